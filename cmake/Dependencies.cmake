@@ -1,0 +1,35 @@
+# Every outside library comes from Debian's packages (scripts/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+find_package(simdjson QUIET)
+
+add_library(trivia_deps_engine INTERFACE)
+add_library(trivia::deps::engine ALIAS trivia_deps_engine)
+target_link_libraries(trivia_deps_engine INTERFACE
+  spdlog::spdlog nlohmann_json::nlohmann_json SDL2::SDL2
+  PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::UTF8PROC
+  PkgConfig::FFMPEG OpenSSL::Crypto CURL::libcurl Threads::Threads)
+if(simdjson_FOUND)
+  target_link_libraries(trivia_deps_engine INTERFACE simdjson::simdjson)
+  target_compile_definitions(trivia_deps_engine INTERFACE TRIVIA_HAVE_SIMDJSON=1)
+endif()
+
+# The server uses the engine's json, crypto and text folders only; it links the engine
+# library for those and adds its own storage and HTTP stack.
+add_library(trivia_deps_server INTERFACE)
+add_library(trivia::deps::server ALIAS trivia_deps_server)
+target_link_libraries(trivia_deps_server INTERFACE
+  engine SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)

@@ -1,0 +1,45 @@
+#pragma once
+// The device's clock: local and UTC date and time. The system clock serves by default; tests and
+// the headless engine install a ManualClock so that they set the date and move it with the frames.
+#include <memory>
+
+#include "engine/core/DateTime.h"
+
+namespace engine {
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    [[nodiscard]] virtual DateTime UtcNow() const = 0;
+    [[nodiscard]] virtual TimeSpan UtcOffset() const = 0;
+};
+
+class ManualClock final : public IClock {
+public:
+    explicit ManualClock(DateTime utcNow = DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc),
+                         TimeSpan offset = TimeSpan::FromHours(-3))
+        : utc_(utcNow), offset_(offset) {}
+    [[nodiscard]] DateTime UtcNow() const override { return utc_; }
+    [[nodiscard]] TimeSpan UtcOffset() const override { return offset_; }
+    void SetUtcNow(DateTime utc) { utc_ = DateTime::FromUnixMilliseconds(utc.ToUnixMilliseconds()); }
+    // Sets the local wall-clock time; the offset stays.
+    void SetLocalNow(DateTime local) { utc_ = DateTime::FromUnixMilliseconds(local.ToUnixMilliseconds()
+                                                                              - offset_.TotalMillisecondsExact()); }
+    void SetUtcOffset(TimeSpan offset) { offset_ = offset; }
+    void Advance(TimeSpan span) { utc_ = utc_.Add(span); }
+
+private:
+    DateTime utc_;
+    TimeSpan offset_;
+};
+
+class Clock {
+public:
+    [[nodiscard]] static DateTime Now();     // local, kind Local
+    [[nodiscard]] static DateTime UtcNow();  // kind Utc
+    [[nodiscard]] static TimeSpan UtcOffset();
+    // Installs a clock (nullptr restores the system clock). The caller keeps it alive.
+    static void Install(IClock* clock);
+};
+
+}  // namespace engine
