@@ -27,10 +27,18 @@ public:
                                                                               - offset_.TotalMillisecondsExact()); }
     void SetUtcOffset(TimeSpan offset) { offset_ = offset; }
     void Advance(TimeSpan span) { utc_ = utc_.Add(span); }
+    // Keeps the fractions of a millisecond, so that many small steps add up exactly.
+    void AdvanceSeconds(double seconds) {
+        pendingMs_ += seconds * 1000.0;
+        const double whole = static_cast<double>(static_cast<int64_t>(pendingMs_));
+        pendingMs_ -= whole;
+        utc_ = utc_.AddMilliseconds(whole);
+    }
 
 private:
     DateTime utc_;
     TimeSpan offset_;
+    double pendingMs_ = 0;
 };
 
 class Clock {

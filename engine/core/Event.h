@@ -106,7 +106,10 @@ public:
         });
     }
 
-    void Raise(Args... args) const { RaiseOver(core_->slots, args...); }
+    void Raise(Args... args) const {
+        const Snapshot snapshot = core_->slots;  // handlers may replace the list
+        RaiseOver(snapshot, args...);
+    }
 
     // The list as it is now; RaiseOver runs a snapshot taken earlier.
     [[nodiscard]] Snapshot snapshot() const { return core_->slots; }

@@ -47,7 +47,7 @@ void World::LoadScene(const std::string& name) { engine::SceneManager::LoadScene
 
 void World::Frames(int n) {
     for (int i = 0; i < n; ++i) {
-        clock_.Advance(engine::TimeSpan::FromSeconds(kStep));
+        clock_.AdvanceSeconds(kStep);
         engine::Engine::Get().RunFrame(kStep);
     }
 }
@@ -56,7 +56,7 @@ void World::Advance(double seconds, double step) {
     // Counting whole steps avoids a drifting float sum adding or losing a frame.
     const long steps = static_cast<long>(seconds / step + 0.5);
     for (long i = 0; i < steps; ++i) {
-        clock_.Advance(engine::TimeSpan::FromSeconds(step));
+        clock_.AdvanceSeconds(step);
         engine::Engine::Get().RunFrame(step);
     }
 }
