@@ -26,10 +26,10 @@ public:
     // Swings the z rotation round its current value with `strength` degrees, fading out, and
     // lands back on it.
     static TweenPtr ShakeRotationZ(Transform* transform, float duration, float strength, int vibrato = 10);
-    // Fade of anything with alpha() and SetAlpha(float) (a CanvasGroup), bound to its lifetime.
+    // Fade of a component's public `alpha` (a CanvasGroup), bound to the component's lifetime.
     template <class Group>
     static TweenPtr Fade(Group* group, float end, float duration) {
-        auto tween = To([group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, end, duration);
+        auto tween = To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, end, duration);
         tween->SetTarget(group).SetLifetime(group->lifetimeToken());
         return tween;
     }
