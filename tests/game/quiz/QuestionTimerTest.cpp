@@ -53,7 +53,9 @@ TEST(QuestionTimer, ShowsMinutesThenSecondsAndReportsTheTimeoutOnce) {
     EXPECT_FALSE(f.timer->countdownStarted);
     f.timer->questionTime = 5.01f + 1.0f / 60;
     f.world.Frames(1);
-    EXPECT_TRUE(f.timer->countdownStarted) << "not yet at 5.01";
+    EXPECT_FALSE(f.timer->countdownStarted) << "not yet at 5.01";
+    f.world.Frames(1);
+    EXPECT_TRUE(f.timer->countdownStarted);
     f.world.Advance(6);
     EXPECT_EQ(f.events.Count("failedQuestion"), 1u);
     EXPECT_EQ(f.label->text(), "");
@@ -62,7 +64,7 @@ TEST(QuestionTimer, ShowsMinutesThenSecondsAndReportsTheTimeoutOnce) {
     EXPECT_EQ(f.events.Count("failedQuestion"), 1u);
 
     f.timer->SetTimer();  // the next question can time out again
-    f.world.Advance(16);
+    f.world.Advance(91);
     EXPECT_EQ(f.events.Count("failedQuestion"), 2u);
 }
 

@@ -13,7 +13,7 @@
 using namespace engine;
 using game::ChallengeInformation;
 using game::QuestionAnswered;
-using nlohmann::json;
+using Json = nlohmann::json;
 using services::AnalyticsParameter;
 
 namespace {
@@ -45,10 +45,9 @@ struct Scoring {
             }
         }
     }
-    std::vector<json> Submissions() const {
-        std::vector<json> out;
-        for (auto& c : backend.CallsTo("CallServerFunction"))
-            if (c.args[0] == "NewScoreSystem") out.push_back(c.args[1]);
+    std::vector<Json> Submissions() const {
+        std::vector<Json> out;
+        for (auto& c : backend.CallsTo("NewScoreSystem")) out.push_back(c.args[0]);
         return out;
     }
 };
@@ -81,8 +80,8 @@ TEST(QuizScoring, EndSubmitsUnderTheRightNamesOnce) {
         std::vector<std::string> names;
         for (auto& arg : s.Submissions()) {
             names.push_back(arg["Leaderboardname"]);
-            EXPECT_EQ(arg["Racha"], json({1, 2, 1}));
-            EXPECT_EQ(arg["Tiempo"], json({7.5, 7.5, 7.5}));
+            EXPECT_EQ(arg["Racha"], Json({1, 2, 1}));
+            EXPECT_EQ(arg["Tiempo"], Json({7.5, 7.5, 7.5}));
         }
         EXPECT_EQ(names, c.names) << c.info.challengeName;
     }
@@ -101,8 +100,8 @@ TEST(QuizScoring, TheFirstReplyIsShownAndLoggedAndLaterOnesAreIgnored) {
     main.totalQuestions = 10;
     main.hasLeaderboard = true;
     Scoring s(main);
-    s.backend.ServerFunction("NewScoreSystem").SucceedOnce(json{{"Puntos Base", 100}, {"Puntos Tiempo", 35.5}});
-    s.backend.ServerFunction("NewScoreSystem").SucceedOnce(json{{"Puntos Base", 999}});
+    s.backend.ServerFunction("NewScoreSystem").SucceedOnce(Json{{"Puntos Base", 100}, {"Puntos Tiempo", 35.5}});
+    s.backend.ServerFunction("NewScoreSystem").SucceedOnce(Json{{"Puntos Base", 999}});
     s.Answer({true, false, true});
     s.quiz->End();
     s.world.Frames(2);
@@ -120,7 +119,7 @@ TEST(QuizScoring, TheFirstReplyIsShownAndLoggedAndLaterOnesAreIgnored) {
 
 TEST(QuizScoring, AChallengeLogsItsTicketGain) {
     Scoring s(Challenge("Cine", true, 4));
-    s.backend.ServerFunction("NewScoreSystem").Succeed(json{{"Puntos Base", 10}, {"Puntos Racha", 2}, {"Puntos Tiempo", 3}});
+    s.backend.ServerFunction("NewScoreSystem").Succeed(Json{{"Puntos Base", 10}, {"Puntos Racha", 2}, {"Puntos Tiempo", 3}});
     s.quiz->End();
     s.world.Frames(2);
     ASSERT_EQ(s.analytics.names(), (std::vector<std::string>{"challenge_end", "gain_tickets"}));
@@ -136,7 +135,7 @@ TEST(QuizScoring, AFailedSubmissionIsRepeatedAndThePointsAppearOnce) {
     Scoring s(ChallengeInformation::Trivolta());
     s.backend.ServerFunction("NewScoreSystem").FailOnce({services::ErrorCode::ConnectionFailed, "refused"});
     s.backend.ServerFunction("NewScoreSystem").FailOnce({services::ErrorCode::ServerError, "boom"});
-    s.backend.ServerFunction("NewScoreSystem").Succeed(json{{"Puntos Base", 50}});
+    s.backend.ServerFunction("NewScoreSystem").Succeed(Json{{"Puntos Base", 50}});
     s.Answer({true});
     s.quiz->End();
     s.world.Advance(3);
