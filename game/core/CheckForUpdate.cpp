@@ -8,7 +8,10 @@
 #include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
-#include "game/core/TitleRecords.h"
+#include "engine/json/JsonHelper.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Terms.h"
+#include "game/core/GameVersion.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -33,7 +36,7 @@ void CheckForUpdate::Start() {
         engine::Log::Info("No Data");
         return;
     }
-    auto records = JsonHelper::FromJson<GameVersion>((*data)->at("GameVersion"));
+    auto records = engine::JsonHelper::FromJson<GameVersion>((*data)->at("GameVersion"));
     if (records.empty()) return;
     const GameVersion& latest = records.back();
     if (title) title->SetText(latest.PopupTitle);

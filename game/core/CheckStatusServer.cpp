@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "game/core/TitleRecords.h"
+#include "engine/json/JsonHelper.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Terms.h"
+#include "game/core/GameVersion.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
@@ -18,7 +21,7 @@ void CheckStatusServer::Check() {
                           backoff_.Reset();
                           auto it = data.find("ServerStatus");
                           if (it == data.end()) return;
-                          auto records = JsonHelper::FromJson<ServerStatusTrivo>(it->second);
+                          auto records = engine::JsonHelper::FromJson<ServerStatusTrivo>(it->second);
                           if (records.empty() || !StatusPopUp) return;
                           const bool off = records.front().Status == "Off";
                           StatusPopUp->gameObject()->SetActive(off);

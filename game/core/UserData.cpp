@@ -6,9 +6,11 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/json/JsonHelper.h"
 #include "engine/net/Http.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/GameEvents.h"
+#include "game/core/QuestionsSerializable.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 
@@ -135,11 +137,9 @@ std::string UserData::InternalValue(const std::string& key) const {
 }
 
 std::optional<std::vector<Questions>> UserData::DecodeQuestionPage(const std::string& body) {
-    json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object()) return std::nullopt;
-    QuestionsSerializable page;
-    engine::json::ReadRecord(parsed, page);
-    return std::move(page.questions);
+    auto page = engine::JsonHelper::Decode<QuestionsSerializable>(body);
+    if (!page) return std::nullopt;
+    return std::move(page->questions);
 }
 
 std::string UserData::QuestionPageUrl(int page) {

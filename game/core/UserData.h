@@ -21,7 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/net/Backoff.h"
 #include "engine/net/HttpTransport.h"
-#include "game/core/TitleRecords.h"
+#include "game/core/Questions.h"
 #include "services/backend/BackendRecords.h"
 
 namespace game {

@@ -6,7 +6,10 @@
 #include "engine/ui/InputField.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
-#include "game/core/TitleRecords.h"
+#include "engine/json/JsonHelper.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Terms.h"
+#include "game/core/GameVersion.h"
 #include "game/core/UserData.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "services/Services.h"
@@ -26,7 +29,7 @@ void CheckName::CheckStatus() {
                           statusBackoff_.Reset();
                           auto it = data.find("ServerStatus");
                           if (it == data.end()) return;
-                          auto records = JsonHelper::FromJson<ServerStatusTrivo>(it->second);
+                          auto records = engine::JsonHelper::FromJson<ServerStatusTrivo>(it->second);
                           if (records.empty()) return;
                           if (records.front().Status == "Off") {
                               if (StatusPopUp) {

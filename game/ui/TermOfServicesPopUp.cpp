@@ -2,7 +2,10 @@
 
 #include "engine/core/Guard.h"
 #include "engine/ui/Text.h"
-#include "game/core/TitleRecords.h"
+#include "engine/json/JsonHelper.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Terms.h"
+#include "game/core/GameVersion.h"
 #include "game/core/UserData.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
@@ -36,7 +39,7 @@ void TermOfServicesPopUp::ShowTerms() {
                       [this](const services::TextMap& data) {
                           titleBackoff_.Reset();
                           if (auto it = data.find("Terms"); it != data.end()) {
-                              auto records = JsonHelper::FromJson<Terms>(it->second);
+                              auto records = engine::JsonHelper::FromJson<Terms>(it->second);
                               if (!records.empty() && !records.back().Terminos.empty() && termsFullText)
                                   termsFullText->SetText(records.back().Terminos);
                           }
