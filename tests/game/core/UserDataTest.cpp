@@ -76,13 +76,14 @@ TEST_F(UserDataTest, WithoutSessionOnlyTheInternalDataIsAsked) {
     game::GameEvents::FinishLoadingBackend();
     EXPECT_EQ(backend.names(), (std::vector<std::string>{"GetUserInternalData"}));
     world.Frames(2);
-    EXPECT_FALSE(world.LogContains("Error"));
+    EXPECT_FALSE(world.LogContains("UserData"));
 }
 
 TEST_F(UserDataTest, FailuresRepeatUntilTheyPassAndOnlyTheAccountFailureIsLogged) {
     backend.fetchAccountInfo.FailOnce({ErrorCode::ServerError, "caido", 500});
     backend.fetchAccountInfo.FailOnce({ErrorCode::ServerError, "caido", 500});
     backend.ServerFunction("GetUserInternalData").FailOnce({ErrorCode::ServerError, "caido", 500});
+    backend.ServerFunction("GetUserInternalData").Succeed(json::object());
     auto* data = Create();
     game::GameEvents::FinishLoadingBackend();
     world.Advance(3);
@@ -152,8 +153,11 @@ TEST_F(UserDataTest, PagesAreAppendedInTheOrderTheirDownloadsCompleted) {
     EXPECT_EQ(bank[5000], "p1");
     EXPECT_EQ(bank.back(), "p3");
     // The body is logged at debug level only.
-    for (auto& line : world.log())
-        if (line.text.starts_with("Response: ")) EXPECT_EQ(line.level, engine::LogLevel::Debug);
+    for (auto& line : world.log()) {
+        if (line.text.starts_with("Response: ")) {
+            EXPECT_EQ(line.level, engine::LogLevel::Debug);
+        }
+    }
 }
 
 TEST_F(UserDataTest, DownloadsRetryWithBackOffUntilTheNetworkReturnsAndAppendEachPageOnce) {

@@ -72,7 +72,9 @@ TEST_F(CheckNameTest, OnlyAnExactOffStopsThePlayerWithTheMessage) {
         const bool off = std::string(s) == "Off";
         EXPECT_EQ(successes, off ? 0 : 1);
         EXPECT_EQ(status->gameObject()->activeSelf(), off);
-        if (off) EXPECT_EQ(status->popUpText->text(), "Volvemos pronto");
+        if (off) {
+            EXPECT_EQ(status->popUpText->text(), "Volvemos pronto");
+        }
     }
 }
 

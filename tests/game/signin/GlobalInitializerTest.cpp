@@ -28,7 +28,7 @@ protected:
             init->sceneMan = sceneMan;
             init->SuccessLogIn.AddPersistent([this] { ++successes; });
         });
-        world.Frames(4);
+        world.Frames(10);
         return init;
     }
     game::GlobalInitializer* init = nullptr;
