@@ -41,6 +41,8 @@ public:
     void CustomFunction(int menuIndex);
 
     void Start() override;
+    // A snap stopped by deactivation must not leave drags ignored for good.
+    void OnDisable() override { isSnapping = false; }
 
 private:
     [[nodiscard]] int LastIndex() const { return static_cast<int>(menus.size()) - 1; }

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
+#include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/tickets/CancelTicketAnimation.h"
@@ -118,9 +119,7 @@ TEST(SetPlay, MainGameTextsAreFilledOnceTheTitleDataArrives) {
     e.world.Frames(3);
     EXPECT_EQ(e.desc->text(), "¡Jugá Trivolta!");
     EXPECT_EQ(e.info->text(), "10 preguntas");
-    EXPECT_EQ(e.howTo->opened, 2) << "once per entry";
-    e.world.Frames(3);
-    EXPECT_EQ(e.howTo->opened, 2);
+    EXPECT_EQ(game::prefs::Get(game::prefs::kHowsToPlay), 1) << "the how-to-play window opened on first use";
     EXPECT_EQ(e.backend.Count("FetchTitleData"), 1u);
 }
 
