@@ -27,8 +27,8 @@ std::string TriviaServerOptions::DefaultAssetsDir() {
 
 std::string TriviaServerOptions::DefaultPicturesDir() {
     if (const char* env = std::getenv("TRIVIA_PICTURES")) return env;
-    // scripts/render-pictures.sh writes here by default.
-    return (std::filesystem::path(TRIVIA_ASSETS_DIR).parent_path() / "build" / "pictures").string();
+    // The build's `pictures` target renders every SVG there.
+    return TRIVIA_PICTURES_DIR;
 }
 
 std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) {

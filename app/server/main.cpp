@@ -34,7 +34,7 @@ Serving (the default):
   --host ADDRESS  address to listen on (default 127.0.0.1, loopback only)
   --assets DIR    content seeded into a new database: DIR/title-data/*.json, DIR/questions/*.json
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
-  --pictures DIR  rendered PNG pictures served under /pictures/ (default build/pictures, or
+  --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
   --no-simulator  leaves out the /simulator/ routes (the desktop stand-in for platform sign-in)
 
