@@ -4,7 +4,7 @@
 # Usage: scripts/render-pictures.sh [OUT [SVG]]   (OUT defaults to build/pictures in the repository)
 #   With SVG, renders only that picture, always (the build calls it once per picture); without, renders
 #   every picture that is missing or older than its SVG.
-# Sizes: banner* 1000x300, button-* 640x200, logo* and sponsor-* 512x512, everything else 256x256.
+# Sizes: banner* 1000x300, button-* 640x200, logo*, sponsor-* and premio-* 512x512, everything else 256x256.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,7 +28,7 @@ render() {
   case "$name" in
     banner*) size=(-w 1000 -h 300) ;;
     button-*) size=(-w 640 -h 200) ;;
-    logo* | sponsor-*) size=(-w 512 -h 512) ;;
+    logo* | sponsor-* | premio-*) size=(-w 512 -h 512) ;;
     *) size=(-w 256 -h 256) ;;
   esac
   mkdir -p "$(dirname "$png")"

@@ -37,7 +37,7 @@ private:
     [[nodiscard]] Transform* View() const;
     [[nodiscard]] Vector2 ScreenToViewDelta(Vector2 screenDelta) const;
     void MoveContent(Vector2 delta);
-    [[nodiscard]] Vector2 ClampOffset(Vector2 pos) const;
+    [[nodiscard]] Vector2 ClampOffset() const;
     bool dragging_ = false;
     Vector2 velocity_;
     Vector2 lastDragDelta_;
