@@ -9,6 +9,7 @@
 #include "engine/net/Http.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
