@@ -15,7 +15,9 @@ void UIPopUp::Awake() {
             [this](PopUpType type, bool enable, float duration) { SetScreen(type, enable, duration); });
 }
 
-void UIPopUp::OnDestroy() { selection_.Disconnect(); }
+void UIPopUp::OnDestroy() {
+    selection_.Disconnect();
+}
 
 void UIPopUp::SetScreen(PopUpType type, bool enable, float animDuration) {
     if (type == popupType) FadeIn(enable, animDuration);

@@ -15,7 +15,9 @@ void UIScreen::Awake() {
             [this](ScreenType type, bool enable, float duration) { SetScreen(type, enable, duration); });
 }
 
-void UIScreen::OnDestroy() { selection_.Disconnect(); }
+void UIScreen::OnDestroy() {
+    selection_.Disconnect();
+}
 
 void UIScreen::SetScreen(ScreenType type, bool enable, float animDuration) {
     if (type == screenType) FadeIn(enable, animDuration);

@@ -46,8 +46,12 @@ UIManager* BuildContext() {
     return GameObject::Create("UIManager", context->transform())->AddComponent<UIManager>();
 }
 
-bool IsOpen(const UIScreen* s) { return s->screenObj->gameObject()->activeSelf(); }
-bool IsOpen(const UIPopUp* p) { return p->screenObj->gameObject()->activeSelf(); }
+bool IsOpen(const UIScreen* s) {
+    return s->screenObj->gameObject()->activeSelf();
+}
+bool IsOpen(const UIPopUp* p) {
+    return p->screenObj->gameObject()->activeSelf();
+}
 }  // namespace
 
 TEST(UIScreen, OpensWithAnInOutQuadFadeOnRealTime) {
@@ -171,7 +175,8 @@ TEST(UIPopUp, ASecondFadeRunsAlongsideTheFirst) {
     EXPECT_FALSE(IsOpen(screen));
     EXPECT_EQ(screen->screenObj->alpha, 0);
     EXPECT_EQ(popUp->screenObj->alpha, 1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Info open", "Register open", "Info closed", "Register closed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Info open", "Register open", "Info closed", "Register closed"}));
 }
 
 TEST(UIPopUp, ARequestForATypeNobodyHasDoesNothing) {
