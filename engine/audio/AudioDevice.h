@@ -18,7 +18,7 @@ struct AudioVoice {
 };
 
 class AudioDevice {
-public:
+  public:
     // Opens the device if not tried yet; true when a device (real or dummy) is open.
     static bool Open();
     [[nodiscard]] static bool isOpen();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipPtr clip;
     // 0..1; changes apply to the sound being played.
     float volume = 1;
@@ -35,7 +35,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     [[nodiscard]] float EffectiveGain() const;
 
     bool playing_ = false;

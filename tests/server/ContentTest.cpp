@@ -3,7 +3,7 @@
 #include <set>
 #include <thread>
 
-#include "TestServer.h"
+#include "support/TestServer.h"
 #include "server/content/Content.h"
 #include "server/http/ApiError.h"
 #include "server/store/SqliteStore.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestServer.h"
+#include "support/TestServer.h"
 #include "server/game/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 

@@ -30,7 +30,8 @@ TEST(AudioMixer, ExposedParametersInDecibelsDriveTheGroupGain) {
     struct Case {
         float set, stored, gain;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{-20, -20, 0.1f}, Case{-80, -80, 0}, Case{-200, -80, 0}, Case{6, 6, 1.9953f}}) {
+    for (const Case& c :
+         {Case{0, 0, 1}, Case{-20, -20, 0.1f}, Case{-80, -80, 0}, Case{-200, -80, 0}, Case{6, 6, 1.9953f}}) {
         EXPECT_TRUE(mixer.SetFloat("MusicVol", c.set));
         ASSERT_TRUE(mixer.GetFloat("MusicVol", db));
         EXPECT_FLOAT_EQ(db, c.stored);

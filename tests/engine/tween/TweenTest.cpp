@@ -22,10 +22,17 @@ struct Sample {
 
 TEST(Ease, CurvesFollowTheirFormulas) {
     const Sample samples[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InOutQuad, 0, 0},          {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutQuad, 0.5f, 0.5f},    {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InOutQuad, 1, 1},
-        {Ease::InOutSine, 0.5f, 0.5f},    {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::InOutSine, 1, 1},          {Ease::InOutQuad, 1.5f, 1},       {Ease::Linear, -1, 0},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InOutQuad, 0, 0},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.5f, 0.5f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InOutQuad, 1, 1},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::InOutSine, 1, 1},
+        {Ease::InOutQuad, 1.5f, 1},
+        {Ease::Linear, -1, 0},
     };
     for (const auto& s : samples)
         EXPECT_NEAR(Evaluate(s.ease, s.t), s.expected, 1e-5f) << static_cast<int>(s.ease) << " at " << s.t;
