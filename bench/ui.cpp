@@ -47,7 +47,9 @@ std::shared_ptr<Texture> Picture(int seed) {
     auto t = std::make_shared<Texture>(256, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            t->SetPixel(x, y, (uint32_t((x + seed * 40) & 0xFF) << 24) | (uint32_t(y) << 16) | (uint32_t(seed * 30) << 8) | 0xFF);
+            t->SetPixel(x, y,
+                        (uint32_t((x + seed * 40) & 0xFF) << 24) | (uint32_t(y) << 16) |
+                            (uint32_t(seed * 30) << 8) | 0xFF);
     return t;
 }
 
@@ -55,11 +57,12 @@ std::shared_ptr<Texture> Picture(int seed) {
 void BuildMixedScreen() {
     auto* canvas = Canvas("Screen");
     for (int card = 0; card < 20; ++card) {
-        const Vector2 at{static_cast<float>((card % 4) * 260 - 390), static_cast<float>(860 - (card / 4) * 380)};
+        const Vector2 at{static_cast<float>((card % 4) * 260 - 390),
+                         static_cast<float>(860 - (card / 4) * 380)};
         Image* c = Panel(canvas, at, {240, 360}, Color::white(), 32);
         for (int k = 0; k < 11; ++k)
-            Panel(c->gameObject(), {0, 150.0f - static_cast<float>(k) * 28}, {200, 22}, Color::FromHex(0xE6007E),
-                  k % 2 ? 11.0f : 0.0f);
+            Panel(c->gameObject(), {0, 150.0f - static_cast<float>(k) * 28}, {200, 22},
+                  Color::FromHex(0xE6007E), k % 2 ? 11.0f : 0.0f);
         for (int k = 0; k < 3; ++k) {
             auto* o = GameObject::Create("Label", c->gameObject()->transform());
             o->transform()->SetAnchoredPosition({0, -120.0f - static_cast<float>(k) * 40});
@@ -75,8 +78,9 @@ void BuildMixedScreen() {
 void BuildPictureScreen(const std::vector<std::shared_ptr<Texture>>& pictures) {
     auto* canvas = Canvas("Pictures");
     for (int i = 0; i < 300; ++i) {
-        Image* image = Panel(canvas, {static_cast<float>((i % 15) * 70 - 490), static_cast<float>(900 - (i / 15) * 95)},
-                             {180, 180}, Color::white(), 0);
+        Image* image =
+            Panel(canvas, {static_cast<float>((i % 15) * 70 - 490), static_cast<float>(900 - (i / 15) * 95)},
+                  {180, 180}, Color::white(), 0);
         image->sprite = pictures[static_cast<size_t>(i) % pictures.size()];
     }
 }

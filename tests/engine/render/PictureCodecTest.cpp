@@ -8,7 +8,9 @@ using engine::Texture;
 TEST(PictureCodec, PngRoundTripKeepsEveryPixelAndAlpha) {
     Texture t(7, 5);  // an odd width, so rows are not padded to a power of two
     for (int y = 0; y < t.height; ++y)
-        for (int x = 0; x < t.width; ++x) t.SetPixel(x, y, (uint32_t(x * 30) << 24) | (uint32_t(y * 50) << 16) | 0x8000u | uint32_t(x + y * 7));
+        for (int x = 0; x < t.width; ++x)
+            t.SetPixel(x, y,
+                       (uint32_t(x * 30) << 24) | (uint32_t(y * 50) << 16) | 0x8000u | uint32_t(x + y * 7));
     auto png = PictureCodec::EncodePng(t);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -21,7 +23,8 @@ TEST(PictureCodec, PngRoundTripKeepsEveryPixelAndAlpha) {
 
 TEST(PictureCodec, RefusesWhatIsNotAPicture) {
     std::string error;
-    for (std::string bytes : {std::string(), std::string("hola"), std::string("\x89PNG\r\n\x1a\n truncated")}) {
+    for (std::string bytes :
+         {std::string(), std::string("hola"), std::string("\x89PNG\r\n\x1a\n truncated")}) {
         EXPECT_FALSE(PictureCodec::Decode(bytes, &error)) << bytes;
         EXPECT_FALSE(error.empty());
     }

@@ -14,7 +14,9 @@
 using namespace engine;
 
 namespace {
-uint32_t Rgb(const Texture& t, int x, int y) { return t.GetPixel(x, y) >> 8; }
+uint32_t Rgb(const Texture& t, int x, int y) {
+    return t.GetPixel(x, y) >> 8;
+}
 
 struct PauseProbe : Component {
     std::vector<bool>* seen = nullptr;
@@ -30,7 +32,8 @@ TEST(Renderer, DrawsInSiblingOrderWithFadeGroupsRotationAndClearColour) {
     world.Load([&](Scene&) {
         auto* canvas = test::MakeCanvas();
         test::MakePanel("Under", canvas, {-200, 0}, {200, 200}, Color::FromHex(0xFF0000));
-        test::MakePanel("Over", canvas, {-100, 0}, {200, 200}, Color::FromHex(0x0000FF));  // later sibling: on top
+        test::MakePanel("Over", canvas, {-100, 0}, {200, 200},
+                        Color::FromHex(0x0000FF));  // later sibling: on top
         auto* faded = test::MakePanel("Faded", canvas, {200, 300}, {200, 200}, Color::white());
         faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
         auto* turned = test::MakePanel("Turned", canvas, {200, -300}, {200, 200}, Color::FromHex(0x00FF00));
@@ -95,9 +98,7 @@ TEST(Renderer, WindowMinimisePausesAndMouseBecomesInput) {
     auto renderer = Renderer::Create({Renderer::Backend::Window, 540, 960, "test"});
     if (!renderer) GTEST_SKIP() << "no video driver";
     renderer->Install();
-    world.Load([&](Scene&) {
-        test::MakeCanvas()->AddComponent<PauseProbe>()->seen = &pauses;
-    });
+    world.Load([&](Scene&) { test::MakeCanvas()->AddComponent<PauseProbe>()->seen = &pauses; });
     world.Frames(1);
     EXPECT_EQ(Screen::width(), 540);
     EXPECT_EQ(Screen::height(), 960);

@@ -2,9 +2,9 @@
 
 #include "UiScene.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "support/EventRecorder.h"
 #include "support/UiInput.h"
@@ -21,9 +21,11 @@ struct FormScene {
 
     InputField* MakeField(GameObject* canvas, const std::string& id, float y, Text** placeholderOut) {
         Image* box = test::MakePanel(id, canvas, {0, y}, {800, 120});
-        auto* label = test::MakeRect(id + " Text", box->gameObject(), {0, 0}, {760, 120})->AddComponent<Text>();
+        auto* label =
+            test::MakeRect(id + " Text", box->gameObject(), {0, 0}, {760, 120})->AddComponent<Text>();
         label->alignment = TextAnchor::MiddleLeft;
-        auto* placeholder = test::MakeRect(id + " Hint", box->gameObject(), {0, 0}, {760, 120})->AddComponent<Text>();
+        auto* placeholder =
+            test::MakeRect(id + " Hint", box->gameObject(), {0, 0}, {760, 120})->AddComponent<Text>();
         placeholder->SetText("Escribe aquí");
         placeholder->raycastTarget = false;
         auto* field = box->gameObject()->AddComponent<InputField>();
@@ -60,7 +62,8 @@ TEST(InputField, TypingEditsTheTextAndNotifiesInOrder) {
     ASSERT_TRUE(ui.Type("Name", "Ana"));
     EXPECT_TRUE(s.name->isFocused());
     EXPECT_FALSE(s.hint->enabled());
-    ui.Type("Name", "ñ");  // a second click keeps the focus; it lands right of the short text, so the caret goes to the end
+    ui.Type("Name", "ñ");  // a second click keeps the focus; it lands right of the short text, so the caret
+                           // goes to the end
     EXPECT_EQ(s.name->text(), "Anañ");
     ui.PressKey(KeyCode::Backspace);
     ui.PressKey(KeyCode::Home);
@@ -69,8 +72,8 @@ TEST(InputField, TypingEditsTheTextAndNotifiesInOrder) {
     EXPECT_EQ(s.name->text(), "¡Ana");
     ui.Click("Elsewhere");  // a press on something else ends the edit
     EXPECT_FALSE(s.name->isFocused());
-    EXPECT_EQ(rec.names(), (std::vector<std::string>{"select", "changed", "changed", "changed", "changed", "endEdit",
-                                                      "deselect"}));
+    EXPECT_EQ(rec.names(), (std::vector<std::string>{"select", "changed", "changed", "changed", "changed",
+                                                     "endEdit", "deselect"}));
     EXPECT_EQ(rec.raises().back().args, (std::vector<std::string>{"¡Ana"}));
 }
 
