@@ -105,4 +105,9 @@ bool AudioDevice::IsPlaying(AudioVoice voice) {
     return Owns(voice);
 }
 
+float AudioDevice::Gain(AudioVoice voice) {
+    if (!Owns(voice)) return -1;
+    return static_cast<float>(Mix_Volume(voice.channel, -1)) / MIX_MAX_VOLUME;
+}
+
 }  // namespace engine

@@ -30,6 +30,8 @@ class AudioSource : public Component {
     [[nodiscard]] bool isPlaying() const { return playing_; }
     // Seconds into the clip.
     [[nodiscard]] float time() const { return time_; }
+    // The device's handle on the sound being played (invalid without a device or a sound).
+    [[nodiscard]] AudioVoice voice() const { return voice_; }
 
     void OnEnable() override;
     void Update() override;

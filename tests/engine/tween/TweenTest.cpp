@@ -8,6 +8,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -128,6 +129,19 @@ TEST(Tween, TransformTweensStopWithTheirObject) {
     Destroy(icon);
     world.Frames(2);
     EXPECT_EQ(TweenRunner::Get().activeCount(), 0u);
+}
+
+TEST(Tween, FadesAGroupsAlphaUntilTheGroupIsGone) {
+    test::World world;
+    CanvasGroup* group = nullptr;
+    world.Load([&](Scene&) { group = GameObject::Create("Panel")->AddComponent<CanvasGroup>(); });
+    auto fade = Tweens::Fade(group, 0, 1);
+    EXPECT_EQ(fade->target(), group);
+    world.Frames(30);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-3f);
+    Destroy(group->gameObject());
+    world.Frames(2);
+    EXPECT_FALSE(fade->active());
 }
 
 TEST(Tween, RotationShakeSwingsAndComesBackToRest) {

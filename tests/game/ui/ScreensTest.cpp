@@ -237,3 +237,11 @@ TEST(UICanvasHide, StaysHiddenAfterALoadUntilShownAndIgnoresOtherStatuses) {
     manager->HideUI();
     EXPECT_FALSE(hider->canvas->enabled());
 }
+
+TEST(UIScreen, BuiltWithoutAManagerItSaysSo) {
+    std::vector<std::string> journal;
+    test::World world;
+    Layout layout;
+    world.Load([&](Scene&) { layout.Add<UIScreen>("Orphan", journal); });
+    EXPECT_TRUE(world.LogContains("UIScreen Orphan: no UIManager to listen to"));
+}
