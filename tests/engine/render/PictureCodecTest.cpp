@@ -57,7 +57,9 @@ TEST(PictureCodec, DecodesPalettePngsAndJpegsToRgba) {
     SDL_Color colours[2] = {{0xE6, 0x00, 0x7E, 0xFF}, {0x3B, 0x13, 0x70, 0xFF}};
     SDL_SetPaletteColors(palette->format->palette, colours, 0, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) static_cast<uint8_t*>(palette->pixels)[y * palette->pitch + x] = static_cast<uint8_t>((x + y) % 2);
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint8_t*>(palette->pixels)[y * palette->pitch + x] =
+                static_cast<uint8_t>((x + y) % 2);
     auto fromPalette = PictureCodec::Decode(SaveWithSdl(palette, false));
     SDL_FreeSurface(palette);
     ASSERT_TRUE(fromPalette);
@@ -92,6 +94,8 @@ TEST(PictureCodec, FastToDecodeStoresIncompressiblePixelsAndStillRoundTrips) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->pixels, t->pixels);
     }
-    EXPECT_GT(PictureCodec::EncodePng(noisy, nullptr, engine::PngPacking::FastToDecode)->size(), noisy.pixels.size());
-    EXPECT_LT(PictureCodec::EncodePng(flat, nullptr, engine::PngPacking::FastToDecode)->size(), flat.pixels.size() / 10);
+    EXPECT_GT(PictureCodec::EncodePng(noisy, nullptr, engine::PngPacking::FastToDecode)->size(),
+              noisy.pixels.size());
+    EXPECT_LT(PictureCodec::EncodePng(flat, nullptr, engine::PngPacking::FastToDecode)->size(),
+              flat.pixels.size() / 10);
 }
