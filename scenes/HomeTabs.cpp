@@ -67,27 +67,27 @@ engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 posi
 }
 
 void BuildMenuTab(GameObject* tab) {
-    SceneKit::Label("Titulo", tab, {0, 740}, {900, 140}, "Trivolta", 110, Palette::kWhite, true);
+    SceneKit::Label("Titulo", tab, {0, 590}, {900, 150}, "Trivolta", 110, Palette::kWhite, true);
 
     // The ticket counter, top left (the help button sits top right).
-    auto* counter = SceneKit::Panel("Contador Tickets", tab, {-330, 860}, {320, 110}, Palette::kInk.WithAlpha(0.55f), 55)
+    auto* counter = SceneKit::Panel("Contador Tickets", tab, {-350, 735}, {300, 110}, Palette::kInk.WithAlpha(0.55f), 55)
                         ->gameObject();
     Picture("Icono Ticket", counter, {-100, 0}, {90, 90}, "icon-coin", Palette::kYellow);
     auto* balance = SceneKit::Label("Cantidad", counter, {40, 0}, {180, 90}, "0", 60, Palette::kYellow, true);
     counter->AddComponent<game::DisplayCurrency>()->text = balance;
 
     // The main game's card.
-    auto* card = SceneKit::Panel("Tarjeta Trivolta", tab, {0, 80}, {960, 1100}, Palette::kWhite, 48)->gameObject();
-    auto* desc = SceneKit::Label("Descripcion", card, {0, 420}, {860, 180}, "¡Poné a prueba lo que sabés!", 54, Palette::kInk, true);
-    auto* info = SceneKit::Label("Informacion", card, {0, 230}, {860, 200},
-                                 "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 40,
+    auto* card = SceneKit::Panel("Tarjeta Trivolta", tab, {0, -120}, {980, 1180}, Palette::kWhite, 48)->gameObject();
+    auto* desc = SceneKit::Label("Descripcion", card, {0, 460}, {880, 190}, "¡Poné a prueba lo que sabés!", 48, Palette::kInk, true);
+    auto* info = SceneKit::Label("Informacion", card, {0, 190}, {880, 340},
+                                 "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 34,
                                  Palette::kInk);
-    SceneKit::Label("Costo", card, {0, 80}, {860, 70}, "Cada partida cuesta 5 tickets", 38, Palette::kMagenta, true);
+    SceneKit::Label("Costo", card, {0, -20}, {860, 60}, "Cada partida cuesta 5 tickets", 38, Palette::kMagenta, true);
 
     auto* play = card->AddComponent<game::SetPlay>();
     play->playDesc = desc;
     play->infoText = info;
-    auto* slots = SceneKit::Rect("Tickets", card, {0, -90}, {860, 170});
+    auto* slots = SceneKit::Rect("Tickets", card, {0, -150}, {860, 170});
     for (int i = 0; i < 5; ++i) {
         const float x = -344 + 172.0f * static_cast<float>(i);
         SceneKit::Panel("Hueco " + std::to_string(i), slots, {x, 0}, {150, 150}, Palette::kInk.WithAlpha(0.1f), 30);
@@ -104,19 +104,19 @@ void BuildMenuTab(GameObject* tab) {
     };
 
     // Under the play button, which covers it from five tickets on.
-    auto* waiting = SceneKit::Label("Sin Tickets", card, {0, -330}, {860, 140},
+    auto* waiting = SceneKit::Label("Sin Tickets", card, {0, -345}, {860, 140},
                                     "Juntá 5 tickets para jugar.\nLos tickets vuelven con el reinicio.", 38, Palette::kInk);
     waiting->color = Palette::kInk.WithAlpha(0.6f);
 
-    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -330}, {640, 170}, "¡Jugar!");
+    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -345}, {640, 170}, "¡Jugar!");
     playButton->gameObject()->SetActive(false);
     play->playButton = playButton->gameObject();
     auto* entry = playButton->gameObject()->AddComponent<game::PlayGame>();
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
-    auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -480}, {860, 80});
-    SceneKit::Label("Reinicio Texto", resetPanel, {-120, 0}, {520, 80}, "Nuevos tickets en", 38, Palette::kInk);
-    auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {230, 0}, {260, 80}, "", 44, Palette::kMagenta, true);
+    auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});
+    SceneKit::Label("Reinicio Texto", resetPanel, {-110, 0}, {440, 80}, "Nuevos tickets en", 38, Palette::kInk, false, engine::TextAnchor::MiddleRight);
+    auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {240, 0}, {240, 80}, "", 44, Palette::kMagenta, true, engine::TextAnchor::MiddleLeft);
     auto* timer = resetPanel->AddComponent<game::ResetTicketsTime>();
     timer->timerText = countdown;
     auto* reset = resetPanel->AddComponent<game::Reset>();
@@ -125,7 +125,7 @@ void BuildMenuTab(GameObject* tab) {
 }
 
 void BuildEmptyTab(GameObject* tab, const Tab& t) {
-    SceneKit::Label("Titulo", tab, {0, 740}, {900, 140}, t.title, 96, Palette::kWhite, true);
+    SceneKit::Label("Titulo", tab, {0, 590}, {900, 150}, t.title, 96, Palette::kWhite, true);
     auto* card = SceneKit::Panel("Vacio", tab, {0, 100}, {900, 600}, Palette::kWhite.WithAlpha(0.12f), 48)->gameObject();
     Picture("Icono", card, {0, 140}, {180, 180}, t.picture, Palette::kYellow);
     SceneKit::Label("Mensaje", card, {0, -120}, {800, 240}, t.empty, 44, Palette::kWhite);

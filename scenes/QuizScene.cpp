@@ -42,7 +42,7 @@ game::IncreaseNumberAnimation* PointsRow(GameObject* card, const char* name, con
     auto* row = SceneKit::Rect(name, card, {0, y}, {760, 100});
     SceneKit::Label("Concepto", row, {-180, 0}, {400, 100}, caption, total ? 56 : 46, Palette::kInk, total,
                     engine::TextAnchor::MiddleLeft);
-    auto* value = SceneKit::Label("Puntos", row, {230, 0}, {300, 100}, "0", total ? 72 : 56,
+    auto* value = SceneKit::Label("Valor", row, {230, 0}, {300, 100}, "0", total ? 72 : 56,
                                   total ? Palette::kMagenta : Palette::kInk, true, engine::TextAnchor::MiddleRight);
     auto* counter = row->AddComponent<game::IncreaseNumberAnimation>();
     counter->number = value;
@@ -119,11 +119,11 @@ void QuizScene::Build(engine::Scene&) {
     auto* endWindow = endCard->transform()->parent()->gameObject();
     SceneKit::Label("Titulo", endCard, {0, 520}, {860, 130}, "¡Fin del juego!", 80, Palette::kMagenta, true);
     auto* result = SceneKit::Label("Resultado", endCard, {0, 390}, {860, 90}, "", 48, Palette::kInk, true);
-    quiz->baseScore = PointsRow(endCard, "Base", "Puntos base", 220, false);
-    quiz->correctAnswerScore = PointsRow(endCard, "Racha", "Bonus por racha", 100, false);
-    quiz->timerScore = PointsRow(endCard, "Tiempo", "Bonus por tiempo", -20, false);
+    quiz->baseScore = PointsRow(endCard, "Puntos Base", "Puntos base", 220, false);
+    quiz->correctAnswerScore = PointsRow(endCard, "Puntos Racha", "Bonus por racha", 100, false);
+    quiz->timerScore = PointsRow(endCard, "Puntos Tiempo", "Bonus por tiempo", -20, false);
     SceneKit::Panel("Linea", endCard, {0, -100}, {760, 6}, Palette::kInk.WithAlpha(0.2f), 3);
-    quiz->totalScore = PointsRow(endCard, "Total", "Total", -200, true);
+    quiz->totalScore = PointsRow(endCard, "Puntos Total", "Total", -200, true);
     auto* back = SceneKit::Button("Volver (Button)", endCard, {0, -470}, {640, 160}, "Volver al inicio");
     back->onClick.AddPersistent([] { engine::SceneManager::LoadScene("Home"); });
 
