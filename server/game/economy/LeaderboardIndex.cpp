@@ -22,17 +22,26 @@ void LeaderboardIndex::Load(Transaction& tx) {
     std::unique_lock lock(mutex_);
     trees_ = std::move(trees);
     currentVersions_ = std::move(versions);
+    erasedAt_.clear();
     lastSeq_ = std::max(lastSeq_.load(), lastSeq);
 }
 
 void LeaderboardIndex::Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) {
     std::unique_lock lock(mutex_);
-    trees_[{statistic, version}].Upsert(entry);
+    if (auto erased = erasedAt_.find(entry.playerId); erased != erasedAt_.end() && erased->second > entry.reachedSeq) {
+        return;
+    }
+    auto& tree = trees_[{statistic, version}];
+    if (auto held = tree.Find(entry.playerId); held && held->reachedSeq > entry.reachedSeq) return;
+    tree.Upsert(entry);
 }
 
-void LeaderboardIndex::ErasePlayer(int64_t playerId) {
+void LeaderboardIndex::ErasePlayer(int64_t playerId, int64_t seq) {
     std::unique_lock lock(mutex_);
-    for (auto& [key, tree] : trees_) tree.Erase(playerId);
+    erasedAt_[playerId] = std::max(erasedAt_[playerId], seq);
+    for (auto& [key, tree] : trees_) {
+        if (auto held = tree.Find(playerId); held && held->reachedSeq < seq) tree.Erase(playerId);
+    }
 }
 
 void LeaderboardIndex::SetCurrentVersion(const std::string& statistic, int version) {

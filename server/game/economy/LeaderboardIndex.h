@@ -11,6 +11,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/game/economy/RankTree.h"
@@ -31,8 +32,11 @@ public:
     // A number larger than every reach order handed out or loaded so far.
     [[nodiscard]] int64_t NextSeq() { return ++lastSeq_; }
 
+    // Changes that committed transactions hand over may arrive out of order: a change older (by
+    // reach order) than what the index holds for the player, or than the player's erasure, is dropped.
     void Upsert(const std::string& statistic, int version, const RankTree::Entry& entry);
-    void ErasePlayer(int64_t playerId);
+    // `seq`: a NextSeq() taken inside the erasing transaction.
+    void ErasePlayer(int64_t playerId, int64_t seq);
     void SetCurrentVersion(const std::string& statistic, int version);
 
     // nullopt for a statistic nobody has written yet.
@@ -53,6 +57,7 @@ private:
     mutable std::shared_mutex mutex_;
     std::map<Key, RankTree> trees_;
     std::map<std::string, int, std::less<>> currentVersions_;
+    std::unordered_map<int64_t, int64_t> erasedAt_;
     std::atomic<int64_t> lastSeq_{0};
 };
 
