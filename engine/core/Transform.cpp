@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -95,23 +96,153 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-void Transform::SetAnchorMin(Vector2 v) {
-    anchorMin_ = v;
-    sizeChanged.Raise();
+Affine2 Affine2::Inverse() const {
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {};
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
-void Transform::SetAnchorMax(Vector2 v) {
-    anchorMax_ = v;
-    sizeChanged.Raise();
+
+Affine2 Affine2::Rotate(float degrees) {
+    if (degrees == 0) return {};
+    const float r = degrees * 3.14159265358979f / 180.0f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs, 0, 0};
 }
+
+float Affine2::rotationDegrees() const { return std::atan2(b, a) * 180.0f / 3.14159265358979f; }
+
+Vector2 Affine2::axisScale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
+
+Vector2 Transform::parentSize() const {
+    const Transform* p = parent();
+    return p ? p->size() : Vector2{};
+}
+
+Vector2 Transform::SizeIn(Vector2 ps) const {
+    return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+Rect Transform::rect() const {
+    const Vector2 s = size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vector2 Transform::anchorReference(const Rect& pr) const {
+    const float ax = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
+    const float ay = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
+    return {pr.x + pr.width * ax, pr.y + pr.height * ay};
+}
+
+Vector3 Transform::localPosition() const {
+    const Transform* p = parent();
+    const Vector2 ref = p ? anchorReference(p->rect()) : Vector2{};
+    return {ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, z_};
+}
+
+void Transform::SetLocalPosition(Vector3 v) {
+    const Transform* p = parent();
+    const Vector2 ref = p ? anchorReference(p->rect()) : Vector2{};
+    anchoredPosition_ = {v.x - ref.x, v.y - ref.y};
+    z_ = v.z;
+}
+
+Affine2 Transform::LocalToParent(const Rect& parentRect) const {
+    const Vector2 pos = anchorReference(parentRect) + anchoredPosition_;
+    Affine2 m = Affine2::Rotate(localEulerZ_) * Affine2::Scale({localScale_.x, localScale_.y});
+    m.tx = pos.x;
+    m.ty = pos.y;
+    return m;
+}
+
+Affine2 Transform::localToWorld() const {
+    const Transform* p = parent();
+    if (!p) return LocalToParent({});
+    return p->localToWorld() * LocalToParent(p->rect());
+}
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    const Vector3 local = localPosition();
+    if (!p) return local;
+    const Vector2 w = p->localToWorld().Apply(local.xy());
+    return {w.x, w.y, local.z};
+}
+
+void Transform::SetPosition(Vector3 world) {
+    const Transform* p = parent();
+    const Vector2 local = p ? p->InverseTransformPoint(world.xy()) : world.xy();
+    SetLocalPosition({local.x, local.y, world.z});
+}
+
+void Transform::GetWorldCorners(Vector2 corners[4]) const {
+    const Affine2 m = localToWorld();
+    const Rect r = rect();
+    corners[0] = m.Apply({r.xMin(), r.yMin()});
+    corners[1] = m.Apply({r.xMin(), r.yMax()});
+    corners[2] = m.Apply({r.xMax(), r.yMax()});
+    corners[3] = m.Apply({r.xMax(), r.yMin()});
+}
+
+Vector2 Transform::offsetMin() const {
+    return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
+}
+
+Vector2 Transform::offsetMax() const {
+    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+}
+
+void Transform::SetOffsetMin(Vector2 v) {
+    const Vector2 delta = v - offsetMin();
+    anchoredPosition_ += {delta.x * (1 - pivot_.x), delta.y * (1 - pivot_.y)};
+    SetSizeDelta(sizeDelta_ - delta);
+}
+
+void Transform::SetOffsetMax(Vector2 v) {
+    const Vector2 delta = v - offsetMax();
+    anchoredPosition_ += {delta.x * pivot_.x, delta.y * pivot_.y};
+    SetSizeDelta(sizeDelta_ + delta);
+}
+
+void Transform::SetSizeWithCurrentAnchors(int axis, float value) {
+    const Vector2 ps = parentSize();
+    Vector2 sd = sizeDelta_;
+    if (axis == 0)
+        sd.x = value - ps.x * (anchorMax_.x - anchorMin_.x);
+    else
+        sd.y = value - ps.y * (anchorMax_.y - anchorMin_.y);
+    SetSizeDelta(sd);
+}
+
+void Transform::StretchToParent(Vector2 insetMin, Vector2 insetMax) {
+    anchorMin_ = {0, 0};
+    anchorMax_ = {1, 1};
+    pivot_ = {0.5f, 0.5f};
+    anchoredPosition_ = {(insetMin.x - insetMax.x) / 2, (insetMin.y - insetMax.y) / 2};
+    sizeDelta_ = {-(insetMin.x + insetMax.x), -(insetMin.y + insetMax.y)};
+    NotifySizeChanged();
+}
+
 void Transform::SetAnchors(Vector2 min, Vector2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     anchorMin_ = min;
     anchorMax_ = max;
-    sizeChanged.Raise();
+    NotifySizeChanged();
 }
+
 void Transform::SetSizeDelta(Vector2 v) {
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
+    NotifySizeChanged();
+}
+
+void Transform::NotifySizeChanged() {
     sizeChanged.Raise();
+    // Children that stretch along an axis change size with their parent.
+    for (size_t i = 0; i < childCount(); ++i) {
+        Transform* c = GetChild(i);
+        if (c && (c->anchorMin_.x != c->anchorMax_.x || c->anchorMin_.y != c->anchorMax_.y)) c->NotifySizeChanged();
+    }
 }
 
 }  // namespace engine

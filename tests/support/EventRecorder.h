@@ -17,6 +17,8 @@ template <class T>
 std::string ToText(const T& value) {
     if constexpr (std::is_same_v<std::decay_t<T>, bool>) {
         return value ? "true" : "false";
+    } else if constexpr (std::is_enum_v<T>) {
+        return std::to_string(static_cast<long long>(value));
     } else if constexpr (Streamable<T>) {
         std::ostringstream out;
         out << value;

@@ -25,6 +25,7 @@ World::World() {
     engine::Application::SetRecordOpenedUrls(true);
     engine::Clock::Install(&clock_);
     engine::Log::SetCapture([this](engine::LogLevel level, std::string_view text) {
+        std::lock_guard lock(logMutex_);
         log_.push_back({level, std::string(text)});
     });
     engine::Log::SetEcho(std::getenv("TRIVIA_TEST_LOG") != nullptr);

@@ -3,6 +3,7 @@
 // folder, captured log lines and recorded URL openings. Constructing one resets every process-wide
 // object (ProcessState), so no test leaks into the next; destroying it resets them again.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ public:
 private:
     engine::ManualClock clock_;
     std::vector<LogLine> log_;
+    std::mutex logMutex_;  // workers (page decoders) may log while a frame runs
     std::string dataDir_;
 };
 

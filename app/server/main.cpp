@@ -1,0 +1,148 @@
+// trivia-server: the game's back end on its own. See --help.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "server/ServerContext.h"
+#include "server/TriviaServer.h"
+#include "server/content/Content.h"
+#include "server/http/ApiError.h"
+#include "server/store/SqliteStore.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
+
+Usage:
+  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--no-simulator]
+  trivia-server import-questions FILE [--db FILE]
+  trivia-server set-title-data KEY FILE [--db FILE]
+  trivia-server --help
+
+Serving (the default):
+  Prints its base URL (http://HOST:PORT) as the first line of output, then serves until SIGINT or
+  SIGTERM, and stops cleanly.
+  --port P        port to listen on; 0 (the default) takes a free one
+  --db FILE       the SQLite database, created and migrated when needed (default trivia-server.db)
+  --host ADDRESS  address to listen on (default 127.0.0.1, loopback only)
+  --assets DIR    content seeded into a new database: DIR/title-data/*.json, DIR/questions/*.json
+                  and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
+  --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
+                  $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
+  --no-simulator  leaves out the /simulator/ routes (the desktop stand-in for platform sign-in)
+
+Content (also while a server runs on the same database; it sees the change within 0.1 s):
+  import-questions FILE   adds the question records of FILE (a JSON array, or an object with a
+                          "questions" array); a record whose "ID" is in the bank replaces it.
+                          Every record is checked first: one bad record imports nothing.
+  set-title-data KEY FILE stores the whole text of FILE as the title-data value of KEY.
+
+The protocol of every endpoint is in docs/protocol.md.
+)";
+
+bool Option(int& i, int argc, char** argv, const char* name, std::string& value) {
+    if (std::strcmp(argv[i], name) != 0) return false;
+    if (i + 1 >= argc) throw std::runtime_error(std::string(name) + " needs a value");
+    value = argv[++i];
+    return true;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Content(const std::vector<std::string>& args, const std::string& db) {
+    auto store = server::TriviaServer::OpenStore(db);
+    server::ServerContext context(*store, "");
+    if (args[0] == "import-questions" && args.size() == 2) {
+        const auto value = nlohmann::json::parse(ReadFile(args[1]), nullptr, false);
+        if (value.is_discarded()) throw std::runtime_error(args[1] + " is not valid JSON");
+        const size_t count = context.content().ImportQuestions(value);
+        std::cout << "imported " << count << " questions; the bank holds " << context.content().QuestionCount()
+                  << std::endl;
+        return 0;
+    }
+    if (args[0] == "set-title-data" && args.size() == 3) {
+        context.content().SetTitleData(args[1], ReadFile(args[2]));
+        std::cout << "title data \"" << args[1] << "\" set" << std::endl;
+        return 0;
+    }
+    std::cerr << kHelp;
+    return 2;
+}
+
+int Serve(server::TriviaServerOptions options) {
+    // Signals are taken by a watcher thread, so that the stop runs outside a signal handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    server::TriviaServer trivia(std::move(options));
+    std::cout << trivia.baseUrl() << std::endl;
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        trivia.Stop();
+    });
+    trivia.Run();
+    // Run also ends when listening fails; wake the watcher then.
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        server::TriviaServerOptions options;
+        std::vector<std::string> positional;
+        std::string port;
+        std::string value;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+                std::cout << kHelp;
+                return 0;
+            } else if (Option(i, argc, argv, "--port", port)) {
+            } else if (Option(i, argc, argv, "--db", options.dbPath)) {
+            } else if (Option(i, argc, argv, "--host", options.host)) {
+            } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
+            } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
+            } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
+                options.simulator = false;
+            } else if (argv[i][0] == '-') {
+                std::cerr << "unknown option " << argv[i] << "\n\n" << kHelp;
+                return 2;
+            } else {
+                positional.emplace_back(argv[i]);
+            }
+        }
+        if (!port.empty()) {
+            if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 || std::stoi(port) > 65535) {
+                throw std::runtime_error("--port takes a number from 0 to 65535");
+            }
+            options.port = std::stoi(port);
+        }
+        if (!positional.empty()) return Content(positional, options.dbPath);
+        return Serve(std::move(options));
+    } catch (const server::ApiError& e) {
+        std::cerr << "trivia-server: " << e.what() << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "trivia-server: " << e.what() << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,253 @@
+#include "engine/render/SdlPainter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/ui/Font.h"
+
+namespace engine {
+namespace {
+constexpr size_t kMaxGlyphs = 16384;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+void Tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+// A quad grid over the command's box: xs and ys are box coordinates (0..1 for fills and
+// pictures), us and vs the texture coordinates at those lines.
+void Grid(SDL_Renderer* r, SDL_Texture* t, const Affine2& xf, Color color, const float* xs, const float* us, int nx,
+          const float* ys, const float* vs, int ny) {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    verts.reserve(static_cast<size_t>(nx * ny));
+    const SDL_Color col = ToSdl(color);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const Vector2 p = xf.Apply({xs[i], ys[j]});
+            verts.push_back({{p.x, p.y}, col, {us[i], vs[j]}});
+        }
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const int a = j * nx + i, b = a + 1, c = a + nx, d = c + 1;
+            idx.insert(idx.end(), {a, b, d, a, d, c});
+        }
+    SDL_RenderGeometry(r, t, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+}
+}  // namespace
+
+SdlPainter::~SdlPainter() { ClearCaches(); }
+
+void SdlPainter::ClearCaches() {
+    for (auto& [k, g] : glyphs_)
+        if (g.texture) SDL_DestroyTexture(g.texture);
+    glyphs_.clear();
+    for (auto& [k, p] : pictures_) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        if (p.gray) SDL_DestroyTexture(p.gray);
+    }
+    pictures_.clear();
+    for (auto& [k, t] : discs_) SDL_DestroyTexture(t);
+    discs_.clear();
+}
+
+void SdlPainter::SetClip(int clip, const DrawList& list) {
+    if (clip == currentClip_) return;
+    currentClip_ = clip;
+    if (clip < 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const DeviceRect& c = list.clips[static_cast<size_t>(clip)];
+    const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    const int x1 = static_cast<int>(std::ceil(c.x + c.w)), y1 = static_cast<int>(std::ceil(c.y + c.h));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlPainter::Paint(const DrawList& list) {
+    currentClip_ = -2;
+    if (++paints_ % 600 == 0) {
+        // Pictures that are gone leave their uploads behind; drop them now and then.
+        for (auto it = pictures_.begin(); it != pictures_.end();) {
+            if (it->second.source.expired()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.gray) SDL_DestroyTexture(it->second.gray);
+                it = pictures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (glyphs_.size() > kMaxGlyphs) ClearCaches();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& c : list.commands) {
+        SetClip(c.clip, list);
+        switch (c.kind) {
+            case DrawCommand::Kind::Fill:
+                if (c.radius >= 0.5f)
+                    RoundedFill(c);
+                else
+                    Fill(c);
+                break;
+            case DrawCommand::Kind::Texture:
+                if (SDL_Texture* t = PictureFor(c)) Copy(c, t, 1, 1, c.uv);
+                break;
+            case DrawCommand::Kind::Glyph: {
+                const Glyph& g = GlyphFor(c);
+                if (g.texture) Copy(c, g.texture, g.w, g.h, {0, 0, 1, 1});
+                break;
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlPainter::Fill(const DrawCommand& c) {
+    if (c.axisAligned()) {
+        const SDL_Color col = ToSdl(c.color);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        const float x0 = std::round(c.xf.tx), y0 = std::round(c.xf.ty);
+        const SDL_FRect r{x0, y0, std::round(c.xf.tx + c.xf.a) - x0, std::round(c.xf.ty + c.xf.d) - y0};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const float xs[] = {0, 1}, ys[] = {0, 1}, zero[] = {0, 0};
+    Grid(renderer_, nullptr, c.xf, c.color, xs, zero, 2, ys, zero, 2);
+}
+
+void SdlPainter::RoundedFill(const DrawCommand& c) {
+    const int radius = std::max(1, static_cast<int>(std::lround(c.radius)));
+    SDL_Texture* disc = DiscFor(radius);
+    if (!disc) return Fill(c);
+    Tint(disc, c.color);
+    if (c.axisAligned()) {
+        const int x0 = static_cast<int>(std::lround(c.xf.tx)), y0 = static_cast<int>(std::lround(c.xf.ty));
+        const int x1 = static_cast<int>(std::lround(c.xf.tx + c.xf.a)), y1 = static_cast<int>(std::lround(c.xf.ty + c.xf.d));
+        const int r = std::min(radius, std::min(x1 - x0, y1 - y0) / 2);
+        if (r <= 0) return Fill(c);
+        const SDL_Rect src[4] = {{0, 0, r, r}, {radius * 2 - r, 0, r, r}, {0, radius * 2 - r, r, r},
+                                 {radius * 2 - r, radius * 2 - r, r, r}};
+        const SDL_Rect dst[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, disc, &src[i], &dst[i]);
+        const SDL_Color col = ToSdl(c.color);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        const SDL_Rect parts[3] = {{x0 + r, y0, x1 - x0 - 2 * r, y1 - y0}, {x0, y0 + r, r, y1 - y0 - 2 * r},
+                                   {x1 - r, y0 + r, r, y1 - y0 - 2 * r}};
+        for (const SDL_Rect& p : parts)
+            if (p.w > 0 && p.h > 0) SDL_RenderFillRect(renderer_, &p);
+        return;
+    }
+    // Nine patches of the disc over the transformed box: corners from its quarters, edges and
+    // centre from its middle lines.
+    const float rx = std::min(c.radius / std::max(c.size.x, 1.0f), 0.5f);
+    const float ry = std::min(c.radius / std::max(c.size.y, 1.0f), 0.5f);
+    const float xs[] = {0, rx, 1 - rx, 1}, ys[] = {0, ry, 1 - ry, 1}, uv[] = {0, 0.5f, 0.5f, 1};
+    Grid(renderer_, disc, c.xf, Color::white(), xs, uv, 4, ys, uv, 4);
+}
+
+void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect uv) {
+    const bool glyph = c.kind == DrawCommand::Kind::Glyph;
+    const float bw = glyph ? static_cast<float>(w) : 1.0f, bh = glyph ? static_cast<float>(h) : 1.0f;
+    if (c.axisAligned()) {
+        Tint(t, c.color);
+        int tw = w, th = h;
+        if (!glyph) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{static_cast<int>(std::lround(uv.x * static_cast<float>(tw))),
+                           static_cast<int>(std::lround(uv.y * static_cast<float>(th))),
+                           std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
+                           std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
+        const float x0 = std::round(c.xf.tx), y0 = std::round(c.xf.ty);
+        const SDL_FRect dst{x0, y0, std::round(c.xf.tx + c.xf.a * bw) - x0, std::round(c.xf.ty + c.xf.d * bh) - y0};
+        SDL_RenderCopyF(renderer_, t, &src, &dst);
+        return;
+    }
+    const float xs[] = {0, bw}, ys[] = {0, bh};
+    const float us[] = {uv.x, uv.x + uv.width}, vs[] = {uv.y, uv.y + uv.height};
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    Grid(renderer_, t, c.xf, c.color, xs, us, 2, ys, vs, 2);
+}
+
+const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
+    const GlyphKey key{c.font, c.codepoint, c.pixelSize, c.bold};
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    if (TTF_Font* f = c.font ? c.font->Handle(c.pixelSize, c.bold) : nullptr) {
+        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c.codepoint, SDL_Color{255, 255, 255, 255})) {
+            g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            g.w = s->w;
+            g.h = s->h;
+            if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+        }
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
+    const Texture* src = c.texture.get();
+    Picture& p = pictures_[src];
+    const bool stale = p.source.expired() || p.source.lock().get() != src || p.revision != src->revision;
+    if (stale || !p.texture) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        if (p.gray) SDL_DestroyTexture(p.gray);
+        p = {};
+        p.source = c.texture;
+        p.revision = src->revision;
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+        if (!p.texture) return nullptr;
+        SDL_UpdateTexture(p.texture, nullptr, src->pixels.data(), src->width * 4);
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    }
+    if (!c.grayscale) return p.texture;
+    if (!p.gray) {
+        std::vector<uint8_t> gray(src->pixels);
+        for (size_t i = 0; i + 3 < gray.size(); i += 4) {
+            const auto y = static_cast<uint8_t>((299 * gray[i] + 587 * gray[i + 1] + 114 * gray[i + 2]) / 1000);
+            gray[i] = gray[i + 1] = gray[i + 2] = y;
+        }
+        p.gray = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+        if (!p.gray) return p.texture;
+        SDL_UpdateTexture(p.gray, nullptr, gray.data(), src->width * 4);
+        SDL_SetTextureBlendMode(p.gray, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p.gray, SDL_ScaleModeLinear);
+    }
+    return p.gray;
+}
+
+SDL_Texture* SdlPainter::DiscFor(int radius) {
+    auto it = discs_.find(radius);
+    if (it != discs_.end()) return it->second;
+    const int size = radius * 2;
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    const float centre = static_cast<float>(radius);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const float coverage = std::clamp(centre - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            // RGBA32 is R, G, B, A in memory order.
+            const auto a = static_cast<uint32_t>(std::lround(coverage * 255));
+            const uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(a)};
+            std::memcpy(&pixels[static_cast<size_t>(y * size + x)], bytes, 4);
+        }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (t) {
+        SDL_UpdateTexture(t, nullptr, pixels.data(), size * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    discs_.emplace(radius, t);
+    return t;
+}
+
+}  // namespace engine

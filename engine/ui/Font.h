@@ -1,0 +1,54 @@
+#pragma once
+// A typeface by name ("Lato-Bold", "Lato-Black", "Lato-Regular"), its metrics at any size and, for
+// renderers, its SDL_ttf handles per pixel size. Files come from the system's font folders (Lato
+// from fonts-lato, DejaVu Sans when Lato is missing); when no file loads, metrics come from a
+// fixed rule (advance 0.5 em, line 1.2 em) so that layout still works. The bold face of a font is
+// the next heavier file (Regular -> Bold -> Black). Fonts live for the process; pointers to them
+// stay valid. Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+struct _TTF_Font;
+
+namespace engine {
+
+class Font {
+public:
+    // The named font, loading it on first use; never nullptr. The default is "Lato-Bold".
+    [[nodiscard]] static Font* Get(const std::string& name = "Lato-Bold");
+    [[nodiscard]] static Font* Default() { return Get(); }
+
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] bool hasFile() const { return !path_.empty(); }
+    [[nodiscard]] const std::string& path(bool bold) const { return bold ? boldPath_ : path_; }
+
+    // Metrics in the units of `size` (the em size).
+    [[nodiscard]] float Advance(uint32_t codepoint, float size, bool bold) const;
+    [[nodiscard]] float Kerning(uint32_t left, uint32_t right, float size, bool bold) const;
+    [[nodiscard]] float LineHeight(float size) const { return lineHeight_ * size; }
+    [[nodiscard]] float Ascent(float size) const { return ascent_ * size; }
+
+    // For renderers: the handle at a pixel size, nullptr without a file.
+    [[nodiscard]] _TTF_Font* Handle(int pixelSize, bool bold) const;
+
+private:
+    explicit Font(std::string name);
+    [[nodiscard]] float MeasureAdvance(uint32_t codepoint, bool bold) const;
+
+    std::string name_;
+    std::string path_;
+    std::string boldPath_;
+    float lineHeight_ = 1.2f, ascent_ = 0.95f;  // per em
+    float asciiAdvance_[2][128] = {};             // per em
+    mutable std::unordered_map<uint64_t, float> wideAdvances_;  // per em
+    mutable std::map<std::pair<int, bool>, _TTF_Font*> handles_;
+};
+
+}  // namespace engine

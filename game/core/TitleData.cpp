@@ -1,0 +1,46 @@
+#include "game/core/TitleData.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "game/core/GameEvents.h"
+#include "services/Services.h"
+#include "services/backend/GameBackend.h"
+
+namespace game {
+
+void TitleData::Awake() {
+    GameEvents::OnLoadBackend.Add<&TitleData::LoadTitleData>(this);
+    GameEvents::OnRefreshTitleData.Add<&TitleData::LoadTitleData>(this);
+}
+
+void TitleData::OnDestroy() {
+    GameEvents::OnLoadBackend.Remove<&TitleData::LoadTitleData>(this);
+    GameEvents::OnRefreshTitleData.Remove<&TitleData::LoadTitleData>(this);
+}
+
+void TitleData::LoadTitleData() {
+    services::GameBackend* backend = services::Services::Get().gameBackend;
+    if (!backend || !backend->IsSignedIn()) return;
+    backend->FetchTitleData(
+        engine::Guard(this,
+                      [this](const services::TextMap& data) {
+                          retry_.Reset();
+                          if (data.empty()) {
+                              engine::Log::Warning("TitleData not found");
+                              return;
+                          }
+                          Data = data;
+                      }),
+        engine::Guard(this, [this](const services::Error& error) {
+            retry_.Retry(engine::Guard(this, [this] { LoadTitleData(); }));
+            engine::Log::Error("Error retrieving TitleData: " + error.ToString());
+        }));
+}
+
+const std::string* TitleData::Find(const std::string& key) const {
+    if (!Data) return nullptr;
+    auto it = Data->find(key);
+    return it == Data->end() ? nullptr : &it->second;
+}
+
+}  // namespace game

@@ -1,0 +1,204 @@
+#include "game/core/UserData.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/json/JsonHelper.h"
+#include "engine/net/Http.h"
+#include "game/core/ClientSettings.h"
+#include "game/core/GameEvents.h"
+#include "game/core/QuestionsSerializable.h"
+#include "services/Services.h"
+#include "services/backend/GameBackend.h"
+
+namespace game {
+
+using nlohmann::json;
+
+namespace {
+services::GameBackend& Backend() { return *services::Services::Get().gameBackend; }
+}  // namespace
+
+void UserData::Awake() {
+    GameEvents::OnLoadBackend.Add<&UserData::LoadUserData>(this);
+    GameEvents::OnLoadBackend.Add<&UserData::LoadUserInternalData>(this);
+    GameEvents::OnRefreshUserData.Add<&UserData::LoadUserData>(this);
+    GameEvents::OnRefreshUserData.Add<&UserData::LoadUserInternalData>(this);
+    subscribed_ = true;
+    for (int page = 1; page <= kQuestionPages; ++page) DownloadPage(page);
+}
+
+void UserData::OnDestroy() {
+    if (subscribed_) {
+        GameEvents::OnLoadBackend.Remove<&UserData::LoadUserData>(this);
+        GameEvents::OnLoadBackend.Remove<&UserData::LoadUserInternalData>(this);
+        GameEvents::OnRefreshUserData.Remove<&UserData::LoadUserData>(this);
+        GameEvents::OnRefreshUserData.Remove<&UserData::LoadUserInternalData>(this);
+        subscribed_ = false;
+    }
+    for (auto id : inFlight_) engine::Http::Transport().Cancel(id);
+    inFlight_.clear();
+    for (auto& d : decoders_) d.wait();
+    decoders_.clear();
+}
+
+void UserData::LoadUserData() {
+    auto* backend = services::Services::Get().gameBackend;
+    if (!backend || !backend->IsSignedIn()) return;
+    backend->FetchAccountInfo(
+        engine::Guard(this,
+                      [this](const std::optional<services::AccountInfo>& info) {
+                          userDataBackoff_.Reset();
+                          if (!info) {
+                              engine::Log::Info("UserData not found");
+                              return;
+                          }
+                          Data = *info;
+                      }),
+        engine::Guard(this, [this](const services::Error& error) {
+            userDataBackoff_.Retry(engine::Guard(this, [this] { LoadUserData(); }));
+            engine::Log::Error("Error retrieving UserData: " + error.ToString());
+        }));
+}
+
+void UserData::LoadUserInternalData() {
+    Backend().CallServerFunction(
+        "GetUserInternalData", nullptr,
+        engine::Guard(this,
+                      [this](const json& result) {
+                          internalDataBackoff_.Reset();
+                          if (!result.is_object()) return;
+                          std::map<std::string, json> data;
+                          for (auto& [key, value] : result.items()) data.emplace(key, value);
+                          InternalData = std::move(data);
+                      }),
+        engine::Guard(this, [this](const services::Error&) {
+            internalDataBackoff_.Retry(engine::Guard(this, [this] { LoadUserInternalData(); }));
+        }));
+}
+
+void UserData::AddTicket(const std::string& leaderboardname, std::function<void()> OnSuccess) {
+    Backend().CallServerFunction(
+        "AddTicketReward", json{{"Leaderboardname", leaderboardname}},
+        engine::Guard(this,
+                      [this, OnSuccess](const json&) {
+                          ticketBackoff_.Reset();
+                          if (OnSuccess) OnSuccess();
+                      }),
+        engine::Guard(this, [this, leaderboardname, OnSuccess](const services::Error&) {
+            ticketBackoff_.Retry(engine::Guard(this, [this, leaderboardname, OnSuccess] { AddTicket(leaderboardname, OnSuccess); }));
+        }));
+}
+
+void UserData::UpdateInternalValue(const std::string& key, const std::string& value, std::function<void()> OnSuccess) {
+    Backend().CallServerFunction(
+        "UpdateInternalData", json{{"idKey", key}, {"idValue", value}},
+        engine::Guard(this,
+                      [this, OnSuccess](const json&) {
+                          internalValueBackoff_.Reset();
+                          if (OnSuccess) OnSuccess();
+                      }),
+        engine::Guard(this, [this, key, value, OnSuccess](const services::Error&) {
+            internalValueBackoff_.Retry(
+                engine::Guard(this, [this, key, value, OnSuccess] { UpdateInternalValue(key, value, OnSuccess); }));
+        }));
+}
+
+void UserData::GetUserInventory(const std::string& key, std::function<void(int)> OnSuccess) {
+    Backend().FetchInventory(
+        engine::Guard(this,
+                      [this, key, OnSuccess](const services::Inventory& inventory) {
+                          inventoryBackoff_.Reset();
+                          auto it = inventory.VirtualCurrency.find(key);
+                          if (it != inventory.VirtualCurrency.end() && OnSuccess) OnSuccess(it->second);
+                      }),
+        engine::Guard(this, [this, key, OnSuccess](const services::Error&) {
+            inventoryBackoff_.Retry(engine::Guard(this, [this, key, OnSuccess] { GetUserInventory(key, OnSuccess); }));
+        }));
+}
+
+std::string UserData::ReadInternalValue(const json& internalData, const std::string& key) {
+    if (!internalData.is_object()) return {};
+    auto member = internalData.find(key);
+    if (member == internalData.end() || !member->is_object()) return {};
+    auto value = member->find("Value");
+    if (value == member->end() || !value->is_string()) return {};
+    return value->get<std::string>();
+}
+
+std::string UserData::InternalValue(const std::string& key) const {
+    if (!InternalData) return {};
+    auto it = InternalData->find(key);
+    if (it == InternalData->end()) return {};
+    return ReadInternalValue(json{{key, it->second}}, key);
+}
+
+std::optional<std::vector<Questions>> UserData::DecodeQuestionPage(const std::string& body) {
+    auto page = engine::JsonHelper::Decode<QuestionsSerializable>(body);
+    if (!page) return std::nullopt;
+    return std::move(page->questions);
+}
+
+std::string UserData::QuestionPageUrl(int page) {
+    const std::string base = ClientSettings::Get().QuestionServiceBase();
+    if (base.empty()) return {};
+    return base + "public/questions?limit=" + std::to_string(kQuestionPageLimit) + "&page=" + std::to_string(page);
+}
+
+void UserData::DownloadPage(int page) {
+    const std::string url = QuestionPageUrl(page);
+    if (url.empty()) {
+        engine::Log::Warning("No question service configured; the question bank stays empty");
+        return;
+    }
+    auto id = std::make_shared<engine::HttpRequestId>(0);
+    *id = engine::Http::Transport().Send(engine::HttpRequest::Get(url),
+                                         engine::Guard(this, [this, page, id](const engine::HttpResponse& response) {
+                                             std::erase(inFlight_, *id);
+                                             OnPageResponse(page, response);
+                                         }));
+    inFlight_.push_back(*id);
+}
+
+void UserData::OnPageResponse(int page, const engine::HttpResponse& response) {
+    auto& backoff = pageBackoff_[static_cast<size_t>(page - 1)];
+    if (!response.ok()) {
+        backoff.Retry(engine::Guard(this, [this, page] { DownloadPage(page); }));
+        engine::Log::Error("Error: " + response.error);
+        return;
+    }
+    backoff.Reset();
+    // The body is the whole page (megabytes): kept out of the default log level.
+    engine::Log::Debug("Response: " + response.body);
+    const long sequence = nextSequence_++;
+    auto done = engine::Guard(this, [this, sequence](std::optional<std::vector<Questions>> questions) {
+        OnPageDecoded(sequence, std::move(questions));
+    });
+    std::erase_if(decoders_, [](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    decoders_.push_back(std::async(std::launch::async, [body = response.body, done]() mutable {
+        auto questions = DecodeQuestionPage(body);
+        engine::MainThread::Post([done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
+    }));
+}
+
+void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions) {
+    decoded_[sequence] = std::move(questions);
+    for (auto it = decoded_.find(nextToAppend_); it != decoded_.end(); it = decoded_.find(nextToAppend_)) {
+        if (it->second) {
+            auto bank = std::make_shared<std::vector<Questions>>(*questions_);
+            bank->insert(bank->end(), std::make_move_iterator(it->second->begin()), std::make_move_iterator(it->second->end()));
+            questions_ = std::move(bank);
+        } else {
+            engine::Log::Error("Question page could not be decoded; it is dropped");
+        }
+        decoded_.erase(it);
+        ++nextToAppend_;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "game/ui/OpenHowToPlay.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/core/PrefsKeys.h"
+#include "game/core/Singleton.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void OpenHowToPlay::OpenOnStart() {
+    if (prefs::Get(prefs::kHowsToPlay) != 0) return;
+    OpenWindows();
+    prefs::Set(prefs::kHowsToPlay, 1);
+}
+
+void OpenHowToPlay::OpenWindows() {
+    if (auto* context = Singleton::Instance(); context && context->UIManager())
+        context->UIManager()->SetPopUp(PopUpType::Info, true, 0.1f);
+    if (!howToPlayText) return;
+    howToPlayText->SetActive(true);
+    auto* t = howToPlayText->transform();
+    auto p = t->localPosition();
+    p.z += 2;
+    t->SetLocalPosition(p);
+}
+
+}  // namespace game

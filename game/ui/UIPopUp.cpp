@@ -1,0 +1,37 @@
+#include "game/ui/UIPopUp.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/core/Singleton.h"
+#include "game/ui/UIFade.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void UIPopUp::Awake() {
+    Singleton* context = Singleton::Instance();
+    if (game::UIManager* manager = context ? context->UIManager() : nullptr)
+        selection_ = manager->OnPopUpSelection.Connect(
+            [this](PopUpType type, bool enable, float duration) { SetScreen(type, enable, duration); });
+}
+
+void UIPopUp::OnDestroy() { selection_.Disconnect(); }
+
+void UIPopUp::SetScreen(PopUpType type, bool enable, float animDuration) {
+    if (type == popupType) FadeIn(enable, animDuration);
+}
+
+void UIPopUp::FadeIn(bool enable, float animDuration) {
+    (void)UIFade::Run(this, screenObj, enable, animDuration, openEvent, closeEvent);
+}
+
+void UIPopUp::CloseScreen() {
+    closeEvent.Invoke();
+    CloseScreenWithoutEvent();
+}
+
+void UIPopUp::CloseScreenWithoutEvent() {
+    if (screenObj) screenObj->gameObject()->SetActive(false);
+}
+
+}  // namespace game

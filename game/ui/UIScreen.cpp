@@ -1,0 +1,39 @@
+#include "game/ui/UIScreen.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/core/Singleton.h"
+#include "game/ui/UIFade.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void UIScreen::Awake() {
+    Singleton* context = Singleton::Instance();
+    if (game::UIManager* manager = context ? context->UIManager() : nullptr)
+        selection_ = manager->OnScreenSelection.Connect(
+            [this](ScreenType type, bool enable, float duration) { SetScreen(type, enable, duration); });
+}
+
+void UIScreen::OnDestroy() { selection_.Disconnect(); }
+
+void UIScreen::SetScreen(ScreenType type, bool enable, float animDuration) {
+    if (type == screenType) FadeIn(enable, animDuration);
+}
+
+void UIScreen::FadeIn(bool enable, float animDuration) {
+    if (!screenObj) return;
+    if (fadeTween) fadeTween->Kill();
+    fadeTween = UIFade::Run(this, screenObj, enable, animDuration, openEvent, closeEvent);
+}
+
+void UIScreen::CloseScreen() {
+    closeEvent.Invoke();
+    CloseScreenWithoutEvent();
+}
+
+void UIScreen::CloseScreenWithoutEvent() {
+    if (screenObj) screenObj->gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "server/TriviaServer.h"
+
+#include <filesystem>
+
+#include "server/ServerContext.h"
+#include "server/ServerLog.h"
+#include "server/ServerModules.h"
+#include "server/http/HttpServer.h"
+#include "server/store/SqliteStore.h"
+
+namespace server {
+
+namespace {
+std::vector<Migration> AllMigrations(const std::vector<std::unique_ptr<ServerModule>>& modules) {
+    std::vector<Migration> all;
+    for (const auto& module : modules) {
+        for (auto& m : module->Migrations()) all.push_back(std::move(m));
+    }
+    return all;
+}
+}  // namespace
+
+std::string TriviaServerOptions::DefaultAssetsDir() {
+    if (const char* env = std::getenv("TRIVIA_ASSETS")) return env;
+    return TRIVIA_ASSETS_DIR;
+}
+
+std::string TriviaServerOptions::DefaultPicturesDir() {
+    if (const char* env = std::getenv("TRIVIA_PICTURES")) return env;
+    // The build's `pictures` target renders every SVG there.
+    return TRIVIA_PICTURES_DIR;
+}
+
+std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) {
+    auto store = std::make_unique<SqliteStore>(dbPath);
+    store->Migrate(AllMigrations(ServerModules()));
+    return store;
+}
+
+TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(options)) {
+    ServerLog::SetQuiet(options_.quiet);
+    modules_ = ServerModules();
+    store_ = std::make_unique<SqliteStore>(options_.dbPath);
+    store_->Migrate(AllMigrations(modules_));
+    context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir);
+    context_->SetPicturesDir(options_.picturesDir);
+    context_->SetSimulatorEnabled(options_.simulator);
+    for (auto& module : modules_) module->Seed(*context_);
+
+    HttpServerOptions http;
+    http.host = options_.host;
+    http.port = options_.port;
+    http.threads = options_.threads;
+    http_ = std::make_unique<HttpServer>(http);
+    const int port = http_->Bind();
+    const std::string host = options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
+    context_->SetBaseUrl("http://" + host + ":" + std::to_string(port));
+    for (auto& module : modules_) module->Register(*context_, *http_);
+}
+
+TriviaServer::~TriviaServer() { Stop(); }
+
+const std::string& TriviaServer::baseUrl() const { return context_->baseUrl(); }
+int TriviaServer::port() const { return http_->port(); }
+void TriviaServer::StartThread() { http_->StartThread(); }
+void TriviaServer::Run() { http_->Run(); }
+void TriviaServer::Stop() {
+    if (http_) http_->Stop();
+}
+ServerContext& TriviaServer::context() { return *context_; }
+
+}  // namespace server

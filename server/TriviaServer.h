@@ -1,0 +1,63 @@
+#pragma once
+// The whole back end in one object: opens the store (migrating it), seeds missing content from the
+// assets, binds the port and serves every module's routes until Stop. Used by the trivia-server
+// executable, by EmbeddedServer inside the client, and by the integration tests.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/ServerModule.h"
+
+namespace server {
+
+class HttpServer;
+class ServerContext;
+class SqliteStore;
+
+struct TriviaServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: a free port
+    std::string dbPath = "trivia-server.db";
+    std::string assetsDir = DefaultAssetsDir();    // empty: seed nothing
+    std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
+    int threads = 64;
+    bool simulator = true;  // the "/simulator/" routes
+    bool quiet = false;     // no Info lines
+
+    [[nodiscard]] static std::string DefaultAssetsDir();
+    [[nodiscard]] static std::string DefaultPicturesDir();
+};
+
+class TriviaServer {
+public:
+    // Opens, migrates, seeds and binds; throws std::runtime_error (StoreError included) on failure.
+    explicit TriviaServer(TriviaServerOptions options);
+    ~TriviaServer();
+    TriviaServer(const TriviaServer&) = delete;
+    TriviaServer& operator=(const TriviaServer&) = delete;
+
+    // "http://HOST:PORT", known from construction on.
+    [[nodiscard]] const std::string& baseUrl() const;
+    [[nodiscard]] int port() const;
+
+    // Serves on a thread of its own.
+    void StartThread();
+    // Serves on the calling thread until Stop (from another thread or a signal watcher).
+    void Run();
+    // Stops serving; open requests finish first. Idempotent.
+    void Stop();
+
+    [[nodiscard]] ServerContext& context();
+
+    // Opens the store and applies every module's migrations: for the content sub-commands.
+    [[nodiscard]] static std::unique_ptr<SqliteStore> OpenStore(const std::string& dbPath);
+
+private:
+    TriviaServerOptions options_;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<ServerContext> context_;
+    std::vector<std::unique_ptr<ServerModule>> modules_;
+    std::unique_ptr<HttpServer> http_;
+};
+
+}  // namespace server

@@ -1,0 +1,32 @@
+#include "server/game/FunctionRoutes.h"
+
+#include "server/ServerContext.h"
+#include "server/game/Sessions.h"
+#include "server/http/ApiError.h"
+#include "server/http/HttpServer.h"
+#include "server/http/JsonInput.h"
+
+namespace server {
+
+void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
+    http.Post("/game/CallServerFunction", [&context](JsonRequest& req) -> JsonReply {
+        auto tx = context.store().Begin(TxMode::Write);
+        const Session session = context.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        JsonInput in(req.body);
+        const std::string name = in.String("functionName", 64, 1);
+        const nlohmann::json* argument = in.OptionalObject("functionParameter");
+        const nlohmann::json args = argument ? *argument : nlohmann::json::object();
+        const ServerFunction* function = context.functions().Find(name);
+        if (!function) throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
+        if (!function->takesArgument && !args.empty()) {
+            throw ApiError::BadRequest("\"" + name + "\" takes no argument");
+        }
+        FunctionCall call{session.playerId, session.publicId, args, *tx, context, context.NowMillis()};
+        nlohmann::json result = function->handler(call);
+        context.RecordEvent(*tx, session.playerId, "server_function_called", {{"functionName", name}, {"argument", args}});
+        tx->Commit();
+        return nlohmann::json{{"functionName", name}, {"functionResult", std::move(result)}};
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,39 @@
+#pragma once
+// Back-end sessions: a random 256-bit token handed out by a sign-in and sent back by the client in
+// the "X-Session-Token" header of every other call. Only the token's SHA-256 digest is stored.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "server/store/Store.h"
+
+namespace server {
+
+struct JsonRequest;
+
+struct Session {
+    int64_t playerId = 0;  // players.id
+    std::string publicId;  // the player id clients see
+};
+
+class Sessions {
+public:
+    static constexpr const char* kHeader = "X-Session-Token";
+    static constexpr int64_t kLifetimeMs = 30LL * 24 * 3600 * 1000;
+
+    Sessions(Store& store, std::function<int64_t()> nowMillis);
+
+    // Opens a session for the player inside the caller's transaction; answers the token.
+    [[nodiscard]] std::string Create(Transaction& tx, int64_t playerId);
+    // The session of the request's header; throws ApiError 401 when it is missing, malformed,
+    // unknown or expired.
+    [[nodiscard]] Session Require(const JsonRequest& request);
+    // The same check inside the caller's transaction.
+    [[nodiscard]] Session Require(Transaction& tx, const std::string& token);
+
+private:
+    Store& store_;
+    std::function<int64_t()> now_;
+};
+
+}  // namespace server

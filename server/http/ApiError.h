@@ -1,0 +1,28 @@
+#pragma once
+// A refusal answered to the client as {"error": {"code": ..., "message": ...}} with an HTTP status.
+// Handlers throw it; the router turns it into the response. The message is for developers and never
+// carries a secret.
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, std::string code, const std::string& message)
+        : std::runtime_error(message), status_(status), code_(std::move(code)) {}
+
+    [[nodiscard]] int status() const { return status_; }
+    [[nodiscard]] const std::string& code() const { return code_; }
+
+    static ApiError BadRequest(const std::string& message) { return {400, "InvalidArgument", message}; }
+    static ApiError Unauthorized(const std::string& message) { return {401, "Unauthorized", message}; }
+    static ApiError NotFound(std::string code, const std::string& message) { return {404, std::move(code), message}; }
+    static ApiError Conflict(std::string code, const std::string& message) { return {409, std::move(code), message}; }
+
+private:
+    int status_;
+    std::string code_;
+};
+
+}  // namespace server

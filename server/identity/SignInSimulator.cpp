@@ -1,0 +1,113 @@
+#include "server/identity/SignInSimulator.h"
+
+#include <nlohmann/json.hpp>
+
+#include "server/Secrets.h"
+#include "server/http/HttpServer.h"
+#include "server/http/JsonInput.h"
+#include "server/http/ApiError.h"
+
+namespace server {
+
+namespace {
+constexpr size_t kMaxPendingCodes = 10000;
+constexpr const char* kIssuer = "trivia-sign-in-simulator";
+
+bool IsAccountId(const std::string& id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string RequireAccountId(const JsonInput& in, const char* name) {
+    std::string id = in.String(name, 128, 1);
+    if (!IsAccountId(id)) {
+        throw ApiError::BadRequest(std::string("member \"") + name + "\" holds letters, digits, '.', '-' or '_' only");
+    }
+    return id;
+}
+}  // namespace
+
+SignInSimulator::SignInSimulator(std::function<int64_t()> nowMillis)
+    : now_(std::move(nowMillis)), key_(Secrets::RandomHex(32)) {}
+
+std::string SignInSimulator::IssueServerAuthCode(const GameServicesAccount& account) {
+    std::string code = "4/" + Secrets::RandomHex(24);
+    const int64_t now = now_();
+    std::lock_guard lock(mutex_);
+    if (codes_.size() >= kMaxPendingCodes) std::erase_if(codes_, [now](auto& e) { return e.second.expiresMs <= now; });
+    if (codes_.size() >= kMaxPendingCodes) codes_.erase(codes_.begin());
+    codes_[Secrets::Sha256Hex(code)] = {account, now + kCodeLifetimeMs};
+    return code;
+}
+
+std::optional<GameServicesAccount> SignInSimulator::RedeemServerAuthCode(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    auto it = codes_.find(Secrets::Sha256Hex(code));
+    if (it == codes_.end()) return std::nullopt;
+    auto pending = std::move(it->second);
+    codes_.erase(it);
+    if (pending.expiresMs <= now_()) return std::nullopt;
+    return pending.account;
+}
+
+AppleGrant SignInSimulator::IssueAppleToken(const std::string& user, const std::string& nonce,
+                                            const std::string& email) {
+    const int64_t now = now_();
+    const nlohmann::json claims = {{"iss", kIssuer}, {"aud", "trivia"},   {"sub", user},
+                                   {"nonce", nonce}, {"email", email},    {"iat", now / 1000},
+                                   {"exp", (now + kTokenLifetimeMs) / 1000}};
+    const std::string payload = Secrets::Base64UrlEncode(claims.dump());
+    const std::string signature = Secrets::Base64UrlEncode(Secrets::HmacSha256(key_, payload));
+    return {user, payload + "." + signature, "c" + Secrets::RandomHex(16)};
+}
+
+std::optional<AppleIdentity> SignInSimulator::VerifyAppleToken(const std::string& token) const {
+    const auto dot = token.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string payload = token.substr(0, dot);
+    std::string signature;
+    if (!Secrets::Base64UrlDecode(token.substr(dot + 1), signature)) return std::nullopt;
+    if (!Secrets::ConstantTimeEquals(signature, Secrets::HmacSha256(key_, payload))) return std::nullopt;
+    std::string text;
+    if (!Secrets::Base64UrlDecode(payload, text)) return std::nullopt;
+    const auto claims = nlohmann::json::parse(text, nullptr, false);
+    if (!claims.is_object() || claims.value("iss", "") != kIssuer) return std::nullopt;
+    const auto exp = claims.find("exp");
+    if (exp == claims.end() || !exp->is_number_integer() || exp->get<int64_t>() * 1000 <= now_()) return std::nullopt;
+    return AppleIdentity{claims.value("sub", ""), claims.value("email", "")};
+}
+
+void SignInSimulator::Register(HttpServer& http) {
+    http.Post("/simulator/game-services/authenticate", [](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        const std::string accountId = RequireAccountId(in, "accountId");
+        return nlohmann::json{{"accountId", accountId}, {"displayName", in.OptionalString("displayName", 25).value_or("")}};
+    });
+    http.Post("/simulator/game-services/server-auth-code", [this](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        GameServicesAccount account{RequireAccountId(in, "accountId"), in.OptionalString("displayName", 25).value_or("")};
+        const std::string code = IssueServerAuthCode(account);
+        return nlohmann::json{{"serverAuthCode", code}, {"accountId", account.accountId}};
+    });
+    http.Post("/simulator/apple/authorize", [this](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        std::string user = in.Has("user") ? RequireAccountId(in, "user") : "";
+        if (user.empty()) user = "001" + Secrets::RandomHex(3) + "." + Secrets::RandomHex(16) + ".0" + Secrets::RandomHex(2);
+        const std::string nonce = in.OptionalString("nonce", 128).value_or("");
+        const std::string email = in.OptionalString("email", 254).value_or("");
+        const std::string fullName = in.OptionalString("fullName", 100).value_or("");
+        auto grant = IssueAppleToken(user, nonce, email);
+        return nlohmann::json{{"user", grant.user},
+                              {"identityToken", grant.identityToken},
+                              {"authorizationCode", grant.authorizationCode},
+                              {"email", email},
+                              {"fullName", fullName}};
+    });
+}
+
+}  // namespace server

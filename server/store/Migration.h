@@ -1,0 +1,15 @@
+#pragma once
+// One numbered schema step. Versions are unique across all modules: 1-99 belong to the core
+// (accounts, sessions, content), 100-199 to the economy, further blocks of 100 to later modules.
+// A step, once released, is never edited: a change is a new step.
+#include <string>
+
+namespace server {
+
+struct Migration {
+    int version = 0;
+    std::string name;
+    std::string sql;  // one or more statements separated by ';'
+};
+
+}  // namespace server

@@ -1,0 +1,242 @@
+#include "server/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace server {
+
+class SqliteConnection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot open database " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA foreign_keys=ON");
+    }
+    ~SqliteConnection() {
+        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // For fixed statements of our own only (pragmas, transaction control, migrations).
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            throw StoreError(message);
+        }
+    }
+
+    sqlite3_stmt* Prepare(std::string_view sql) {
+        auto it = statements_.find(std::string(sql));
+        if (it != statements_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK) {
+            throw StoreError(std::string("prepare failed: ") + sqlite3_errmsg(db_));
+        }
+        statements_.emplace(std::string(sql), stmt);
+        return stmt;
+    }
+
+    sqlite3* db() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+namespace {
+
+void Bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params) {
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
+        throw StoreError("wrong number of bound values");
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        int rc = SQLITE_OK;
+        const auto& v = params[i];
+        if (std::holds_alternative<std::nullptr_t>(v)) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else if (auto p = std::get_if<int64_t>(&v)) {
+            rc = sqlite3_bind_int64(stmt, index, *p);
+        } else if (auto d = std::get_if<double>(&v)) {
+            rc = sqlite3_bind_double(stmt, index, *d);
+        } else {
+            const auto& s = std::get<std::string>(v);
+            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK) throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db));
+    }
+}
+
+SqlValue Column(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL: return nullptr;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+        }
+    }
+}
+
+// Resets the statement whatever happens, so that a cached statement never holds a read lock.
+struct StatementScope {
+    sqlite3_stmt* stmt;
+    ~StatementScope() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+}  // namespace
+
+class SqliteTransaction final : public Transaction {
+public:
+    SqliteTransaction(SqliteStore& store, SqliteConnection* connection, TxMode mode)
+        : store_(store), connection_(connection) {
+        try {
+            connection_->Exec(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        } catch (...) {
+            store_.Release(connection_);
+            throw;
+        }
+    }
+    ~SqliteTransaction() override {
+        if (!done_) {
+            try {
+                connection_->Exec("ROLLBACK");
+            } catch (...) {
+                // A failed statement may already have ended the transaction; nothing is left to undo.
+            }
+        }
+        store_.Release(connection_);
+    }
+
+    int64_t Execute(std::string_view sql, const SqlParams& params) override {
+        sqlite3_stmt* stmt = connection_->Prepare(sql);
+        StatementScope scope{stmt};
+        Bind(connection_->db(), stmt, params);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(connection_->db()));
+        return sqlite3_changes64(connection_->db());
+    }
+
+    std::vector<SqlRow> Query(std::string_view sql, const SqlParams& params) override {
+        sqlite3_stmt* stmt = connection_->Prepare(sql);
+        StatementScope scope{stmt};
+        Bind(connection_->db(), stmt, params);
+        std::vector<SqlRow> rows;
+        const int columns = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<SqlValue> row;
+            row.reserve(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i) row.push_back(Column(stmt, i));
+            rows.emplace_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));
+        return rows;
+    }
+
+    int64_t LastInsertId() override { return sqlite3_last_insert_rowid(connection_->db()); }
+
+    void Commit() override {
+        connection_->Exec("COMMIT");
+        done_ = true;
+    }
+
+    // Runs a migration's statements; they are constants of the program, never input.
+    void ExecScript(const std::string& sql) { connection_->Exec(sql); }
+
+private:
+    SqliteStore& store_;
+    SqliteConnection* connection_;
+    bool done_ = false;
+};
+
+SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path) {
+    const int count = std::max(1, connections);
+    for (int i = 0; i < count; ++i) {
+        connections_.push_back(std::make_unique<SqliteConnection>(path));
+        idle_.push_back(connections_.back().get());
+    }
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteConnection* SqliteStore::Acquire() {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return !idle_.empty(); });
+    SqliteConnection* c = idle_.back();
+    idle_.pop_back();
+    return c;
+}
+
+void SqliteStore::Release(SqliteConnection* connection) {
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(connection);
+    }
+    released_.notify_one();
+}
+
+std::unique_ptr<Transaction> SqliteStore::Begin(TxMode mode) {
+    return std::make_unique<SqliteTransaction>(*this, Acquire(), mode);
+}
+
+std::vector<int> SqliteStore::AppliedMigrations() {
+    auto tx = Begin(TxMode::Write);
+    tx->Execute(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+        "applied_ms INTEGER NOT NULL)");
+    std::vector<int> versions;
+    for (const auto& row : tx->Query("SELECT version FROM schema_migrations ORDER BY version")) {
+        versions.push_back(static_cast<int>(row.Int(0)));
+    }
+    tx->Commit();
+    return versions;
+}
+
+void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
+    std::vector<const Migration*> ordered;
+    for (const auto& m : migrations) ordered.push_back(&m);
+    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->version < b->version; });
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        if (ordered[i]->version == ordered[i - 1]->version) {
+            throw StoreError("two migrations share version " + std::to_string(ordered[i]->version));
+        }
+    }
+    const auto applied = AppliedMigrations();
+    for (const Migration* m : ordered) {
+        if (std::binary_search(applied.begin(), applied.end(), m->version)) continue;
+        auto tx = std::make_unique<SqliteTransaction>(*this, Acquire(), TxMode::Write);
+        try {
+            tx->ExecScript(m->sql);
+        } catch (const StoreError& e) {
+            throw StoreError("migration " + std::to_string(m->version) + " (" + m->name + ") failed: " + e.what());
+        }
+        tx->Execute("INSERT INTO schema_migrations (version, name, applied_ms) VALUES (?, ?, "
+                    "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))",
+                    {static_cast<int64_t>(m->version), m->name});
+        tx->Commit();
+    }
+}
+
+}  // namespace server

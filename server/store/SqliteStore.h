@@ -1,0 +1,44 @@
+#pragma once
+// The SQLite store: one database file in WAL mode with foreign keys on, a small pool of
+// connections (readers run beside the one writer), and a cache of prepared statements per
+// connection. Writers wait up to the busy time-out for the write lock.
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/store/Store.h"
+
+struct sqlite3;
+
+namespace server {
+
+class SqliteConnection;
+
+class SqliteStore final : public Store {
+public:
+    // Opens (creating) the file. Throws StoreError when it cannot be opened.
+    explicit SqliteStore(const std::string& path, int connections = 8);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    [[nodiscard]] std::unique_ptr<Transaction> Begin(TxMode mode) override;
+    void Migrate(const std::vector<Migration>& migrations) override;
+    [[nodiscard]] std::vector<int> AppliedMigrations() override;
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    friend class SqliteTransaction;
+    SqliteConnection* Acquire();
+    void Release(SqliteConnection* connection);
+
+    std::string path_;
+    std::vector<std::unique_ptr<SqliteConnection>> connections_;
+    std::vector<SqliteConnection*> idle_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+};
+
+}  // namespace server

@@ -1,0 +1,58 @@
+#pragma once
+// The storage interface of the server. Every module talks SQL through a Transaction with `?`
+// placeholders and bound values only (never text pasted into a statement), so that a store over
+// another SQL engine (PostgreSQL) can implement the same interface; SqliteStore is the one we ship.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/store/Migration.h"
+#include "server/store/SqlValue.h"
+
+namespace server {
+
+// A failure of the storage engine (not of the caller's input): the HTTP layer answers 500.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One transaction. Destroying it without Commit rolls it back. Not shared between threads.
+class Transaction {
+public:
+    virtual ~Transaction() = default;
+    // Runs a statement that returns no rows; answers the number of rows it changed.
+    virtual int64_t Execute(std::string_view sql, const SqlParams& params = {}) = 0;
+    [[nodiscard]] virtual std::vector<SqlRow> Query(std::string_view sql, const SqlParams& params = {}) = 0;
+    // The row id that the last INSERT of this transaction made.
+    [[nodiscard]] virtual int64_t LastInsertId() = 0;
+    virtual void Commit() = 0;
+
+    [[nodiscard]] std::optional<SqlRow> QueryOne(std::string_view sql, const SqlParams& params = {}) {
+        auto rows = Query(sql, params);
+        if (rows.empty()) return std::nullopt;
+        return std::move(rows.front());
+    }
+};
+
+enum class TxMode {
+    Read,   // sees one consistent snapshot; runs beside writers
+    Write,  // takes the write lock at once, so two writers never deadlock half-way
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+    // Blocks while every connection is in use. Throws StoreError.
+    [[nodiscard]] virtual std::unique_ptr<Transaction> Begin(TxMode mode) = 0;
+    // Applies, in ascending version order, every migration not applied yet; each in a transaction
+    // of its own with its version recorded. Throws StoreError on a failing migration.
+    virtual void Migrate(const std::vector<Migration>& migrations) = 0;
+    // Versions already applied, ascending.
+    [[nodiscard]] virtual std::vector<int> AppliedMigrations() = 0;
+};
+
+}  // namespace server

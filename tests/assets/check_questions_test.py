@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""The question-bank checker reports each kind of fault in a faulty file, and only those."""
+import importlib.util
+import pathlib
+import sys
+import unittest
+
+here = pathlib.Path(__file__).resolve().parent
+spec = importlib.util.spec_from_file_location("check_questions", here.parent.parent / "scripts" / "check-questions.py")
+checker = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(checker)
+
+
+class CheckQuestions(unittest.TestCase):
+    def test_reports_every_fault_of_the_faulty_file(self):
+        faults, _ = checker.check([here / "faulty-questions.json"])
+        expected = [
+            "[0]: the four answers are not distinct",
+            "[1]: SubTipo must be a non-empty text",
+            "[1]: unknown category 'Geografia'",
+            "[1]: unknown difficulty 'Normal'",
+            "[1]: ID P0001 already used",
+            "[1]: same question as",
+            "[2]: missing wrongThree",
+            "category Historia: 0 of 2 questions",
+            "difficulty Difícil: 0 of 2 questions",
+        ]
+        for text in expected:
+            with self.subTest(fault=text):
+                self.assertTrue(any(text in f for f in faults), f"not reported: {text}\n" + "\n".join(faults))
+
+    def test_near_identical_texts_count_as_one_question_but_signed_answers_differ(self):
+        self.assertEqual(checker.fold("¿Cuál es la CAPITAL de  Perú?"), checker.fold("cual es la capital de peru"))
+        self.assertNotEqual(checker.fold("4 °C", True), checker.fold("−4 °C", True))
+        self.assertNotEqual(checker.fold("@", True), checker.fold("#", True))
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
