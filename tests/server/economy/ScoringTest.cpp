@@ -11,7 +11,8 @@ json Points(int64_t base, int64_t streak, int64_t time) {
 }
 
 int64_t StatValue(test::EconomyServer& s, const std::string& token, const std::string& statistic) {
-    for (const auto& stat : s.Post("/game/FetchPlayerStatistics", json::object(), token).body["Statistics"]) {
+    const json stats = s.Post("/game/FetchPlayerStatistics", json::object(), token).body["Statistics"];
+    for (const auto& stat : stats) {
         if (stat["StatisticName"] == statistic) return stat["Value"];
     }
     return -1;
@@ -47,7 +48,7 @@ TEST(Scoring, ImplausibleListsAreClampedNotRefused) {
     const std::string token = s.SignIn("cheat");
     ASSERT_EQ(s.Call(token, "JugarTrivolta"), true);
     // 12 answers for 10 questions, streaks that jump, times beyond 15 s and below 0.
-    const json racha = {1, 5, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    const json racha = {1, 5, 9, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     const json tiempo = {99, -4, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
     // Clamped to 10 answers with streaks 1..10 and times 15, 0, then 15 x 8.
     EXPECT_EQ(s.Score(token, "Trivolta", racha, tiempo), Points(1000, 550, 675));
