@@ -7,6 +7,7 @@ find_package(SDL2 REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
+find_package(PNG REQUIRED)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
@@ -21,7 +22,7 @@ add_library(trivia::deps::engine ALIAS trivia_deps_engine)
 target_link_libraries(trivia_deps_engine INTERFACE
   spdlog::spdlog nlohmann_json::nlohmann_json SDL2::SDL2
   PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::UTF8PROC
-  PkgConfig::FFMPEG OpenSSL::Crypto CURL::libcurl Threads::Threads)
+  PkgConfig::FFMPEG OpenSSL::Crypto CURL::libcurl PNG::PNG Threads::Threads)
 if(simdjson_FOUND)
   target_link_libraries(trivia_deps_engine INTERFACE simdjson::simdjson)
   target_compile_definitions(trivia_deps_engine INTERFACE TRIVIA_HAVE_SIMDJSON=1)

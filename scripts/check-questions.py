@@ -84,6 +84,7 @@ def check(paths):
             faults.append(f"{path}: must hold a JSON array of question records")
             continue
         sizes[path] = len(records)
+        seen_here = set()
         for index, record in enumerate(records):
             where = f"{path.name}[{index}]"
             if not check_record(record, where, faults):
@@ -96,7 +97,12 @@ def check(paths):
                 faults.append(f"{where}: same question as {texts[key]}")
             texts.setdefault(key, where)
             categories[record["category"]] += 1
+            seen_here.update((record["category"], record["Dificultad"]))
             difficulties[record["Dificultad"]] += 1
+        if len(paths) > 1:
+            lacking = [n for n in CATEGORIES + DIFFICULTIES if n not in seen_here]
+            if lacking:
+                faults.append(f"{path.name}: no question of {', '.join(lacking)} (each page must be playable alone)")
 
     total = sum(categories.values())
     if total == 0:

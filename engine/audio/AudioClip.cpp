@@ -32,7 +32,8 @@ AudioClip::~AudioClip() {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::path(path).is_absolute() ? fs::path(path) : fs::path(Application::assetsPath()) / path;
+    const fs::path file =
+        fs::path(path).is_absolute() ? fs::path(path) : fs::path(Application::assetsPath()) / path;
     const std::string name = fs::path(path).stem().string();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
@@ -40,7 +41,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         return nullptr;
     }
     if (!AudioDevice::Open()) {
-        return std::make_shared<AudioClip>(name, file.extension() == ".wav" ? WavLength(file.string()) : 0.0f, nullptr);
+        return std::make_shared<AudioClip>(name, file.extension() == ".wav" ? WavLength(file.string()) : 0.0f,
+                                           nullptr);
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) {

@@ -9,7 +9,7 @@ struct Mix_Chunk;
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     // A file under the assets folder ("sounds/click.wav") or an absolute path; nullptr (logged)
     // when it is missing or cannot be decoded.
     [[nodiscard]] static std::shared_ptr<AudioClip> Load(const std::string& path);
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] float length() const { return length_; }
     [[nodiscard]] Mix_Chunk* chunk() const { return chunk_; }
 
-private:
+  private:
     std::string name_;
     float length_;
     Mix_Chunk* chunk_;

@@ -41,7 +41,9 @@ bool Owns(AudioVoice voice) {
            s.serials[static_cast<size_t>(voice.channel)] == voice.serial && Mix_Playing(voice.channel);
 }
 
-int ToMixVolume(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 bool AudioDevice::Open() {
@@ -67,14 +69,18 @@ bool AudioDevice::Open() {
     return true;
 }
 
-bool AudioDevice::isOpen() { return state().open; }
+bool AudioDevice::isOpen() {
+    return state().open;
+}
 
 std::string AudioDevice::driver() {
     const char* name = state().open ? SDL_GetCurrentAudioDriver() : nullptr;
     return name ? name : "";
 }
 
-int AudioDevice::bytesPerSecond() { return state().bytesPerSecond; }
+int AudioDevice::bytesPerSecond() {
+    return state().bytesPerSecond;
+}
 
 AudioVoice AudioDevice::Play(Mix_Chunk* chunk, bool loop, float gain) {
     State& s = state();
@@ -95,6 +101,13 @@ void AudioDevice::SetGain(AudioVoice voice, float gain) {
     if (Owns(voice)) Mix_Volume(voice.channel, ToMixVolume(gain));
 }
 
-bool AudioDevice::IsPlaying(AudioVoice voice) { return Owns(voice); }
+bool AudioDevice::IsPlaying(AudioVoice voice) {
+    return Owns(voice);
+}
+
+float AudioDevice::Gain(AudioVoice voice) {
+    if (!Owns(voice)) return -1;
+    return static_cast<float>(Mix_Volume(voice.channel, -1)) / MIX_MAX_VOLUME;
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct AudioVoice {
 };
 
 class AudioDevice {
-public:
+  public:
     // Opens the device if not tried yet; true when a device (real or dummy) is open.
     static bool Open();
     [[nodiscard]] static bool isOpen();
@@ -35,6 +35,8 @@ public:
     static void SetGain(AudioVoice voice, float gain);
     // True while the voice's sound is still being played by the device.
     [[nodiscard]] static bool IsPlaying(AudioVoice voice);
+    // The voice's gain as the device applies it (0..1, in the mixer's steps); -1 once it is over.
+    [[nodiscard]] static float Gain(AudioVoice voice);
 };
 
 }  // namespace engine

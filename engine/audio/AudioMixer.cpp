@@ -26,7 +26,8 @@ bool AudioMixer::GetFloat(const std::string& name, float& decibels) const {
     return true;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::CreateGroup(const std::string& name, const std::string& volumeParameter) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::CreateGroup(const std::string& name,
+                                                         const std::string& volumeParameter) {
     if (!parameters_->contains(volumeParameter)) ExposeParameter(volumeParameter);
     return std::make_shared<AudioMixerGroup>(name, volumeParameter, parameters_);
 }

@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioMixer {
-public:
+  public:
     static constexpr float kSilentDb = -80;
 
     explicit AudioMixer(std::string name = "Mixer");
@@ -23,11 +23,12 @@ public:
     bool GetFloat(const std::string& name, float& decibels) const;
 
     // A group whose volume is the exposed parameter `volumeParameter` (exposed here if needed).
-    [[nodiscard]] std::shared_ptr<AudioMixerGroup> CreateGroup(const std::string& name, const std::string& volumeParameter);
+    [[nodiscard]] std::shared_ptr<AudioMixerGroup> CreateGroup(const std::string& name,
+                                                               const std::string& volumeParameter);
 
     [[nodiscard]] const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<std::map<std::string, float>> parameters_;
 };

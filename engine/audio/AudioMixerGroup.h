@@ -7,14 +7,15 @@
 namespace engine {
 
 class AudioMixerGroup {
-public:
-    AudioMixerGroup(std::string name, std::string parameter, std::shared_ptr<std::map<std::string, float>> parameters);
+  public:
+    AudioMixerGroup(std::string name, std::string parameter,
+                    std::shared_ptr<std::map<std::string, float>> parameters);
 
     [[nodiscard]] const std::string& name() const { return name_; }
     // Linear gain 0..10 of the group's parameter.
     [[nodiscard]] float gain() const;
 
-private:
+  private:
     std::string name_;
     std::string parameter_;
     std::shared_ptr<std::map<std::string, float>> parameters_;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipPtr clip;
     // 0..1; changes apply to the sound being played.
     float volume = 1;
@@ -30,12 +30,14 @@ public:
     [[nodiscard]] bool isPlaying() const { return playing_; }
     // Seconds into the clip.
     [[nodiscard]] float time() const { return time_; }
+    // The device's handle on the sound being played (invalid without a device or a sound).
+    [[nodiscard]] AudioVoice voice() const { return voice_; }
 
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     [[nodiscard]] float EffectiveGain() const;
 
     bool playing_ = false;

@@ -8,7 +8,9 @@
 // member of any other wrong type is treated as missing and logged. Nothing throws.
 // Field types: std::string, bool, integers, floating numbers, nlohmann::json, std::vector of any
 // of these or of records, std::map<std::string, T>, and other records.
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <limits>
 #include <map>
 #include <string>
@@ -34,6 +36,13 @@ concept Record = requires(const T* p) {
     JsonRecordName(p);
 };
 
+// The declared fields of a record type, built once.
+template <Record T>
+const auto& FieldsOf() {
+    static const auto fields = JsonFields(static_cast<const T*>(nullptr));
+    return fields;
+}
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -56,7 +65,47 @@ void Visit(F&, const FieldsEnd&) {}
 // Calls fn(field) for each declared field of the record type, in declaration order.
 template <Record T, class F>
 void ForEachField(F&& fn) {
-    std::apply([&](const auto&... f) { (Visit(fn, f), ...); }, JsonFields(static_cast<const T*>(nullptr)));
+    std::apply([&](const auto&... f) { (Visit(fn, f), ...); }, FieldsOf<T>());
+}
+
+
+template <Record T>
+constexpr size_t FieldCount() {
+    return std::tuple_size_v<std::decay_t<decltype(JsonFields(static_cast<const T*>(nullptr)))>> - 1;
+}
+
+// The member names, in declaration order, as views (lengths computed once).
+template <Record T>
+const std::array<std::string_view, FieldCount<T>()>& FieldNames() {
+    static const auto names = [] {
+        std::array<std::string_view, FieldCount<T>()> out{};
+        size_t i = 0;
+        ForEachField<T>([&](const auto& field) { out[i++] = field.name; });
+        return out;
+    }();
+    return names;
+}
+
+// The index of the field named `key`, or FieldCount<T>() when none is. Members usually arrive in
+// declaration order, so the search starts after the previous match (`hint`).
+template <Record T>
+size_t FindField(std::string_view key, size_t hint) {
+    const auto& names = FieldNames<T>();
+    constexpr size_t n = FieldCount<T>();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (hint + k) % n;
+        if (names[i] == key) return i;
+    }
+    return n;
+}
+
+// Calls fn(field) for the field at `index`.
+template <Record T, class F>
+void WithField(size_t index, F&& fn) {
+    const auto& fields = FieldsOf<T>();
+    [&]<size_t... Is>(std::index_sequence<Is...>) {
+        (void)((index == Is ? (fn(std::get<Is>(fields)), true) : false) || ...);
+    }(std::make_index_sequence<FieldCount<T>()>{});
 }
 
 template <class T>

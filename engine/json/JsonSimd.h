@@ -16,12 +16,12 @@ bool ReadValue(element e, T& out);
 
 template <Record T>
 void ReadRecord(simdjson::dom::object object, T& out) {
+    size_t hint = 0;
     for (auto member : object) {
-        const std::string_view key = member.key;
-        bool matched = false;
-        ForEachField<T>([&](const auto& field) {
-            if (matched || key != field.name) return;
-            matched = true;
+        const size_t index = FindField<T>(member.key, hint);
+        if (index == FieldCount<T>()) continue;
+        hint = index + 1;
+        WithField<T>(index, [&](const auto& field) {
             if (!ReadValue(member.value, out.*field.member)) ReportWrongType(JsonRecordName(static_cast<const T*>(nullptr)), field.name);
         });
     }

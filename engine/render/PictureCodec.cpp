@@ -1,11 +1,15 @@
 #include "engine/render/PictureCodec.h"
 
+#include <png.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "engine/render/PngFile.h"
 
 namespace engine {
 namespace {
@@ -20,19 +24,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A write-only SDL stream that appends to a string, since SDL has no growable memory stream.
-size_t AppendWrite(SDL_RWops* ops, const void* data, size_t size, size_t count) {
-    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-}
-Sint64 AppendSize(SDL_RWops* ops) { return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size()); }
-Sint64 AppendSeek(SDL_RWops* ops, Sint64, int) { return AppendSize(ops); }
-size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-int FreeClose(SDL_RWops* ops) {
-    SDL_FreeRW(ops);
-    return 0;
-}
-
 }  // namespace
 
 std::optional<Texture> PictureCodec::Decode(std::string_view bytes, std::string* error) {
@@ -41,6 +32,7 @@ std::optional<Texture> PictureCodec::Decode(std::string_view bytes, std::string*
         if (error) *error = "no bytes";
         return std::nullopt;
     }
+    if (PngFile::IsPng(bytes)) return PngFile::Decode(bytes, error);
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr loaded(IMG_Load_RW(source, 1));
     if (!loaded) {
@@ -65,32 +57,15 @@ std::optional<Texture> PictureCodec::Decode(std::string_view bytes, std::string*
     return texture;
 }
 
-std::optional<std::string> PictureCodec::EncodePng(const Texture& texture, std::string* error) {
-    InitOnce();
+std::optional<std::string> PictureCodec::EncodePng(const Texture& texture, std::string* error, PngPacking packing) {
     if (texture.empty() || texture.pixels.size() < static_cast<size_t>(texture.width) * texture.height * 4) {
         if (error) *error = "empty texture";
         return std::nullopt;
     }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture.pixels.data()), texture.width,
-                                                          texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return std::nullopt;
-    }
-    std::string out;
-    SDL_RWops* sink = SDL_AllocRW();
-    sink->type = SDL_RWOPS_UNKNOWN;
-    sink->hidden.unknown.data1 = &out;
-    sink->size = &AppendSize;
-    sink->seek = &AppendSeek;
-    sink->read = &NoRead;
-    sink->write = &AppendWrite;
-    sink->close = &FreeClose;
-    if (IMG_SavePNG_RW(surface.get(), sink, 1) != 0) {
-        if (error) *error = IMG_GetError();
-        return std::nullopt;
-    }
-    return out;
+    if (packing == PngPacking::Compact) return PngFile::Encode(texture, 6, PNG_ALL_FILTERS, error);
+    auto fast = PngFile::Encode(texture, 1, PNG_FILTER_NONE, error);
+    if (fast && fast->size() * 2 > texture.pixels.size()) return PngFile::Encode(texture, 0, PNG_FILTER_NONE, error);
+    return fast;
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-Tween::Tween(float duration, Apply apply) : duration_(duration > 0 ? duration : 0), apply_(std::move(apply)) {}
+Tween::Tween(float duration, Apply apply)
+    : duration_(duration > 0 ? duration : 0), apply_(std::move(apply)) {}
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
@@ -39,7 +40,9 @@ Tween& Tween::SetLifetime(std::weak_ptr<void> lifetime) {
     return *this;
 }
 
-void Tween::Kill() { active_ = false; }
+void Tween::Kill() {
+    active_ = false;
+}
 
 void Tween::Complete() {
     if (!active_) return;
@@ -58,7 +61,9 @@ void Tween::Complete() {
     Finish(true);
 }
 
-bool Tween::LifetimeGone() const { return bound_ && lifetime_.expired(); }
+bool Tween::LifetimeGone() const {
+    return bound_ && lifetime_.expired();
+}
 
 void Tween::ApplyAt(float fraction) {
     const bool backwards = loopType_ == LoopType::Yoyo && completedLoops_ % 2 == 1;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Tween {
-public:
+  public:
     // Receives the eased progress, 0 at the start value and 1 at the end value.
     using Apply = std::function<void(float)>;
 
@@ -49,7 +49,7 @@ public:
     // Called by the TweenRunner.
     void Advance(float gameDelta, float realDelta);
 
-private:
+  private:
     void ApplyAt(float fraction);
     void Finish(bool runCallback);
     [[nodiscard]] bool LifetimeGone() const;

@@ -10,7 +10,7 @@ namespace engine {
 class GameObject;
 
 class TweenLifetime : public Component {
-public:
+  public:
     // The lifetime token of the object's TweenLifetime, added when missing.
     [[nodiscard]] static std::weak_ptr<void> Of(GameObject* object);
 };

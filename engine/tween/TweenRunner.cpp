@@ -44,7 +44,8 @@ void TweenRunner::KillAll() {
 }
 
 size_t TweenRunner::activeCount() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->active(); }));
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->active(); }));
 }
 
 void TweenRunner::Tick() {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class TweenRunner {
-public:
+  public:
     static TweenRunner& Get();
 
     void Add(TweenPtr tween);
@@ -21,7 +21,7 @@ public:
 
     void Tick();
 
-private:
+  private:
     TweenRunner() = default;
     void EnsureHooked();
 

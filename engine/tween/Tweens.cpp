@@ -25,27 +25,31 @@ TweenPtr OnTransform(Transform* transform, float duration, Tween::Apply apply) {
 }
 }  // namespace
 
-TweenPtr Tweens::To(const std::function<float()>& get, std::function<void(float)> set, float end, float duration) {
+TweenPtr Tweens::To(const std::function<float()>& get, std::function<void(float)> set, float end,
+                    float duration) {
     const float start = get();
     return Run(duration, [start, end, set = std::move(set)](float p) { set(start + (end - start) * p); });
 }
 
 TweenPtr Tweens::Move(Transform* transform, Vector3 end, float duration) {
     const Vector3 start = transform->localPosition();
-    return OnTransform(transform, duration,
-                       [transform, start, end](float p) { transform->SetLocalPosition(Vector3::Lerp(start, end, p)); });
+    return OnTransform(transform, duration, [transform, start, end](float p) {
+        transform->SetLocalPosition(Vector3::Lerp(start, end, p));
+    });
 }
 
 TweenPtr Tweens::AnchorPos(Transform* transform, Vector2 end, float duration) {
     const Vector2 start = transform->anchoredPosition();
-    return OnTransform(transform, duration,
-                       [transform, start, end](float p) { transform->SetAnchoredPosition(Vector2::Lerp(start, end, p)); });
+    return OnTransform(transform, duration, [transform, start, end](float p) {
+        transform->SetAnchoredPosition(Vector2::Lerp(start, end, p));
+    });
 }
 
 TweenPtr Tweens::Scale(Transform* transform, Vector3 end, float duration) {
     const Vector3 start = transform->localScale();
-    return OnTransform(transform, duration,
-                       [transform, start, end](float p) { transform->SetLocalScale(Vector3::Lerp(start, end, p)); });
+    return OnTransform(transform, duration, [transform, start, end](float p) {
+        transform->SetLocalScale(Vector3::Lerp(start, end, p));
+    });
 }
 
 TweenPtr Tweens::RotateZ(Transform* transform, float endDegrees, float duration) {

@@ -13,9 +13,10 @@ namespace engine {
 class Transform;
 
 class Tweens {
-public:
+  public:
     // A float from get() to end; set receives each step.
-    static TweenPtr To(const std::function<float()>& get, std::function<void(float)> set, float end, float duration);
+    static TweenPtr To(const std::function<float()>& get, std::function<void(float)> set, float end,
+                       float duration);
     // Local position.
     static TweenPtr Move(Transform* transform, Vector3 end, float duration);
     static TweenPtr AnchorPos(Transform* transform, Vector2 end, float duration);
@@ -29,7 +30,8 @@ public:
     // Fade of a component's public `alpha` (a CanvasGroup), bound to the component's lifetime.
     template <class Group>
     static TweenPtr Fade(Group* group, float end, float duration) {
-        auto tween = To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, end, duration);
+        auto tween =
+            To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, end, duration);
         tween->SetTarget(group).SetLifetime(group->lifetimeToken());
         return tween;
     }

@@ -10,7 +10,7 @@ class Text;
 namespace game {
 
 class GameVersionDisplay : public engine::Component {
-public:
+  public:
     engine::Text* versionText = nullptr;
 
     void Awake() override;

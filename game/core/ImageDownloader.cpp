@@ -1,6 +1,7 @@
 #include "game/core/ImageDownloader.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
@@ -17,6 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr size_t kMaxFileName = 255;
+
+// One read of the whole file, sized up front: a cache hit is on the frame's critical path.
+std::optional<std::string> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
 
 engine::TexturePtr DecodeOrPlaceholder(std::string_view bytes) {
     auto picture = engine::PictureCodec::Decode(bytes);
@@ -60,7 +73,7 @@ void ImageDownloader::DownloadImage(const std::string& mediaUrl, OnImageLoaded o
 void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImageLoaded, std::shared_ptr<engine::Backoff> retry) {
     EnsureCacheDirectory();
     const fs::path file = fs::path(cacheDirectory) / GetFileNameFromUrl(mediaUrl);
-    if (auto bytes = engine::AtomicFile::Read(file)) {
+    if (auto bytes = ReadWhole(file)) {
         auto picture = DecodeOrPlaceholder(*bytes);
         if (onImageLoaded) onImageLoaded(std::move(picture));
         return;
@@ -80,7 +93,7 @@ void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImage
                 return;
             }
             std::string reason;
-            auto png = engine::PictureCodec::EncodePng(*picture, &reason);
+            auto png = engine::PictureCodec::EncodePng(*picture, &reason, engine::PngPacking::FastToDecode);
             if (!png || !engine::AtomicFile::Write(file, *png, &reason))
                 engine::Log::Error("Cannot write the cached picture " + file.filename().string() + ": " + reason);
             if (onImageLoaded) onImageLoaded(std::move(picture));

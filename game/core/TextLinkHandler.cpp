@@ -13,7 +13,9 @@ void TextLinkHandler::Awake() {
     if (!text) text = gameObject()->GetComponent<engine::Text>();
 }
 
-void TextLinkHandler::OnPointerClick(engine::PointerEventData& e) { FollowLinkAt(e.position); }
+void TextLinkHandler::OnPointerClick(engine::PointerEventData& e) {
+    FollowLinkAt(e.position);
+}
 
 void TextLinkHandler::FollowLinkAt(engine::Vector2 screenPoint) {
     if (!text) return;

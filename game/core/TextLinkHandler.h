@@ -13,7 +13,7 @@ class Text;
 namespace game {
 
 class TextLinkHandler : public engine::Component, public engine::IPointerClickHandler {
-public:
+  public:
     engine::Text* text = nullptr;
 
     void OnPointerClick(engine::PointerEventData& e) override;

@@ -14,12 +14,16 @@ void UICanvasHide::Awake() {
         status_ = manager->OnChangeUIStatus.Connect([this](UIStatus status) { HideUI(status); });
 }
 
-void UICanvasHide::OnDestroy() { status_.Disconnect(); }
+void UICanvasHide::OnDestroy() {
+    status_.Disconnect();
+}
 
 void UICanvasHide::HideUI(UIStatus status) {
     if (!canvas) return;
-    if (status == UIStatus::Show) canvas->SetEnabled(true);
-    else if (status == UIStatus::Hide) canvas->SetEnabled(false);
+    if (status == UIStatus::Show)
+        canvas->SetEnabled(true);
+    else if (status == UIStatus::Hide)
+        canvas->SetEnabled(false);
 }
 
 }  // namespace game

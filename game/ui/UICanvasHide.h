@@ -12,7 +12,7 @@ class Canvas;
 namespace game {
 
 class UICanvasHide : public engine::Component {
-public:
+  public:
     engine::Canvas* canvas = nullptr;
 
     void HideUI(UIStatus status);
@@ -20,7 +20,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection status_;
 };
 

@@ -7,8 +7,9 @@
 
 namespace game {
 
-engine::TweenPtr UIFade::Run(const engine::Component* owner, engine::CanvasGroup* group, bool enable, float duration,
-                             const engine::ActionList<>& openEvent, const engine::ActionList<>& closeEvent) {
+engine::TweenPtr UIFade::Run(const engine::Component* owner, engine::CanvasGroup* group, bool enable,
+                             float duration, const engine::ActionList<>& openEvent,
+                             const engine::ActionList<>& closeEvent) {
     if (!group) return nullptr;
     engine::TweenPtr tween;
     if (enable) {
@@ -20,10 +21,11 @@ engine::TweenPtr UIFade::Run(const engine::Component* owner, engine::CanvasGroup
         group->alpha = 1;
         tween = engine::Tweens::Fade(group, 0, duration);
         // The fade is bound to the group, so the group is still there when it completes.
-        tween->OnComplete([group, close = engine::Guard(owner, [&closeEvent] { closeEvent.Invoke(); })]() mutable {
-            close();
-            group->gameObject()->SetActive(false);
-        });
+        tween->OnComplete(
+            [group, close = engine::Guard(owner, [&closeEvent] { closeEvent.Invoke(); })]() mutable {
+                close();
+                group->gameObject()->SetActive(false);
+            });
     }
     tween->SetEase(engine::Ease::InOutQuad).SetRealTime();
     return tween;

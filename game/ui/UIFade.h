@@ -15,10 +15,11 @@ class Component;
 namespace game {
 
 class UIFade {
-public:
+  public:
     // The new fade; nullptr (and nothing done) without a group.
-    static engine::TweenPtr Run(const engine::Component* owner, engine::CanvasGroup* group, bool enable, float duration,
-                                const engine::ActionList<>& openEvent, const engine::ActionList<>& closeEvent);
+    static engine::TweenPtr Run(const engine::Component* owner, engine::CanvasGroup* group, bool enable,
+                                float duration, const engine::ActionList<>& openEvent,
+                                const engine::ActionList<>& closeEvent);
 };
 
 }  // namespace game

@@ -12,7 +12,7 @@ class GameObject;
 namespace game {
 
 class UIHideOnLogin : public engine::Component {
-public:
+  public:
     engine::GameObject* target = nullptr;
     bool status = false;
 
@@ -22,7 +22,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection hide_;
     engine::ScopedConnection show_;
 };

@@ -12,7 +12,9 @@ void UILoadingScreen::Awake() {
         progress_ = manager->onLoadingScreen.Connect([this](float value) { LoadBar(value); });
 }
 
-void UILoadingScreen::OnDestroy() { progress_.Disconnect(); }
+void UILoadingScreen::OnDestroy() {
+    progress_.Disconnect();
+}
 
 void UILoadingScreen::LoadBar(float value) {
     if (loadingScreenFill) loadingScreenFill->fillAmount = value;

@@ -14,7 +14,7 @@ class Image;
 namespace game {
 
 class UILoadingScreen : public engine::Component {
-public:
+  public:
     engine::Image* loadingScreenFill = nullptr;
     std::vector<std::string> tips;
 
@@ -24,7 +24,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection progress_;
 };
 

@@ -10,23 +10,37 @@ void UIManager::SetPopUp(PopUpType popUpType, bool enable, float fadeDuration) {
     OnPopUpSelection.Raise(popUpType, enable, fadeDuration);
 }
 
-void UIManager::HideUI() { OnChangeUIStatus.Raise(UIStatus::Hide); }
+void UIManager::HideUI() {
+    OnChangeUIStatus.Raise(UIStatus::Hide);
+}
 
-void UIManager::ShowUI() { OnChangeUIStatus.Raise(UIStatus::Show); }
+void UIManager::ShowUI() {
+    OnChangeUIStatus.Raise(UIStatus::Show);
+}
 
 void UIManager::LoadingStart() {
     OnChangeUIStatus.Raise(UIStatus::Hide);
     onLoadingScreenStart.Raise();
 }
 
-void UIManager::Loading(float value) { onLoadingScreen.Raise(value); }
+void UIManager::Loading(float value) {
+    onLoadingScreen.Raise(value);
+}
 
-void UIManager::LoadingFinished() { onLoadingScreenEnd.Raise(); }
+void UIManager::LoadingFinished() {
+    onLoadingScreenEnd.Raise();
+}
 
-void UIManager::HideObjects() { onHideObj.Raise(); }
+void UIManager::HideObjects() {
+    onHideObj.Raise();
+}
 
-void UIManager::ShowObjects() { onShowObj.Raise(); }
+void UIManager::ShowObjects() {
+    onShowObj.Raise();
+}
 
-void UIManager::RefreshUI(engine::Scene* /*scene*/, engine::LoadSceneMode /*mode*/) { onUIRefresh.Raise(); }
+void UIManager::RefreshUI(engine::Scene* /*scene*/, engine::LoadSceneMode /*mode*/) {
+    onUIRefresh.Raise();
+}
 
 }  // namespace game

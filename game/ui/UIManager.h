@@ -19,7 +19,7 @@
 namespace game {
 
 class UIManager : public engine::Component {
-public:
+  public:
     engine::Event<UIStatus> OnChangeUIStatus;
     // (type, enable: true opens, fadeDuration in seconds)
     engine::Event<ScreenType, bool, float> OnScreenSelection;

@@ -1,6 +1,7 @@
 #include "game/ui/UIPopUp.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
 #include "game/ui/UIFade.h"
@@ -10,12 +11,19 @@ namespace game {
 
 void UIPopUp::Awake() {
     Singleton* context = Singleton::Instance();
-    if (game::UIManager* manager = context ? context->UIManager() : nullptr)
-        selection_ = manager->OnPopUpSelection.Connect(
-            [this](PopUpType type, bool enable, float duration) { SetScreen(type, enable, duration); });
+    game::UIManager* manager = context ? context->UIManager() : nullptr;
+    if (!manager) {
+        // A layout mistake (the context is built after the screens): this one would never open.
+        engine::Log::Warning("UIPopUp " + gameObject()->name() + ": no UIManager to listen to");
+        return;
+    }
+    selection_ = manager->OnPopUpSelection.Connect(
+        [this](PopUpType type, bool enable, float duration) { SetScreen(type, enable, duration); });
 }
 
-void UIPopUp::OnDestroy() { selection_.Disconnect(); }
+void UIPopUp::OnDestroy() {
+    selection_.Disconnect();
+}
 
 void UIPopUp::SetScreen(PopUpType type, bool enable, float animDuration) {
     if (type == popupType) FadeIn(enable, animDuration);

@@ -15,7 +15,7 @@ class CanvasGroup;
 namespace game {
 
 class UIPopUp : public engine::Component {
-public:
+  public:
     PopUpType popupType = PopUpType::PlayChallenge;
     engine::CanvasGroup* screenObj = nullptr;
     engine::ActionList<> openEvent;
@@ -29,7 +29,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection selection_;
 };
 

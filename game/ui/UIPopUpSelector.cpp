@@ -12,8 +12,12 @@ void Select(PopUpType type, bool enable) {
 }
 }  // namespace
 
-void UIPopUpSelector::OpenScreen() { Select(type, true); }
+void UIPopUpSelector::OpenScreen() {
+    Select(type, true);
+}
 
-void UIPopUpSelector::CloseScreen() { Select(type, false); }
+void UIPopUpSelector::CloseScreen() {
+    Select(type, false);
+}
 
 }  // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 class UIPopUpSelector : public engine::Component {
-public:
+  public:
     static constexpr float kFade = 0.1f;
 
     PopUpType type = PopUpType::PlayChallenge;

@@ -17,7 +17,7 @@ class CanvasGroup;
 namespace game {
 
 class UIScreen : public engine::Component {
-public:
+  public:
     ScreenType screenType = ScreenType::Register;
     engine::CanvasGroup* screenObj = nullptr;
     engine::ActionList<> openEvent;
@@ -34,7 +34,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection selection_;
 };
 

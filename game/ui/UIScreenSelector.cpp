@@ -12,8 +12,12 @@ void Select(ScreenType type, bool enable) {
 }
 }  // namespace
 
-void UIScreenSelector::OpenScreen() { Select(screenType, true); }
+void UIScreenSelector::OpenScreen() {
+    Select(screenType, true);
+}
 
-void UIScreenSelector::CloseScreen() { Select(screenType, false); }
+void UIScreenSelector::CloseScreen() {
+    Select(screenType, false);
+}
 
 }  // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 class UIScreenSelector : public engine::Component {
-public:
+  public:
     static constexpr float kFade = 0.1f;
 
     ScreenType screenType = ScreenType::Register;

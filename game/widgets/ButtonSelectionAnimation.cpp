@@ -26,7 +26,8 @@ void ButtonSelectionAnimation::Update() {
     if (!selection || !previousSelection || !currentSelection || timer >= 1) return;
     timer += engine::Time::deltaTime() * animSpeed;
     const float t = std::clamp(timer, 0.0f, 1.0f);
-    selection->SetPosition(engine::Vector3::Lerp(previousSelection->position(), currentSelection->position(), t));
+    selection->SetPosition(
+        engine::Vector3::Lerp(previousSelection->position(), currentSelection->position(), t));
     if (timer >= 1) {
         canTransition = true;
         previousSelection = currentSelection;

@@ -11,7 +11,7 @@ class Transform;
 namespace game {
 
 class ButtonSelectionAnimation : public engine::Component {
-public:
+  public:
     engine::Transform* selection = nullptr;
     engine::Transform* mainMenuSelection = nullptr;
     engine::Transform* previousSelection = nullptr;
@@ -27,7 +27,7 @@ public:
     void Start() override { Place(); }
     void Update() override;
 
-private:
+  private:
     void Place();
 };
 

@@ -9,7 +9,8 @@ void CameraResize::Awake() {
     auto* camera = gameObject()->GetComponent<engine::Camera>();
     if (!camera) return;
     const float aspect = camera->aspect();
-    if (aspect > 0 && aspect < kReferenceAspect) camera->orthographicSize = camera->orthographicSize * kReferenceAspect / aspect;
+    if (aspect > 0 && aspect < kReferenceAspect)
+        camera->orthographicSize = camera->orthographicSize * kReferenceAspect / aspect;
 }
 
 }  // namespace game

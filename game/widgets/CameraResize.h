@@ -7,7 +7,7 @@
 namespace game {
 
 class CameraResize : public engine::Component {
-public:
+  public:
     static constexpr float kReferenceAspect = 1.778455f;
 
     void Awake() override;

@@ -5,7 +5,7 @@
 namespace game {
 
 class ChangeImageSprite : public engine::Component {
-public:
+  public:
     void ChangeSprite() {}
 };
 

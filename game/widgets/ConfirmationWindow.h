@@ -15,7 +15,7 @@ class Text;
 namespace game {
 
 class ConfirmationWindow : public engine::Component {
-public:
+  public:
     engine::Text* title = nullptr;
     engine::GameObject* window = nullptr;
     engine::ActionList<> actionConfirmed;

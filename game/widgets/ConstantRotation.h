@@ -5,7 +5,7 @@
 namespace game {
 
 class ConstantRotation : public engine::Component {
-public:
+  public:
     float rotationSpeed = 90;
 
     void Update() override;

@@ -6,7 +6,7 @@
 namespace game {
 
 class EnlargeButton : public TwoPhaseScale {
-public:
+  public:
     void StartAnimation();
     void StartAnimationWithoutEvent();
     // Idle: both progresses 1 and the scale at startSize.

@@ -13,7 +13,7 @@ class Transform;
 namespace game {
 
 class FlyingAsset : public engine::Component {
-public:
+  public:
     float speed = 5;
     engine::Transform* endPos = nullptr;
     engine::Vector3 startPos{};

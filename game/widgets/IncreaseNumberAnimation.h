@@ -14,7 +14,7 @@ class Text;
 namespace game {
 
 class IncreaseNumberAnimation : public engine::Component {
-public:
+  public:
     engine::Text* number = nullptr;
     float speed = 1;
     float increaseBy = 0;
@@ -28,7 +28,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void Show(float value);
 };
 

@@ -12,7 +12,7 @@ class Image;
 namespace game {
 
 class LateralButtonAnimation : public engine::Component {
-public:
+  public:
     static constexpr float kRise = 10;
 
     engine::Image* currentButtonImage = nullptr;

@@ -9,7 +9,9 @@ void LoadingIcon::Start() {
     using engine::Ease;
     using engine::LoopType;
     engine::Tweens::RotateZ(transform(), -360, 2)->SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
-    engine::Tweens::Scale(transform(), {1.2f, 1.2f, 1.2f}, 1)->SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+    engine::Tweens::Scale(transform(), {1.2f, 1.2f, 1.2f}, 1)
+        ->SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 class LoadingIcon : public engine::Component {
-public:
+  public:
     void Start() override;
 };
 

@@ -7,12 +7,15 @@
 
 namespace game {
 
-void LoadingSweep::Awake() { startPos_ = transform()->localPosition(); }
+void LoadingSweep::Awake() {
+    startPos_ = transform()->localPosition();
+}
 
 void LoadingSweep::Update() {
     if (!endPos) return;
     timer += engine::Time::deltaTime();
-    transform()->SetLocalPosition(engine::Vector3::Lerp(startPos_, endPos->localPosition(), std::clamp(timer, 0.0f, 1.0f)));
+    transform()->SetLocalPosition(
+        engine::Vector3::Lerp(startPos_, endPos->localPosition(), std::clamp(timer, 0.0f, 1.0f)));
     if (timer >= 1) {
         transform()->SetLocalPosition(startPos_);
         timer = 0;

@@ -11,14 +11,14 @@ class Transform;
 namespace game {
 
 class LoadingSweep : public engine::Component {
-public:
+  public:
     engine::Transform* endPos = nullptr;
     float timer = 0;
 
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     engine::Vector3 startPos_{};
 };
 

@@ -5,10 +5,14 @@
 
 namespace game {
 namespace {
-void SetWidth(engine::Transform* t, float width) { t->SetSizeDelta({width, t->sizeDelta().y}); }
+void SetWidth(engine::Transform* t, float width) {
+    t->SetSizeDelta({width, t->sizeDelta().y});
+}
 }  // namespace
 
-void MovingBg::Start() { SetWidth(transform(), startingSize); }
+void MovingBg::Start() {
+    SetWidth(transform(), startingSize);
+}
 
 void MovingBg::Update() {
     float width = transform()->sizeDelta().x + speed * engine::Time::fixedDeltaTime();

@@ -7,7 +7,7 @@
 namespace game {
 
 class MovingBg : public engine::Component {
-public:
+  public:
     static constexpr float kResetWidth = 2500;
 
     float speed = 1;

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void MovingSprite::Start() { startingWidth_ = transform()->sizeDelta().x; }
+void MovingSprite::Start() {
+    startingWidth_ = transform()->sizeDelta().x;
+}
 
 void MovingSprite::Update() {
     const float step = cantBePaused ? engine::Time::fixedDeltaTime() : engine::Time::deltaTime();

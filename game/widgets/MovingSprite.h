@@ -7,7 +7,7 @@
 namespace game {
 
 class MovingSprite : public engine::Component {
-public:
+  public:
     float speed = 1;
     float sizeTilReset = 2000;
     bool cantBePaused = false;
@@ -15,7 +15,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float startingWidth_ = 0;
 };
 

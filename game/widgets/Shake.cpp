@@ -4,6 +4,8 @@
 
 namespace game {
 
-void Shake::ShakeObject(float shakeStrenght) { engine::Tweens::ShakeRotationZ(transform(), kDuration, shakeStrenght); }
+void Shake::ShakeObject(float shakeStrenght) {
+    engine::Tweens::ShakeRotationZ(transform(), kDuration, shakeStrenght);
+}
 
 }  // namespace game

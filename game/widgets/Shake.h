@@ -5,7 +5,7 @@
 namespace game {
 
 class Shake : public engine::Component {
-public:
+  public:
     static constexpr float kDuration = 0.5f;
 
     // Swings of up to shakeStrenght degrees for half a second, then back at rest.

@@ -6,7 +6,7 @@
 namespace game {
 
 class ShrinkButton : public TwoPhaseScale {
-public:
+  public:
     void StartAnimation();
     // Idle: both progresses 1; the scale is left alone.
     void StartConfiguration();

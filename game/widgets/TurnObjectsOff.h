@@ -11,7 +11,7 @@ class GameObject;
 namespace game {
 
 class TurnObjectsOff : public engine::Component {
-public:
+  public:
     std::vector<engine::GameObject*> objects;
     std::vector<engine::GameObject*> objectsOn;
 

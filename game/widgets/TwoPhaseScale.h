@@ -10,7 +10,7 @@
 namespace game {
 
 class TwoPhaseScale : public engine::Component {
-public:
+  public:
     engine::Vector3 startSize{1, 1, 1};
     engine::Vector3 enlargeSize{1.2f, 1.2f, 1.2f};
     engine::Vector3 finalSize{1, 1, 1};
@@ -21,7 +21,7 @@ public:
 
     void Update() override;
 
-protected:
+  protected:
     // Scale to startSize, both progresses 0.
     void Begin();
     // Whether this run raises End when it completes.

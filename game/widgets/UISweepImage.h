@@ -12,7 +12,7 @@ class RawImage;
 namespace game {
 
 class UISweepImage : public engine::Component {
-public:
+  public:
     engine::GameObject* sweep = nullptr;
     engine::RawImage* image = nullptr;
 

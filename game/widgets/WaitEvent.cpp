@@ -11,6 +11,8 @@ engine::Task Wait(WaitEvent* self, float time) {
 }
 }  // namespace
 
-void WaitEvent::WaitFor(float time) { StartCoroutine(Wait(this, time)); }
+void WaitEvent::WaitFor(float time) {
+    StartCoroutine(Wait(this, time));
+}
 
 }  // namespace game

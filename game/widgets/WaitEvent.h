@@ -7,7 +7,7 @@
 namespace game {
 
 class WaitEvent : public engine::Component {
-public:
+  public:
     engine::ActionList<> beforeTimer;
     engine::ActionList<> afterTimer;
 

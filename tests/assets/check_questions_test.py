@@ -3,6 +3,7 @@
 import importlib.util
 import pathlib
 import sys
+import tempfile
 import unittest
 
 here = pathlib.Path(__file__).resolve().parent
@@ -28,6 +29,15 @@ class CheckQuestions(unittest.TestCase):
         for text in expected:
             with self.subTest(fault=text):
                 self.assertTrue(any(text in f for f in faults), f"not reported: {text}\n" + "\n".join(faults))
+
+    def test_every_page_file_must_hold_every_category_and_difficulty(self):
+        with tempfile.TemporaryDirectory() as folder:
+            other = pathlib.Path(folder) / "other.json"
+            other.write_text("[]", encoding="utf-8")
+            faults, _ = checker.check([here / "faulty-questions.json", other])
+        self.assertTrue(any(f.startswith("faulty-questions.json: no question of Historia") for f in faults), faults)
+        self.assertTrue(any(f.startswith("other.json: no question of Historia") for f in faults), faults)
+        self.assertTrue(any("uneven size" in f for f in faults), faults)
 
     def test_near_identical_texts_count_as_one_question_but_signed_answers_differ(self):
         self.assertEqual(checker.fold("¿Cuál es la CAPITAL de  Perú?"), checker.fold("cual es la capital de peru"))

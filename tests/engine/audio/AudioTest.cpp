@@ -30,7 +30,8 @@ TEST(AudioMixer, ExposedParametersInDecibelsDriveTheGroupGain) {
     struct Case {
         float set, stored, gain;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{-20, -20, 0.1f}, Case{-80, -80, 0}, Case{-200, -80, 0}, Case{6, 6, 1.9953f}}) {
+    for (const Case& c :
+         {Case{0, 0, 1}, Case{-20, -20, 0.1f}, Case{-80, -80, 0}, Case{-200, -80, 0}, Case{6, 6, 1.9953f}}) {
         EXPECT_TRUE(mixer.SetFloat("MusicVol", c.set));
         ASSERT_TRUE(mixer.GetFloat("MusicVol", db));
         EXPECT_FLOAT_EQ(db, c.stored);
@@ -94,4 +95,32 @@ TEST(AudioDevice, AStaleVoiceNeverStopsTheSoundThatReusedItsChannel) {
     EXPECT_TRUE(AudioDevice::IsPlaying(second));
     AudioDevice::Stop(second);
     EXPECT_FALSE(AudioDevice::IsPlaying(second));
+}
+
+TEST(AudioSource, FollowsItsVolumeAndItsMixerGroupWhilePlaying) {
+    test::World world;
+    AudioMixer mixer;
+    AudioSource* source = nullptr;
+    world.Load([&](Scene&) { source = GameObject::Create("Music")->AddComponent<AudioSource>(); });
+    source->clip = AudioClip::Load("sounds/tick.wav");
+    source->loop = true;
+    source->outputAudioMixerGroup = mixer.CreateGroup("Music", "MusicVol");
+    source->Play();
+    ASSERT_TRUE(source->voice().valid());
+    EXPECT_FLOAT_EQ(AudioDevice::Gain(source->voice()), 1);
+    struct Case {
+        float volume, decibels, gain;
+    };
+    for (const Case& c : {Case{1, -20, 13.0f / 128}, Case{0.5f, 0, 64.0f / 128}, Case{1, -80, 0}}) {
+        source->volume = c.volume;
+        ASSERT_TRUE(mixer.SetFloat("MusicVol", c.decibels));
+        world.Frames(1);
+        EXPECT_FLOAT_EQ(AudioDevice::Gain(source->voice()), c.gain) << c.volume << " " << c.decibels;
+    }
+    source->mute = true;
+    ASSERT_TRUE(mixer.SetFloat("MusicVol", 0));
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(AudioDevice::Gain(source->voice()), 0);
+    source->Stop();
+    EXPECT_EQ(AudioDevice::Gain(source->voice()), -1);
 }

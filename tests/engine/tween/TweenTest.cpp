@@ -8,6 +8,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -22,10 +23,17 @@ struct Sample {
 
 TEST(Ease, CurvesFollowTheirFormulas) {
     const Sample samples[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InOutQuad, 0, 0},          {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutQuad, 0.5f, 0.5f},    {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InOutQuad, 1, 1},
-        {Ease::InOutSine, 0.5f, 0.5f},    {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::InOutSine, 1, 1},          {Ease::InOutQuad, 1.5f, 1},       {Ease::Linear, -1, 0},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InOutQuad, 0, 0},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.5f, 0.5f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InOutQuad, 1, 1},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::InOutSine, 1, 1},
+        {Ease::InOutQuad, 1.5f, 1},
+        {Ease::Linear, -1, 0},
     };
     for (const auto& s : samples)
         EXPECT_NEAR(Evaluate(s.ease, s.t), s.expected, 1e-5f) << static_cast<int>(s.ease) << " at " << s.t;
@@ -121,6 +129,19 @@ TEST(Tween, TransformTweensStopWithTheirObject) {
     Destroy(icon);
     world.Frames(2);
     EXPECT_EQ(TweenRunner::Get().activeCount(), 0u);
+}
+
+TEST(Tween, FadesAGroupsAlphaUntilTheGroupIsGone) {
+    test::World world;
+    CanvasGroup* group = nullptr;
+    world.Load([&](Scene&) { group = GameObject::Create("Panel")->AddComponent<CanvasGroup>(); });
+    auto fade = Tweens::Fade(group, 0, 1);
+    EXPECT_EQ(fade->target(), group);
+    world.Frames(30);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-3f);
+    Destroy(group->gameObject());
+    world.Frames(2);
+    EXPECT_FALSE(fade->active());
 }
 
 TEST(Tween, RotationShakeSwingsAndComesBackToRest) {

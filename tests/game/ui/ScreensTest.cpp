@@ -46,8 +46,12 @@ UIManager* BuildContext() {
     return GameObject::Create("UIManager", context->transform())->AddComponent<UIManager>();
 }
 
-bool IsOpen(const UIScreen* s) { return s->screenObj->gameObject()->activeSelf(); }
-bool IsOpen(const UIPopUp* p) { return p->screenObj->gameObject()->activeSelf(); }
+bool IsOpen(const UIScreen* s) {
+    return s->screenObj->gameObject()->activeSelf();
+}
+bool IsOpen(const UIPopUp* p) {
+    return p->screenObj->gameObject()->activeSelf();
+}
 }  // namespace
 
 TEST(UIScreen, OpensWithAnInOutQuadFadeOnRealTime) {
@@ -171,7 +175,8 @@ TEST(UIPopUp, ASecondFadeRunsAlongsideTheFirst) {
     EXPECT_FALSE(IsOpen(screen));
     EXPECT_EQ(screen->screenObj->alpha, 0);
     EXPECT_EQ(popUp->screenObj->alpha, 1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Info open", "Register open", "Info closed", "Register closed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Info open", "Register open", "Info closed", "Register closed"}));
 }
 
 TEST(UIPopUp, ARequestForATypeNobodyHasDoesNothing) {
@@ -231,4 +236,12 @@ TEST(UICanvasHide, StaysHiddenAfterALoadUntilShownAndIgnoresOtherStatuses) {
     EXPECT_TRUE(hider->canvas->enabled());
     manager->HideUI();
     EXPECT_FALSE(hider->canvas->enabled());
+}
+
+TEST(UIScreen, BuiltWithoutAManagerItSaysSo) {
+    std::vector<std::string> journal;
+    test::World world;
+    Layout layout;
+    world.Load([&](Scene&) { layout.Add<UIScreen>("Orphan", journal); });
+    EXPECT_TRUE(world.LogContains("UIScreen Orphan: no UIManager to listen to"));
 }

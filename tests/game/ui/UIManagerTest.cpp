@@ -51,7 +51,8 @@ std::vector<std::string> Flatten(const test::EventRecorder& recorder) {
 }  // namespace
 
 TEST(UIEnumerations, KeepTheirFixedValues) {
-    static_assert(sizeof(ScreenType) == 4 && sizeof(PopUpType) == 4 && sizeof(UIHomeScreenType) == 4 && sizeof(UIStatus) == 4);
+    static_assert(sizeof(ScreenType) == 4 && sizeof(PopUpType) == 4 && sizeof(UIHomeScreenType) == 4 &&
+                  sizeof(UIStatus) == 4);
     EXPECT_EQ(static_cast<int>(ScreenType::Register), 0);
     EXPECT_EQ(static_cast<int>(ScreenType::ClaimPrice), 3);
     EXPECT_EQ(static_cast<int>(PopUpType::PlayChallenge), 0);
@@ -132,8 +133,9 @@ TEST(UISelectors, AskForTheirTypeWithATenthOfASecondFade) {
     screen->CloseScreen();
     popUp->OpenScreen();
     popUp->CloseScreen();
-    EXPECT_EQ(Flatten(recorder), (std::vector<std::string>{"OnScreenSelection 3 true 0.1", "OnScreenSelection 3 false 0.1",
-                                                           "OnPopUpSelection 13 true 0.1", "OnPopUpSelection 13 false 0.1"}));
+    EXPECT_EQ(Flatten(recorder),
+              (std::vector<std::string>{"OnScreenSelection 3 true 0.1", "OnScreenSelection 3 false 0.1",
+                                        "OnPopUpSelection 13 true 0.1", "OnPopUpSelection 13 false 0.1"}));
 }
 
 TEST(UISelectors, DoNothingWithoutAManager) {
@@ -151,7 +153,8 @@ TEST(UIHideOnLogin, FollowsTheLogInSignalsFromItsFirstFrameUntilDestroyed) {
     world.Load([&](Scene&) {
         manager = BuildContext();
         for (bool status : {true, false}) {
-            auto* hider = GameObject::Create(status ? "ShowOnLogin" : "HideOnLogin")->AddComponent<UIHideOnLogin>();
+            auto* hider =
+                GameObject::Create(status ? "ShowOnLogin" : "HideOnLogin")->AddComponent<UIHideOnLogin>();
             hider->target = GameObject::Create("Target", hider->transform());
             hider->status = status;
             (status ? shownWhenLoggedIn : hiddenWhenLoggedIn) = hider;

@@ -172,13 +172,13 @@ TEST(RotationWidgets, TurnPulseAndShakeAsConfigured) {
     EXPECT_NE(shake->transform()->localEulerZ(), 0);
     world.Frames(45);
     EXPECT_NEAR(spinner->transform()->localEulerZ(), 45.75f, 1e-2f);  // 61 frames
-    EXPECT_NEAR(icon->transform()->localEulerZ(), -180, 1);  // half a turn in a second
+    EXPECT_NEAR(icon->transform()->localEulerZ(), -180, 1);           // half a turn in a second
     EXPECT_NEAR(icon->transform()->localScale().x, 1.2f, 1e-2f);
     EXPECT_EQ(shake->transform()->localEulerZ(), 0);  // back at rest after half a second
     world.Frames(60);
     const float turn = std::remainder(icon->transform()->localEulerZ(), 360.0f);
-    EXPECT_NEAR(turn, 0, 1);  // a full turn, restarting
-    EXPECT_NEAR(icon->transform()->localScale().x, 1, 1e-2f);                  // and back down
+    EXPECT_NEAR(turn, 0, 1);                                   // a full turn, restarting
+    EXPECT_NEAR(icon->transform()->localScale().x, 1, 1e-2f);  // and back down
 }
 
 TEST(TurnObjectsOff, HidesItsObjectsThenShowsTheOthers) {

@@ -99,7 +99,8 @@ TEST(FlyingAsset, AcceleratesToTheTargetThenShowsItAndHidesItself) {
         heights.push_back(ticket->transform()->position().y);
     }
     ASSERT_GT(heights.size(), 10u);
-    EXPECT_GT(heights[heights.size() - 2] - heights[heights.size() - 3], heights[2] - heights[1]);  // faster at the end
+    EXPECT_GT(heights[heights.size() - 2] - heights[heights.size() - 3],
+              heights[2] - heights[1]);  // faster at the end
     EXPECT_TRUE(balance->gameObject()->activeSelf());
     EXPECT_TRUE(last->gameObject()->activeSelf());
     EXPECT_FALSE(ticket->gameObject()->activeSelf());
@@ -138,7 +139,8 @@ TEST(CameraResize, WidensNarrowerScreensOnly) {
     struct Case {
         float aspect, factor;
     };
-    for (const Case& c : {Case{4.0f / 3, 1.778455f * 3 / 4}, Case{2, 1}, Case{1080.0f / 1920, 1.778455f * 1920 / 1080}}) {
+    for (const Case& c :
+         {Case{4.0f / 3, 1.778455f * 3 / 4}, Case{2, 1}, Case{1080.0f / 1920, 1.778455f * 1920 / 1080}}) {
         test::World world;
         Camera* camera = nullptr;
         world.Load([&](Scene&) {

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the client.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+
+struct ClientOptions {
+    std::string server;  // empty: start the embedded server
+    engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;
+    std::string dataDir;  // empty: the user's data folder
+    bool headless = false;
+    std::string screenshot;
+    std::string exitOnScene;
+    bool help = false;
+
+    static constexpr const char* kHelp = R"(trivia: the trivia game client.
+
+Usage: trivia [options]
+
+  --server URL            use the back end at URL (default: start one inside the client)
+  --platform KIND         android, ios or desktop (default): the sign-in path to take
+  --data-dir DIR          keep preferences, the device id and the embedded server's data in DIR
+  --headless              no window
+  --screenshot FILE       render off-screen, write the screen to FILE (PNG) once the scene settles, exit
+  --exit-on-scene NAME    exit with status 0 when the scene NAME is shown
+  --help                  this text
+)";
+
+    // Nothing, with the reason in *error, for an unknown option or a missing or bad value.
+    [[nodiscard]] static std::optional<ClientOptions> Parse(const std::vector<std::string>& args, std::string* error);
+};

@@ -1,0 +1,141 @@
+// trivia: the game client. See --help.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "ClientOptions.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/core/Time.h"
+#include "engine/net/Http.h"
+#include "engine/render/Renderer.h"
+#include "game/core/ClientSettings.h"
+#include "scenes/SceneRegistry.h"
+#include "scenes/StartScene.h"
+#include "server/EmbeddedServer.h"
+#include "services/Services.h"
+#include "services/analytics/JsonLinesAnalytics.h"
+#include "services/backend/HttpGameBackend.h"
+#include "services/platform/DesktopAppleSignIn.h"
+#include "services/platform/DesktopGameServicesSignIn.h"
+
+namespace {
+
+// Decides when the screen has settled for a screenshot: the wanted scene (any, without
+// --exit-on-scene) has been shown for a second and no request was in flight for half a second.
+class SettleWatch {
+public:
+    static constexpr double kSceneAge = 1.0;
+    static constexpr double kQuiet = 0.5;
+    static constexpr double kGiveUp = 30.0;
+
+    void SceneShown() { sceneSince_ = engine::Time::realtimeSinceStartup(); }
+    [[nodiscard]] bool Settled() {
+        const double now = engine::Time::realtimeSinceStartup();
+        if (engine::Http::Client().activeCount() > 0) quietSince_ = now;
+        if (now > kGiveUp) return true;
+        return sceneSince_ >= 0 && now - sceneSince_ >= kSceneAge && now - quietSince_ >= kQuiet;
+    }
+
+private:
+    double sceneSince_ = -1;
+    double quietSince_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ClientOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::cerr << "trivia: " << error << "\n\n" << ClientOptions::kHelp;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << ClientOptions::kHelp;
+        return 0;
+    }
+
+    if (!options->dataDir.empty()) {
+        std::filesystem::create_directories(options->dataDir);
+        engine::Application::SetPersistentDataPath(std::filesystem::absolute(options->dataDir).string());
+    }
+    const std::string dataDir = engine::Application::persistentDataPath();
+    engine::Application::SetPlatform(options->platform);
+
+    std::unique_ptr<server::EmbeddedServer> embedded;
+    std::string baseUrl = options->server;
+    if (baseUrl.empty()) {
+        try {
+            embedded = std::make_unique<server::EmbeddedServer>(dataDir);
+        } catch (const std::exception& e) {
+            std::cerr << "trivia: the embedded server did not start: " << e.what() << "\n";
+            return 1;
+        }
+        baseUrl = embedded->baseUrl();
+    }
+    auto& settings = game::ClientSettings::Get();
+    settings.serverUrl = baseUrl + "/";
+
+    services::HttpGameBackend backend(baseUrl);
+    services::JsonLinesAnalytics analytics(dataDir + "/analytics.jsonl");
+    services::DesktopGameServicesSignIn gameServices(engine::Http::Transport(), baseUrl,
+                                                     "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
+    services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
+    services::Services::Install({&backend, &analytics, &gameServices, &apple});
+
+    engine::Renderer::Options render;
+    const bool shooting = !options->screenshot.empty();
+    render.backend = shooting ? engine::Renderer::Backend::Offscreen
+                     : options->headless ? engine::Renderer::Backend::None
+                                          : engine::Renderer::Backend::Window;
+    if (render.backend == engine::Renderer::Backend::Window) {
+        render.width = 540;
+        render.height = 960;
+    }
+    auto renderer = engine::Renderer::Create(render);
+    if (!renderer) {
+        std::cerr << "trivia: no window could be opened; try --headless\n";
+        return 1;
+    }
+    renderer->Install();
+
+    int status = 0;
+    SettleWatch settle;
+    bool wanted = options->exitOnScene.empty();
+    auto loaded = engine::SceneManager::sceneLoaded.Connect([&](engine::Scene* scene, engine::LoadSceneMode) {
+        engine::Log::Info("Scene shown: " + scene->name());
+        const bool isWanted = options->exitOnScene.empty() || scene->name() == options->exitOnScene;
+        if (!options->exitOnScene.empty() && isWanted && !shooting) {
+            engine::Application::Quit();
+            return;
+        }
+        wanted = isWanted;
+        if (wanted) settle.SceneShown();
+    });
+    auto shot = engine::Engine::Get().render.Connect([&] {
+        if (!shooting || !wanted || !settle.Settled()) return;
+        if (!renderer->SavePng(options->screenshot)) status = 1;
+        engine::Application::Quit();
+    });
+
+    scenes::SceneRegistry::RegisterAll();
+    engine::SceneManager::LoadScene(scenes::StartScene::kName);
+    engine::Engine::Get().Run();
+    engine::PlayerPrefs::Save();
+    // Scenes go before the services they call, and those before the server they talk to.
+    shot.Disconnect();
+    loaded.Disconnect();
+    engine::ProcessState::ResetAll();
+    engine::Engine::Get().Reset();
+    services::Services::Install({});
+    return status;
+}

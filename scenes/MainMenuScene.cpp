@@ -1,0 +1,26 @@
+#include "scenes/MainMenuScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/SceneChangerManager.h"
+#include "scenes/SceneKit.h"
+#include "scenes/StartScene.h"
+
+namespace scenes {
+
+void MainMenuScene::Build(engine::Scene&) {
+    auto* sceneMan = engine::GameObject::Create("SceneChanger")->AddComponent<game::SceneChangerManager>();
+    auto* canvas = SceneKit::Canvas("Canvas");
+    SceneKit::Background(canvas);
+    auto* card = SceneKit::Panel("Tarjeta", canvas, {0, 0}, {920, 1000}, Palette::kWhite, 48)->gameObject();
+    auto* icon = SceneKit::Panel("Icono", card, {0, 330}, {220, 220}, Palette::kMagenta, 110);
+    SceneKit::Label("Signo", icon->gameObject(), {0, 0}, {220, 220}, "!", 150, Palette::kWhite, true);
+    SceneKit::Label("Titulo", card, {0, 130}, {840, 120}, "No pudimos conectarnos", 68, Palette::kInk, true);
+    SceneKit::Label("Mensaje", card, {0, -60}, {820, 220},
+                    "Revisá tu conexión a internet y volvé a intentarlo. Tu progreso está a salvo.", 44, Palette::kInk);
+    auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -330}, {640, 150}, "Reintentar");
+    retry->onClick.AddPersistent([sceneMan] { sceneMan->ChangeScene(StartScene::kName); });
+}
+
+}  // namespace scenes

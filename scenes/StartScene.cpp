@@ -1,0 +1,104 @@
+#include "scenes/StartScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/core/ImageDownloader.h"
+#include "game/core/SceneChangerManager.h"
+#include "game/core/Singleton.h"
+#include "game/core/TitleData.h"
+#include "game/core/UserData.h"
+#include "game/signin/CheckName.h"
+#include "game/signin/GlobalInitializer.h"
+#include "game/ui/ServerStatusPopUp.h"
+#include "game/ui/TermOfServicesPopUp.h"
+#include "game/ui/UIManager.h"
+#include "scenes/SceneKit.h"
+
+namespace scenes {
+
+using engine::GameObject;
+
+GameObject* StartScene::BuildContext() {
+    auto* context = GameObject::Create("Singleton");
+    context->AddComponent<game::Singleton>();
+    GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
+    GameObject::Create("ImageManager", context->transform())->AddComponent<game::ImageDownloader>();
+    GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
+    GameObject::Create("DataTitle", context->transform())->AddComponent<game::TitleData>();
+    return context;
+}
+
+void StartScene::Build(engine::Scene&) {
+    BuildContext();
+    auto* sceneMan = GameObject::Create("SceneChanger")->AddComponent<game::SceneChangerManager>();
+
+    auto* canvas = SceneKit::Canvas("Canvas");
+    SceneKit::Background(canvas);
+    auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite.WithAlpha(0), 0);
+    logo->sprite = SceneKit::Picture("logo-trivolta");
+    if (!logo->sprite) {
+        logo->color = Palette::kMagenta;
+        logo->cornerRadius = 280;
+    }
+    SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
+    auto* loading = SceneKit::Label("Cargando", canvas, {0, -520}, {900, 100}, "Conectando…", 50, Palette::kYellow);
+    sceneMan->loading = loading->gameObject();
+    loading->gameObject()->SetActive(true);
+
+    // The name prompt, shared by the sign-in and the name gate.
+    auto* card = SceneKit::Window("InsertName", canvas, {900, 760});
+    auto* nameWindow = card->transform()->parent()->gameObject();
+    SceneKit::Label("Pregunta", card, {0, 250}, {800, 110}, "¿Cómo te llamás?", 72, Palette::kInk, true);
+    SceneKit::Label("Ayuda", card, {0, 140}, {800, 100}, "Así te verán los demás en los rankings (hasta 25 letras).", 38,
+                    Palette::kInk);
+    auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
+    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
+    nameWindow->SetActive(false);
+
+    // The server-off pop-up.
+    auto* offCard = SceneKit::Window("ServerOff", canvas, {900, 700});
+    auto* offWindow = offCard->transform()->parent()->gameObject();
+    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta, true);
+    auto* statusPopUp = offWindow->AddComponent<game::ServerStatusPopUp>();
+    statusPopUp->popUpText = SceneKit::Label("Mensaje", offCard, {0, -40}, {800, 380}, "", 44, Palette::kInk);
+    offWindow->SetActive(false);
+
+    // The terms pop-up.
+    auto* termsCard = SceneKit::Window("Terminos", canvas, {960, 1500});
+    auto* termsWindow = termsCard->transform()->parent()->gameObject();
+    SceneKit::Label("Titulo", termsCard, {0, 640}, {880, 120}, "Términos y condiciones", 66, Palette::kInk, true);
+    auto* terms = termsWindow->AddComponent<game::TermOfServicesPopUp>();
+    terms->termsFullText = SceneKit::Label("Texto", termsCard, {0, 40}, {860, 1040},
+                                           "Para jugar tenés que aceptar los términos y condiciones del juego.", 36,
+                                           Palette::kInk, false, engine::TextAnchor::UpperLeft);
+    auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
+    acceptTerms->onClick.AddPersistent<&game::TermOfServicesPopUp::TermAccepted>(terms);
+    terms->noTermsAccepted.AddPersistent([termsWindow, loading] {
+        loading->gameObject()->SetActive(false);
+        termsWindow->SetActive(true);
+    });
+    terms->startEvent.AddPersistent([termsWindow, sceneMan] {
+        termsWindow->SetActive(false);
+        sceneMan->LoadWhenCompleted("Home");
+    });
+    termsWindow->SetActive(false);
+
+    auto* gate = GameObject::Create("CheckName")->AddComponent<game::CheckName>();
+    gate->StatusPopUp = statusPopUp;
+    gate->insertNameWindows = nameWindow;
+    gate->buttonAccept = accept;
+    gate->insertName = nameField;
+    gate->SuccessLogIn.AddPersistent([terms] { terms->RunTerms(); });
+
+    auto* init = GameObject::Create("GlobalInitializer")->AddComponent<game::GlobalInitializer>();
+    init->insertNameWindows = nameWindow;
+    init->buttonAccept = accept;
+    init->insertName = nameField;
+    init->sceneMan = sceneMan;
+    init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
+}
+
+}  // namespace scenes

@@ -1,0 +1,104 @@
+// The start scene's wiring against the scripted back end: a returning player lands on Home; a new
+// one names themselves and accepts the terms first; a failed sign-in ends in MainMenu, whose button
+// starts again.
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/Http.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/core/ClientSettings.h"
+#include "game/core/Singleton.h"
+#include "game/core/UserData.h"
+#include "scenes/SceneRegistry.h"
+#include "services/Services.h"
+#include "support/FakeAnalytics.h"
+#include "support/FakeGameBackend.h"
+#include "support/FakeHttpTransport.h"
+#include "support/FakePlatformSignIn.h"
+#include "support/UiInput.h"
+#include "support/World.h"
+
+namespace {
+
+using nlohmann::json;
+
+class StartFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+        game::ClientSettings::Get().serverUrl = "http://trivia.test/";
+        http.Respond("questions", test::FakeHttpTransport::Ok(R"({"questions":[{"question":"¿Capital de Perú?"}]})"));
+        engine::Http::SetTransport(&http);
+        services::Services::Install({&backend, &analytics, &gameServices, &apple});
+        backend.ServerFunction("GetUserInternalData").Succeed(json{{"Terms", {{"Value", "1"}}}});
+        backend.titleData["ServerStatus"] = R"({"Items":[{"Status":"On","Message":""}]})";
+        backend.titleData["Terms"] = R"({"Items":[{"Terminos":"Jugá limpio."}]})";
+        scenes::SceneRegistry::RegisterAll();
+    }
+    void TearDown() override { engine::Http::SetTransport(nullptr); }
+
+    std::string Scene() const { return engine::SceneManager::GetActiveScene()->name(); }
+    static bool Shown(const char* name) {
+        auto* o = test::UiQuery::FindAny(name);
+        return o && o->activeInHierarchy();
+    }
+
+    test::FakeGameBackend backend;
+    test::FakeAnalytics analytics;
+    test::FakeGameServicesSignIn gameServices;
+    test::FakeAppleSignIn apple;
+    test::FakeHttpTransport http;
+    test::World world;
+};
+
+TEST_F(StartFlowTest, AReturningPlayerLandsOnHomeStraightAway) {
+    world.LoadScene("Start");
+    ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
+    EXPECT_FALSE(Shown("InsertName"));
+    EXPECT_EQ(backend.Count("SetDisplayName"), 0u);
+    EXPECT_EQ(backend.Count("UpdateInternalData"), 0u);
+    auto* context = game::Singleton::Instance();
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(world.RunUntilReal([&] { return context->DataUser()->questions().size() == 3; }));
+    EXPECT_TRUE(context->DataUser()->Data.has_value());
+    world.Frames(2);
+    EXPECT_TRUE(Shown("Panel 1"));  // the first-time tutorial
+}
+
+TEST_F(StartFlowTest, ANewPlayerNamesThemselvesAcceptsTheTermsOnceAndLandsOnHome) {
+    backend.displayName = "";
+    backend.ServerFunction("GetUserInternalData").Succeed(json::object());
+    world.LoadScene("Start");
+    world.Frames(5);
+    ASSERT_TRUE(Shown("InsertName"));
+    test::UiInput input(world);
+    input.Type("Nombre (InputField)", "Valentina");
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    world.Frames(5);
+    EXPECT_FALSE(Shown("InsertName"));
+    EXPECT_EQ(backend.Count("SetDisplayName"), 1u);
+    EXPECT_EQ(backend.displayName, "Valentina");
+    ASSERT_TRUE(Shown("Terminos"));
+    EXPECT_EQ(test::UiQuery::FindText("Texto")->text(), "Jugá limpio.");
+    EXPECT_EQ(Scene(), "Start");
+    ASSERT_TRUE(input.Click("Acepto (Button)"));
+    ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
+    EXPECT_EQ(backend.Last("UpdateInternalData")->args[0], (json{{"idKey", "Terms"}, {"idValue", 1}}));
+}
+
+TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
+    backend.signInWithCustomId.FailOnce({services::ErrorCode::ConnectionFailed, "refused", 0});
+    world.LoadScene("Start");
+    ASSERT_TRUE(world.RunUntil([&] { return Scene() == "MainMenu"; }, 3));
+    EXPECT_TRUE(world.LogContains("Login failed"));
+    test::UiInput input(world);
+    ASSERT_TRUE(input.Click("Reintentar (Button)"));
+    ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
+    EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
+}
+
+}  // namespace
