@@ -24,7 +24,9 @@ void BM_ImageCacheHit512(benchmark::State& state) {
     Application::SetPersistentDataPath(dir);
     Engine::Get().Reset();
     game::ImageDownloader* images = nullptr;
-    SceneManager::Register("Bench", [&](Scene&) { images = GameObject::Create("Images")->AddComponent<game::ImageDownloader>(); });
+    SceneManager::Register("Bench", [&](Scene&) {
+        images = GameObject::Create("Images")->AddComponent<game::ImageDownloader>();
+    });
     SceneManager::LoadScene("Bench");
     Engine::Get().RunFrame(1.0 / 60);
 
@@ -35,11 +37,14 @@ void BM_ImageCacheHit512(benchmark::State& state) {
         for (int x = 0; x < 512; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const bool magenta = ((x / 64) + (y / 64)) % 2 == 1;
-            picture.SetPixel(x, y, photo ? (uint32_t(x / 2) << 24) | (uint32_t(y / 2) << 16) | ((seed >> 24) << 8) | 0xFF
-                                         : (magenta ? 0xE6007EFFu : 0x3B1370FFu));
+            picture.SetPixel(
+                x, y,
+                photo ? (uint32_t(x / 2) << 24) | (uint32_t(y / 2) << 16) | ((seed >> 24) << 8) | 0xFF
+                      : (magenta ? 0xE6007EFFu : 0x3B1370FFu));
         }
     const std::string url = "https://cdn.example/marcas/sponsor.png";
-    AtomicFile::Write(std::filesystem::path(images->cacheDirectory) / "sponsor.png", *PictureCodec::EncodePng(picture, nullptr, PngPacking::FastToDecode));
+    AtomicFile::Write(std::filesystem::path(images->cacheDirectory) / "sponsor.png",
+                      *PictureCodec::EncodePng(picture, nullptr, PngPacking::FastToDecode));
 
     for (auto _ : state) {
         TexturePtr got;

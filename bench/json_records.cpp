@@ -1,5 +1,5 @@
-// Decoding JSON records: one question page of 10,000 Spanish questions (about 2 MB, accents included) through the
-// fast path and through nlohmann's document, and FromJson of 100 challenge records.
+// Decoding JSON records: one question page of 10,000 Spanish questions (about 2 MB, accents included) through
+// the fast path and through nlohmann's document, and FromJson of 100 challenge records.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,22 +11,26 @@
 namespace {
 
 std::string QuestionPage(int count) {
-    static const char* categories[] = {"Geografía", "Historia", "Ciencia", "Deportes", "Cine y Series",
-                                       "Música", "Arte", "Tecnología", "Naturaleza", "Cultura General"};
+    static const char* categories[] = {"Geografía",     "Historia",       "Ciencia", "Deportes",
+                                       "Cine y Series", "Música",         "Arte",    "Tecnología",
+                                       "Naturaleza",    "Cultura General"};
     nlohmann::json questions = nlohmann::json::array();
     for (int i = 0; i < count; ++i) {
-        questions.push_back({{"question", "¿En qué año ocurrió el acontecimiento Nº " + std::to_string(i) + "?"},
-                             {"right", "Año " + std::to_string(1500 + i % 500)},
-                             {"wrong", "Ningún año"},
-                             {"worngTwo", "Después"},
-                             {"wrongThree", "¡Nunca!"},
-                             {"category", categories[i % 10]},
-                             {"SubTipo", "subtipo-" + std::to_string(i % 7)},
-                             {"Dificultad", i % 3 == 0 ? "fácil" : i % 3 == 1 ? "media" : "difícil"},
-                             {"ID", "q" + std::to_string(100000 + i)}});
+        questions.push_back(
+            {{"question", "¿En qué año ocurrió el acontecimiento Nº " + std::to_string(i) + "?"},
+             {"right", "Año " + std::to_string(1500 + i % 500)},
+             {"wrong", "Ningún año"},
+             {"worngTwo", "Después"},
+             {"wrongThree", "¡Nunca!"},
+             {"category", categories[i % 10]},
+             {"SubTipo", "subtipo-" + std::to_string(i % 7)},
+             {"Dificultad", i % 3 == 0   ? "fácil"
+                            : i % 3 == 1 ? "media"
+                                         : "difícil"},
+             {"ID", "q" + std::to_string(100000 + i)}});
     }
-    return nlohmann::json{{"total", count}, {"totalPages", 3}, {"currentPage", 1}, {"nextPage", "2"}, {"prevPage", ""},
-                          {"questions", questions}}
+    return nlohmann::json{{"total", count},  {"totalPages", 3}, {"currentPage", 1},
+                          {"nextPage", "2"}, {"prevPage", ""},  {"questions", questions}}
         .dump();
 }
 
@@ -64,7 +68,8 @@ BENCHMARK(BM_QuestionPage10000)->Unit(benchmark::kMillisecond);
 void BM_QuestionPage10000ThroughNlohmann(benchmark::State& state) {
     const std::string page = QuestionPage(10000);
     for (auto _ : state) {
-        auto decoded = engine::JsonHelper::DecodeValue<game::QuestionsSerializable>(nlohmann::json::parse(page));
+        auto decoded =
+            engine::JsonHelper::DecodeValue<game::QuestionsSerializable>(nlohmann::json::parse(page));
         benchmark::DoNotOptimize(decoded);
     }
 }

@@ -11,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-lato fonts-dejavu-core librsvg2-bin unicode-data
-  hyperfine wrk xvfb python3
+  hyperfine wrk xvfb curl python3
 )
 
 missing=()

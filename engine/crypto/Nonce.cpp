@@ -32,6 +32,8 @@ std::string Nonce::GenerateRawNonce(int length, const ByteSource& source) {
     return result;
 }
 
-std::string Nonce::GenerateHashedNonce(const std::string& rawNonce) { return Sha256::Hex(rawNonce); }
+std::string Nonce::GenerateHashedNonce(const std::string& rawNonce) {
+    return Sha256::Hex(rawNonce);
+}
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Nonce {
-public:
+  public:
     static constexpr int kDefaultLength = 32;
     static constexpr char kCharset[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
 
@@ -18,7 +18,8 @@ public:
     // Draws batches of 16 random bytes; a byte b below 64 appends kCharset[b], any other byte is
     // discarded. Throws std::invalid_argument("Expected nonce to have positive length") for
     // length <= 0: asking for an empty nonce is a programming error.
-    [[nodiscard]] static std::string GenerateRawNonce(int length = kDefaultLength, const ByteSource& source = {});
+    [[nodiscard]] static std::string GenerateRawNonce(int length = kDefaultLength,
+                                                      const ByteSource& source = {});
     // SHA-256 of the raw nonce's UTF-8 bytes, 64 lower-case hexadecimal digits.
     [[nodiscard]] static std::string GenerateHashedNonce(const std::string& rawNonce);
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class SecureRandom {
-public:
+  public:
     // Fills the buffer; aborts the process if the generator cannot be seeded, since handing out
     // predictable secrets would be worse than stopping.
     static void Fill(uint8_t* out, size_t size);

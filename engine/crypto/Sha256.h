@@ -8,7 +8,7 @@
 namespace engine {
 
 class Sha256 {
-public:
+  public:
     [[nodiscard]] static std::array<uint8_t, 32> Digest(std::string_view bytes);
     // 64 lower-case hexadecimal digits, two per byte, in byte order.
     [[nodiscard]] static std::string Hex(std::string_view bytes);

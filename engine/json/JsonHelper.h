@@ -15,7 +15,7 @@
 namespace engine {
 
 class JsonHelper {
-public:
+  public:
     // The records of the "Items" array, in array order.
     template <json::Record T>
     [[nodiscard]] static std::vector<T> FromJson(std::string_view text) {
@@ -23,7 +23,8 @@ public:
 #if TRIVIA_HAVE_SIMDJSON
         simdjson::dom::element root;
         simdjson::dom::element list;
-        if (json::simd::ThreadParser().parse(text.data(), text.size()).get(root) || root.type() != simdjson::dom::element_type::OBJECT) {
+        if (json::simd::ThreadParser().parse(text.data(), text.size()).get(root) ||
+            root.type() != simdjson::dom::element_type::OBJECT) {
             ReportBad("a JSON object");
             return items;
         }
@@ -44,7 +45,8 @@ public:
     [[nodiscard]] static std::vector<T> FromJsonValue(const nlohmann::json& value) {
         std::vector<T> items;
         auto it = value.is_object() ? value.find("Items") : value.end();
-        if (!value.is_object() || it == value.end() || !json::ReadValue(*it, items)) ReportBad("an \"Items\" array");
+        if (!value.is_object() || it == value.end() || !json::ReadValue(*it, items))
+            ReportBad("an \"Items\" array");
         return items;
     }
 
@@ -54,7 +56,8 @@ public:
         T record{};
 #if TRIVIA_HAVE_SIMDJSON
         simdjson::dom::element root;
-        if (json::simd::ThreadParser().parse(text.data(), text.size()).get(root) || !json::simd::ReadValue(root, record)) {
+        if (json::simd::ThreadParser().parse(text.data(), text.size()).get(root) ||
+            !json::simd::ReadValue(root, record)) {
             ReportBad("a JSON object");
             return std::nullopt;
         }
@@ -96,7 +99,7 @@ public:
         return j;
     }
 
-private:
+  private:
     template <class V>
     static nlohmann::ordered_json OrderedValue(const V& value) {
         if constexpr (json::Record<V>) {

@@ -5,7 +5,8 @@
 namespace engine::json {
 
 void ReportWrongType(std::string_view record, std::string_view member) {
-    Log::Warning("JSON member \"" + std::string(member) + "\" of " + std::string(record) + " has the wrong type; left empty");
+    Log::Warning("JSON member \"" + std::string(member) + "\" of " + std::string(record) +
+                 " has the wrong type; left empty");
 }
 
 }  // namespace engine::json

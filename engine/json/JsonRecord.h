@@ -10,13 +10,13 @@
 // of these or of records, std::map<std::string, T>, and other records.
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <limits>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -68,7 +68,6 @@ void ForEachField(F&& fn) {
     std::apply([&](const auto&... f) { (Visit(fn, f), ...); }, FieldsOf<T>());
 }
 
-
 template <Record T>
 constexpr size_t FieldCount() {
     return std::tuple_size_v<std::decay_t<decltype(JsonFields(static_cast<const T*>(nullptr)))>> - 1;
@@ -105,7 +104,8 @@ void WithField(size_t index, F&& fn) {
     const auto& fields = FieldsOf<T>();
     [&]<size_t... Is>(std::index_sequence<Is...>) {
         (void)((index == Is ? (fn(std::get<Is>(fields)), true) : false) || ...);
-    }(std::make_index_sequence<FieldCount<T>()>{});
+    }
+    (std::make_index_sequence<FieldCount<T>()>{});
 }
 
 template <class T>
@@ -185,7 +185,8 @@ void ReadRecord(const nlohmann::json& j, T& out) {
     ForEachField<T>([&](const auto& field) {
         auto it = j.find(field.name);
         if (it == j.end()) return;
-        if (!ReadValue(*it, out.*field.member)) ReportWrongType(JsonRecordName(static_cast<const T*>(nullptr)), field.name);
+        if (!ReadValue(*it, out.*field.member))
+            ReportWrongType(JsonRecordName(static_cast<const T*>(nullptr)), field.name);
     });
 }
 
@@ -201,11 +202,18 @@ void WriteRecord(nlohmann::json& j, const T& in) {
 
 // Declares the JSON members of a record (field names, in declaration order) and its nlohmann
 // conversions. Use in the record's namespace, after its definition.
-#define JSON_RECORD(Type, ...)                                                                       \
-    [[maybe_unused]] inline constexpr const char* JsonRecordName(const Type*) { return #Type; }       \
-    [[maybe_unused]] inline auto JsonFields(const Type*) {                                          \
-        using Self = Type;                                                                           \
-        return std::make_tuple(NLOHMANN_JSON_PASTE(TRIVIA_JSON_FIELD_, __VA_ARGS__)::engine::json::FieldsEnd{}); \
-    }                                                                                                \
-    [[maybe_unused]] inline void from_json(const nlohmann::json& j, Type& v) { ::engine::json::ReadRecord(j, v); } \
-    [[maybe_unused]] inline void to_json(nlohmann::json& j, const Type& v) { ::engine::json::WriteRecord(j, v); }
+#define JSON_RECORD(Type, ...)                                                                \
+    [[maybe_unused]] inline constexpr const char* JsonRecordName(const Type*) {               \
+        return #Type;                                                                         \
+    }                                                                                         \
+    [[maybe_unused]] inline auto JsonFields(const Type*) {                                    \
+        using Self = Type;                                                                    \
+        return std::make_tuple(                                                               \
+            NLOHMANN_JSON_PASTE(TRIVIA_JSON_FIELD_, __VA_ARGS__)::engine::json::FieldsEnd{}); \
+    }                                                                                         \
+    [[maybe_unused]] inline void from_json(const nlohmann::json& j, Type& v) {                \
+        ::engine::json::ReadRecord(j, v);                                                     \
+    }                                                                                         \
+    [[maybe_unused]] inline void to_json(nlohmann::json& j, const Type& v) {                  \
+        ::engine::json::WriteRecord(j, v);                                                    \
+    }

@@ -22,7 +22,8 @@ void ReadRecord(simdjson::dom::object object, T& out) {
         if (index == FieldCount<T>()) continue;
         hint = index + 1;
         WithField<T>(index, [&](const auto& field) {
-            if (!ReadValue(member.value, out.*field.member)) ReportWrongType(JsonRecordName(static_cast<const T*>(nullptr)), field.name);
+            if (!ReadValue(member.value, out.*field.member))
+                ReportWrongType(JsonRecordName(static_cast<const T*>(nullptr)), field.name);
         });
     }
 }

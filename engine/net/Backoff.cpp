@@ -29,7 +29,8 @@ struct Queue {
     void Poll() {
         const double now = Time::realtimeSinceStartup();
         std::vector<Pending> due;
-        auto split = std::stable_partition(pending.begin(), pending.end(), [&](const Pending& p) { return p.due > now; });
+        auto split = std::stable_partition(pending.begin(), pending.end(),
+                                           [&](const Pending& p) { return p.due > now; });
         std::move(split, pending.end(), std::back_inserter(due));
         pending.erase(split, pending.end());
         std::erase_if(pending, [](const Pending& p) { return p.owner.expired(); });
@@ -83,7 +84,8 @@ void Backoff::Retry(std::function<void()> attempt) {
 
 size_t Backoff::pendingCount() {
     const auto& pending = TheQueue().pending;
-    return static_cast<size_t>(std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return !p.owner.expired(); }));
+    return static_cast<size_t>(
+        std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return !p.owner.expired(); }));
 }
 
 }  // namespace engine

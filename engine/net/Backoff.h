@@ -10,7 +10,7 @@
 namespace engine {
 
 class Backoff {
-public:
+  public:
     struct Policy {
         double firstWait = 0.25;
         double maxWait = 15;
@@ -42,7 +42,7 @@ public:
     // Pending scheduled repeats of every Backoff; for tests.
     [[nodiscard]] static size_t pendingCount();
 
-private:
+  private:
     Policy policy_;
     int repeats_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

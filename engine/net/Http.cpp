@@ -31,6 +31,8 @@ HttpTransport& Http::Transport() {
     return Client();
 }
 
-void Http::SetTransport(HttpTransport* transport) { Installed() = transport; }
+void Http::SetTransport(HttpTransport* transport) {
+    Installed() = transport;
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Http {
-public:
+  public:
     // The installed transport, else the shared client.
     [[nodiscard]] static HttpTransport& Transport();
     // The shared libcurl client, created on first use and destroyed (requests cancelled) on reset.

@@ -48,11 +48,16 @@ HttpFailure FailureOf(CURLcode code) {
 
 const char* MethodName(HttpMethod method) {
     switch (method) {
-        case HttpMethod::Get: return "GET";
-        case HttpMethod::Post: return "POST";
-        case HttpMethod::Put: return "PUT";
-        case HttpMethod::Patch: return "PATCH";
-        case HttpMethod::Delete: return "DELETE";
+        case HttpMethod::Get:
+            return "GET";
+        case HttpMethod::Post:
+            return "POST";
+        case HttpMethod::Put:
+            return "PUT";
+        case HttpMethod::Patch:
+            return "PATCH";
+        case HttpMethod::Delete:
+            return "DELETE";
     }
     return "GET";
 }
@@ -104,12 +109,15 @@ HttpClient::HttpClient(Settings settings) : settings_(settings) {
 
 HttpClient::~HttpClient() {
     Engine::Get().beginFrame.Remove<&HttpClient::Poll>(this);
-    for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    for (auto& [id, transfer] : transfers_)
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     transfers_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-HttpRequestId HttpClient::Send(HttpRequest request, Completion done) { return Send(std::move(request), std::move(done), nullptr); }
+HttpRequestId HttpClient::Send(HttpRequest request, Completion done) {
+    return Send(std::move(request), std::move(done), nullptr);
+}
 
 HttpRequestId HttpClient::Send(HttpRequest request, Completion done, const Component* owner) {
     auto t = std::make_unique<Transfer>();
@@ -129,7 +137,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done, const Compo
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(settings_.connectTimeoutSeconds * 1000));
     const long stall = std::max(1L, static_cast<long>(std::ceil(settings_.stallTimeoutSeconds)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
@@ -141,8 +150,12 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done, const Compo
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
 
     switch (t->request.method) {
-        case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
-        case HttpMethod::Post: curl_easy_setopt(easy, CURLOPT_POST, 1L); break;
+        case HttpMethod::Get:
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpMethod::Post:
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            break;
         default:
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, MethodName(t->request.method));
             break;
@@ -164,7 +177,9 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done, const Compo
     return id;
 }
 
-void HttpClient::Cancel(HttpRequestId id) { Remove(id); }
+void HttpClient::Cancel(HttpRequestId id) {
+    Remove(id);
+}
 
 void HttpClient::Remove(HttpRequestId id) {
     auto it = transfers_.find(id);

@@ -14,7 +14,7 @@ namespace engine {
 class Component;
 
 class HttpClient final : public HttpTransport {
-public:
+  public:
     struct Settings {
         double connectTimeoutSeconds = 15;
         // Rounded up to whole seconds (libcurl's granularity), at least 1.
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] const Settings& settings() const { return settings_; }
     void SetSettings(const Settings& settings) { settings_ = settings; }
 
-private:
+  private:
     struct Transfer;
     void Hook();
     void Remove(HttpRequestId id);

@@ -7,7 +7,8 @@ namespace {
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 }  // namespace
@@ -21,7 +22,8 @@ HttpRequest HttpRequest::PostJson(std::string url, std::string json, HttpHeaders
     return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), std::move(json)};
 }
 
-HttpRequest HttpRequest::PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
+HttpRequest HttpRequest::PostForm(std::string url,
+                                  const std::vector<std::pair<std::string, std::string>>& fields,
                                   HttpHeaders headers) {
     headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), UrlEncodeForm(fields)};

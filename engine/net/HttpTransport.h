@@ -35,7 +35,8 @@ struct HttpRequest {
     // Content-Type: application/json.
     [[nodiscard]] static HttpRequest PostJson(std::string url, std::string json, HttpHeaders headers = {});
     // Content-Type: application/x-www-form-urlencoded, fields percent-encoded in order.
-    [[nodiscard]] static HttpRequest PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
+    [[nodiscard]] static HttpRequest PostForm(std::string url,
+                                              const std::vector<std::pair<std::string, std::string>>& fields,
                                               HttpHeaders headers = {});
 };
 
@@ -60,7 +61,7 @@ struct HttpResponse {
 using HttpRequestId = uint64_t;
 
 class HttpTransport {
-public:
+  public:
     using Completion = std::function<void(const HttpResponse&)>;
 
     virtual ~HttpTransport() = default;

@@ -39,8 +39,9 @@ std::optional<Texture> PictureCodec::Decode(std::string_view bytes, std::string*
         if (error) *error = IMG_GetError();
         return std::nullopt;
     }
-    SurfacePtr rgba(loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded.release()
-                                                                     : SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    SurfacePtr rgba(loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                        ? loaded.release()
+                        : SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         if (error) *error = SDL_GetError();
         return std::nullopt;
@@ -52,19 +53,22 @@ std::optional<Texture> PictureCodec::Decode(std::string_view bytes, std::string*
         std::memcpy(texture.pixels.data(), src, row * static_cast<size_t>(rgba->h));
     } else {
         for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(texture.pixels.data() + row * static_cast<size_t>(y), src + static_cast<size_t>(rgba->pitch) * y, row);
+            std::memcpy(texture.pixels.data() + row * static_cast<size_t>(y),
+                        src + static_cast<size_t>(rgba->pitch) * y, row);
     }
     return texture;
 }
 
-std::optional<std::string> PictureCodec::EncodePng(const Texture& texture, std::string* error, PngPacking packing) {
+std::optional<std::string> PictureCodec::EncodePng(const Texture& texture, std::string* error,
+                                                   PngPacking packing) {
     if (texture.empty() || texture.pixels.size() < static_cast<size_t>(texture.width) * texture.height * 4) {
         if (error) *error = "empty texture";
         return std::nullopt;
     }
     if (packing == PngPacking::Compact) return PngFile::Encode(texture, 6, PNG_ALL_FILTERS, error);
     auto fast = PngFile::Encode(texture, 1, PNG_FILTER_NONE, error);
-    if (fast && fast->size() * 2 > texture.pixels.size()) return PngFile::Encode(texture, 0, PNG_FILTER_NONE, error);
+    if (fast && fast->size() * 2 > texture.pixels.size())
+        return PngFile::Encode(texture, 0, PNG_FILTER_NONE, error);
     return fast;
 }
 

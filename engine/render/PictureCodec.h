@@ -16,11 +16,12 @@ namespace engine {
 enum class PngPacking { Compact, FastToDecode };
 
 class PictureCodec {
-public:
+  public:
     // Empty when the bytes are not a picture; the reason goes to *error.
     [[nodiscard]] static std::optional<Texture> Decode(std::string_view bytes, std::string* error = nullptr);
     // Empty only when the texture is empty or libpng fails.
-    [[nodiscard]] static std::optional<std::string> EncodePng(const Texture& texture, std::string* error = nullptr,
+    [[nodiscard]] static std::optional<std::string> EncodePng(const Texture& texture,
+                                                              std::string* error = nullptr,
                                                               PngPacking packing = PngPacking::Compact);
 };
 

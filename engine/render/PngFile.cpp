@@ -54,13 +54,16 @@ bool ReadPng(ReadState& state, Header& header, std::vector<uint8_t>& pixels, std
     png_set_expand(png);
     png_set_strip_16(png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(header.width) * 4) png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(header.width) * 4)
+        png_error(png, "unexpected row layout");
     pixels.resize(static_cast<size_t>(header.width) * header.height * 4);
     rows.resize(header.height);
-    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * header.width * 4;
+    for (png_uint_32 y = 0; y < header.height; ++y)
+        rows[y] = pixels.data() + static_cast<size_t>(y) * header.width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -82,7 +85,8 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
 }
 void Flush(png_structp) {}
 
-bool WritePng(WriteState& state, const Texture& texture, int level, int filters, std::vector<png_bytep>& rows) {
+bool WritePng(WriteState& state, const Texture& texture, int level, int filters,
+              std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &OnWriteError, &OnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -91,8 +95,9 @@ bool WritePng(WriteState& state, const Texture& texture, int level, int filters,
         return false;
     }
     png_set_write_fn(png, &state, &WriteBytes, &Flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(texture.width), static_cast<png_uint_32>(texture.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(texture.width), static_cast<png_uint_32>(texture.height),
+                 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_write_info(png, info);
@@ -125,13 +130,15 @@ std::optional<Texture> PngFile::Decode(std::string_view bytes, std::string* erro
     return texture;
 }
 
-std::optional<std::string> PngFile::Encode(const Texture& texture, int level, int filters, std::string* error) {
+std::optional<std::string> PngFile::Encode(const Texture& texture, int level, int filters,
+                                           std::string* error) {
     std::string out;
     out.reserve(texture.pixels.size() / 2 + 1024);
     WriteState state{&out};
     std::vector<png_bytep> rows(static_cast<size_t>(texture.height));
     for (int y = 0; y < texture.height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(texture.pixels.data()) + static_cast<size_t>(y) * texture.width * 4;
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(texture.pixels.data()) + static_cast<size_t>(y) * texture.width * 4;
     if (!WritePng(state, texture, level, filters, rows)) {
         if (error) *error = state.message[0] ? state.message : "cannot write PNG";
         return std::nullopt;

@@ -10,12 +10,13 @@
 namespace engine {
 
 class PngFile {
-public:
+  public:
     [[nodiscard]] static bool IsPng(std::string_view bytes);
     // Any PNG (palette, grey, 16-bit, interlaced, with or without alpha) as 8-bit RGBA.
     [[nodiscard]] static std::optional<Texture> Decode(std::string_view bytes, std::string* error);
     // level: zlib level 0-9; filters: libpng's PNG_FILTER_* mask.
-    [[nodiscard]] static std::optional<std::string> Encode(const Texture& texture, int level, int filters, std::string* error);
+    [[nodiscard]] static std::optional<std::string> Encode(const Texture& texture, int level, int filters,
+                                                           std::string* error);
 };
 
 }  // namespace engine

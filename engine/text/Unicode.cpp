@@ -15,10 +15,18 @@ std::string Unicode::Normalize(std::string_view text, NormalizationForm form) {
     std::string valid = Utf8::IsValid(text) ? std::string(text) : Utf8::Encode(Utf8::Decode(text));
     int options = UTF8PROC_STABLE;
     switch (form) {
-        case NormalizationForm::C: options |= UTF8PROC_COMPOSE; break;
-        case NormalizationForm::D: options |= UTF8PROC_DECOMPOSE; break;
-        case NormalizationForm::KC: options |= UTF8PROC_COMPOSE | UTF8PROC_COMPAT; break;
-        case NormalizationForm::KD: options |= UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT; break;
+        case NormalizationForm::C:
+            options |= UTF8PROC_COMPOSE;
+            break;
+        case NormalizationForm::D:
+            options |= UTF8PROC_DECOMPOSE;
+            break;
+        case NormalizationForm::KC:
+            options |= UTF8PROC_COMPOSE | UTF8PROC_COMPAT;
+            break;
+        case NormalizationForm::KD:
+            options |= UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT;
+            break;
     }
     utf8proc_uint8_t* out = nullptr;
     utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),

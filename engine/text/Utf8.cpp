@@ -105,14 +105,16 @@ std::string Utf8::FromUtf16(std::u16string_view text) {
 std::string Utf8::ToUpper(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) Append(out, static_cast<char32_t>(utf8proc_toupper(DecodeOne(text, i))));
+    for (size_t i = 0; i < text.size();)
+        Append(out, static_cast<char32_t>(utf8proc_toupper(DecodeOne(text, i))));
     return out;
 }
 
 std::string Utf8::ToLower(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) Append(out, static_cast<char32_t>(utf8proc_tolower(DecodeOne(text, i))));
+    for (size_t i = 0; i < text.size();)
+        Append(out, static_cast<char32_t>(utf8proc_tolower(DecodeOne(text, i))));
     return out;
 }
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Utf8 {
-public:
+  public:
     [[nodiscard]] static std::u32string Decode(std::string_view text);
     [[nodiscard]] static std::string Encode(std::u32string_view codePoints);
     static void Append(std::string& out, char32_t codePoint);

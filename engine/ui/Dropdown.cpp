@@ -38,14 +38,18 @@ void Dropdown::RefreshShownValue() {
     captionText->SetText(options.empty() ? std::string() : options[static_cast<size_t>(value_)].text);
 }
 
-void Dropdown::Start() { RefreshShownValue(); }
+void Dropdown::Start() {
+    RefreshShownValue();
+}
 
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
     Hide();
 }
 
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy() {
+    Hide();
+}
 
 void Dropdown::OnPointerClick(PointerEventData& /*e*/) {
     if (!IsInteractable()) return;
@@ -88,7 +92,8 @@ void Dropdown::Show() {
     list_ = GameObject::Create("Dropdown List", root);
     Transform* lt = list_->transform();
     lt->SetPivot(below ? Vector2{0, 1} : Vector2{0, 0});
-    lt->SetAnchoredPosition(below ? Vector2{lowerLeft.x, lowerLeft.y - 8} : Vector2{upperLeft.x, upperLeft.y + 8});
+    lt->SetAnchoredPosition(below ? Vector2{lowerLeft.x, lowerLeft.y - 8}
+                                  : Vector2{upperLeft.x, upperLeft.y + 8});
     lt->SetSizeDelta({width, height});
     auto* panel = list_->AddComponent<Image>();
     panel->color = listColor;

@@ -15,7 +15,7 @@ class Text;
 class GameObject;
 
 class Dropdown : public Selectable, public IPointerClickHandler {
-public:
+  public:
     struct OptionData {
         std::string text;
     };
@@ -49,7 +49,7 @@ public:
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
 
-private:
+  private:
     int value_ = 0;
     GameObject* list_ = nullptr;
     GameObject* blocker_ = nullptr;

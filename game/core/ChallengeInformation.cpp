@@ -45,8 +45,12 @@ float ParseId(const std::string& text) {
 
 }  // namespace
 
-ChallengeInformation& ChallengeInformation::Trivolta() { return gTrivolta; }
-ChallengeInformation& ChallengeInformation::Challenge() { return gChallenge; }
+ChallengeInformation& ChallengeInformation::Trivolta() {
+    return gTrivolta;
+}
+ChallengeInformation& ChallengeInformation::Challenge() {
+    return gChallenge;
+}
 
 void ChallengeInformation::SetFrom(const Challenges& challenge) {
     challengeId = ParseId(challenge.Id);

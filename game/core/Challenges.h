@@ -35,9 +35,10 @@ struct Challenges {
     std::string ImagenBotonWeb;
     std::string CallToAction;
 };
-JSON_RECORD(Challenges, Nombre, Id, CoolDownDesafioMinutos, PuntosBasicos, DesafioFinaliza, HoraDeFinalizacion, BonusRacha,
-            BonusTiempo, Prendido, DescripcionDesafio, RecompensaTickets, Priority, PreguntasAResponder, TiempoParaResponder,
-            LinkIconoDesafio, LinkImagenMarca, LinkImagenAdentroDesafio, LinkImagenFinalDelDesafio, TieneLeaderboard,
-            PreguntasServer, LinkVideo, esLinkWeb, LinkWeb, TextoBotonWeb, ImagenBotonWeb, CallToAction)
+JSON_RECORD(Challenges, Nombre, Id, CoolDownDesafioMinutos, PuntosBasicos, DesafioFinaliza,
+            HoraDeFinalizacion, BonusRacha, BonusTiempo, Prendido, DescripcionDesafio, RecompensaTickets,
+            Priority, PreguntasAResponder, TiempoParaResponder, LinkIconoDesafio, LinkImagenMarca,
+            LinkImagenAdentroDesafio, LinkImagenFinalDelDesafio, TieneLeaderboard, PreguntasServer, LinkVideo,
+            esLinkWeb, LinkWeb, TextoBotonWeb, ImagenBotonWeb, CallToAction)
 
 }  // namespace game

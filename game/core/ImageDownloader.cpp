@@ -38,10 +38,13 @@ engine::TexturePtr DecodeOrPlaceholder(std::string_view bytes) {
 }
 }  // namespace
 
-void ImageDownloader::Start() { EnsureCacheDirectory(); }
+void ImageDownloader::Start() {
+    EnsureCacheDirectory();
+}
 
 void ImageDownloader::EnsureCacheDirectory() {
-    if (cacheDirectory.empty()) cacheDirectory = (fs::path(engine::Application::persistentDataPath()) / kCacheFolder).string();
+    if (cacheDirectory.empty())
+        cacheDirectory = (fs::path(engine::Application::persistentDataPath()) / kCacheFolder).string();
     std::error_code ec;
     fs::create_directories(cacheDirectory, ec);
     if (ec) engine::Log::Error("Cannot create the image cache folder: " + ec.message());
@@ -70,7 +73,8 @@ void ImageDownloader::DownloadImage(const std::string& mediaUrl, OnImageLoaded o
     Attempt(mediaUrl, std::move(onImageLoaded), std::make_shared<engine::Backoff>());
 }
 
-void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImageLoaded, std::shared_ptr<engine::Backoff> retry) {
+void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImageLoaded,
+                              std::shared_ptr<engine::Backoff> retry) {
     EnsureCacheDirectory();
     const fs::path file = fs::path(cacheDirectory) / GetFileNameFromUrl(mediaUrl);
     if (auto bytes = ReadWhole(file)) {
@@ -81,10 +85,12 @@ void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImage
     engine::DownloadPicture(
         engine::Http::Transport(), mediaUrl,
         engine::Guard(this, [this, mediaUrl, file, onImageLoaded, retry](const engine::HttpResponse& response,
-                                                                        engine::TexturePtr picture) {
+                                                                         engine::TexturePtr picture) {
             if (!response.ok()) {
                 engine::Log::Error("Error descargando la imagen: " + response.error);
-                retry->Retry(engine::Guard(this, [this, mediaUrl, onImageLoaded, retry] { Attempt(mediaUrl, onImageLoaded, retry); }));
+                retry->Retry(engine::Guard(this, [this, mediaUrl, onImageLoaded, retry] {
+                    Attempt(mediaUrl, onImageLoaded, retry);
+                }));
                 return;
             }
             if (!picture) {
@@ -95,7 +101,8 @@ void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImage
             std::string reason;
             auto png = engine::PictureCodec::EncodePng(*picture, &reason, engine::PngPacking::FastToDecode);
             if (!png || !engine::AtomicFile::Write(file, *png, &reason))
-                engine::Log::Error("Cannot write the cached picture " + file.filename().string() + ": " + reason);
+                engine::Log::Error("Cannot write the cached picture " + file.filename().string() + ": " +
+                                   reason);
             if (onImageLoaded) onImageLoaded(std::move(picture));
         }));
 }

@@ -28,7 +28,7 @@ class Backoff;
 namespace game {
 
 class ImageDownloader : public engine::Component {
-public:
+  public:
     using OnImageLoaded = std::function<void(engine::TexturePtr)>;
 
     static constexpr const char* kCacheFolder = "ImageCache";
@@ -46,9 +46,10 @@ public:
     // The picture handed over for bytes that do not decode.
     [[nodiscard]] static engine::TexturePtr Placeholder();
 
-private:
+  private:
     void EnsureCacheDirectory();
-    void Attempt(const std::string& mediaUrl, OnImageLoaded onImageLoaded, std::shared_ptr<engine::Backoff> retry);
+    void Attempt(const std::string& mediaUrl, OnImageLoaded onImageLoaded,
+                 std::shared_ptr<engine::Backoff> retry);
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 class OpenLink {
-public:
+  public:
     // Does nothing for an empty or absent link; otherwise removes every blank (" ") wherever it
     // stands and opens the rest through engine::Application::OpenURL.
     static void OpenLinkUrl(const std::optional<std::string>& link);

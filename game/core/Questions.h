@@ -20,7 +20,9 @@ struct Questions {
 
     static constexpr const char* kDefaultCategory = "Categoria";
     // The category as shown: "Categoria" when the record has none.
-    [[nodiscard]] std::string DisplayCategory() const { return category.empty() ? kDefaultCategory : category; }
+    [[nodiscard]] std::string DisplayCategory() const {
+        return category.empty() ? kDefaultCategory : category;
+    }
 };
 JSON_RECORD(Questions, question, right, wrong, worngTwo, wrongThree, category, SubTipo, Dificultad, ID)
 

@@ -6,7 +6,8 @@
 namespace game {
 
 std::string ReplaceCharacter::RemoveDiacritics(std::string_view text) {
-    const std::u16string decomposed = engine::Utf8::ToUtf16(engine::Unicode::Normalize(text, engine::NormalizationForm::D));
+    const std::u16string decomposed =
+        engine::Utf8::ToUtf16(engine::Unicode::Normalize(text, engine::NormalizationForm::D));
     std::u16string kept;
     kept.reserve(decomposed.size());
     for (char16_t unit : decomposed)

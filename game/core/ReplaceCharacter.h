@@ -6,7 +6,7 @@
 namespace game {
 
 class ReplaceCharacter {
-public:
+  public:
     // Decomposes to NFD, drops every UTF-16 code unit whose general category is Mn (non-spacing
     // mark), and recomposes to NFC. Case, spacing marks (Mc) and enclosing marks (Me) stay; since it
     // looks at code units, a non-spacing mark outside the Basic Multilingual Plane (a surrogate

@@ -21,20 +21,19 @@ void TitleData::OnDestroy() {
 void TitleData::LoadTitleData() {
     services::GameBackend* backend = services::Services::Get().gameBackend;
     if (!backend || !backend->IsSignedIn()) return;
-    backend->FetchTitleData(
-        engine::Guard(this,
-                      [this](const services::TextMap& data) {
-                          retry_.Reset();
-                          if (data.empty()) {
-                              engine::Log::Warning("TitleData not found");
-                              return;
-                          }
-                          Data = data;
-                      }),
-        engine::Guard(this, [this](const services::Error& error) {
-            retry_.Retry(engine::Guard(this, [this] { LoadTitleData(); }));
-            engine::Log::Error("Error retrieving TitleData: " + error.ToString());
-        }));
+    backend->FetchTitleData(engine::Guard(this,
+                                          [this](const services::TextMap& data) {
+                                              retry_.Reset();
+                                              if (data.empty()) {
+                                                  engine::Log::Warning("TitleData not found");
+                                                  return;
+                                              }
+                                              Data = data;
+                                          }),
+                            engine::Guard(this, [this](const services::Error& error) {
+                                retry_.Retry(engine::Guard(this, [this] { LoadTitleData(); }));
+                                engine::Log::Error("Error retrieving TitleData: " + error.ToString());
+                            }));
 }
 
 const std::string* TitleData::Find(const std::string& key) const {

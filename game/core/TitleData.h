@@ -16,7 +16,7 @@
 namespace game {
 
 class TitleData : public engine::Component {
-public:
+  public:
     // Absent until the first successful fetch.
     std::optional<services::TextMap> Data;
 
@@ -28,7 +28,7 @@ public:
     // The value of a key of the cached dictionary; null when the dictionary is absent or lacks it.
     [[nodiscard]] const std::string* Find(const std::string& key) const;
 
-private:
+  private:
     engine::Backoff retry_;
 };
 

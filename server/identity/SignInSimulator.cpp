@@ -30,13 +30,25 @@ std::string RequireAccountId(const JsonInput& in, const char* name) {
     }
     return id;
 }
+// Shaped like the platform's ids ("001234.0123abcd....0123"); built by appending, since GCC 12 warns
+// falsely (-Wrestrict) on concatenations with a short literal in this file.
+std::string NewAppleUserId() {
+    std::string id = "001";
+    id += Secrets::RandomHex(3);
+    id += '.';
+    id += Secrets::RandomHex(16);
+    id += ".0";
+    id += Secrets::RandomHex(2);
+    return id;
+}
 }  // namespace
 
 SignInSimulator::SignInSimulator(std::function<int64_t()> nowMillis)
     : now_(std::move(nowMillis)), key_(Secrets::RandomHex(32)) {}
 
 std::string SignInSimulator::IssueServerAuthCode(const GameServicesAccount& account) {
-    std::string code = "4/" + Secrets::RandomHex(24);
+    std::string code = "4/";
+    code += Secrets::RandomHex(24);
     const int64_t now = now_();
     std::lock_guard lock(mutex_);
     if (codes_.size() >= kMaxPendingCodes) std::erase_if(codes_, [now](auto& e) { return e.second.expiresMs <= now; });
@@ -63,7 +75,12 @@ AppleGrant SignInSimulator::IssueAppleToken(const std::string& user, const std::
                                    {"exp", (now + kTokenLifetimeMs) / 1000}};
     const std::string payload = Secrets::Base64UrlEncode(claims.dump());
     const std::string signature = Secrets::Base64UrlEncode(Secrets::HmacSha256(key_, payload));
-    return {user, payload + "." + signature, "c" + Secrets::RandomHex(16)};
+    std::string token = payload;
+    token += '.';
+    token += signature;
+    std::string code = "c";
+    code += Secrets::RandomHex(16);
+    return {user, std::move(token), std::move(code)};
 }
 
 std::optional<AppleIdentity> SignInSimulator::VerifyAppleToken(const std::string& token) const {
@@ -97,7 +114,7 @@ void SignInSimulator::Register(HttpServer& http) {
     http.Post("/simulator/apple/authorize", [this](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         std::string user = in.Has("user") ? RequireAccountId(in, "user") : "";
-        if (user.empty()) user = "001" + Secrets::RandomHex(3) + "." + Secrets::RandomHex(16) + ".0" + Secrets::RandomHex(2);
+        if (user.empty()) user = NewAppleUserId();
         const std::string nonce = in.OptionalString("nonce", 128).value_or("");
         const std::string email = in.OptionalString("email", 254).value_or("");
         const std::string fullName = in.OptionalString("fullName", 100).value_or("");

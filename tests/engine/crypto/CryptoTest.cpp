@@ -47,7 +47,8 @@ TEST(Nonce, DefaultIsThirtyTwoStrongCharactersAndItsHashIsHex) {
     EXPECT_EQ(raw.size(), 32u);
     EXPECT_EQ(raw.find_first_not_of(Nonce::kCharset), std::string::npos);
     EXPECT_NE(raw, Nonce::GenerateRawNonce());
-    EXPECT_EQ(Nonce::GenerateHashedNonce("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Nonce::GenerateHashedNonce("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(Nonce, RefusesANonPositiveLength) {

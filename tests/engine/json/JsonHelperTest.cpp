@@ -81,12 +81,9 @@ TEST(JsonHelper, AMemberOfTheWrongTypeIsTreatedAsMissingAndLogged) {
         const char* json;
     };
     const Case cases[] = {
-        {"text", R"({"Items":[{"text":5,"whole":1}]})"},
-        {"whole", R"({"Items":[{"whole":"5"}]})"},
-        {"whole", R"({"Items":[{"whole":2.5}]})"},
-        {"whole", R"({"Items":[{"whole":99999999999}]})"},
-        {"flag", R"({"Items":[{"flag":"si"}]})"},
-        {"seconds", R"({"Items":[{"seconds":null}]})"},
+        {"text", R"({"Items":[{"text":5,"whole":1}]})"},    {"whole", R"({"Items":[{"whole":"5"}]})"},
+        {"whole", R"({"Items":[{"whole":2.5}]})"},          {"whole", R"({"Items":[{"whole":99999999999}]})"},
+        {"flag", R"({"Items":[{"flag":"si"}]})"},           {"seconds", R"({"Items":[{"seconds":null}]})"},
         {"inner", R"({"Items":[{"inner":{"name":"x"}}]})"},
     };
     for (const Case& c : cases) {
@@ -101,7 +98,8 @@ TEST(JsonHelper, AMemberOfTheWrongTypeIsTreatedAsMissingAndLogged) {
 }
 
 TEST(JsonHelper, BadValuesGiveNoRecordsAndAWarning) {
-    for (const char* text : {"", "not json", "[1,2]", R"({"items":[]})", R"({"Items":{}})", R"({"Items":[)"}) {
+    for (const char* text :
+         {"", "not json", "[1,2]", R"({"items":[]})", R"({"Items":{}})", R"({"Items":[)"}) {
         test::World world;
         EXPECT_TRUE(JsonHelper::FromJson<Item>(text).empty()) << text;
         EXPECT_EQ(world.LogCount("JSON value is not"), 1u) << text;
@@ -120,7 +118,9 @@ TEST(JsonHelper, EncodesMembersInDeclarationOrderAndReadsThemBack) {
     test::World world;
     Item item{"¿Sí?", 4, 1.5f, true, {{"n", 1}}, {"t"}};
     const std::string text = JsonHelper::ToJson(std::vector<Item>{item});
-    EXPECT_EQ(text, R"({"Items":[{"text":"¿Sí?","whole":4,"seconds":1.5,"flag":true,"inner":[{"name":"n","count":1}],"tags":["t"]}]})");
+    EXPECT_EQ(
+        text,
+        R"({"Items":[{"text":"¿Sí?","whole":4,"seconds":1.5,"flag":true,"inner":[{"name":"n","count":1}],"tags":["t"]}]})");
     auto back = JsonHelper::FromJson<Item>(text);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(JsonHelper::Encode(back[0]), JsonHelper::Encode(item));

@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& s = server.server();
         s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
@@ -26,8 +26,9 @@ protected:
             res.set_content("¿Qué tal?", "text/plain");
         });
         s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Token") + "|" + req.body,
-                            "text/plain");
+            res.set_content(
+                req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Token") + "|" + req.body,
+                "text/plain");
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
@@ -35,7 +36,8 @@ protected:
             res.set_content("boom", "text/plain");
         });
         s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 250 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 250 && !released; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
         s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
@@ -101,7 +103,8 @@ TEST_F(HttpClientTest, PostsJsonAndFormBodiesWithTheirHeaders) {
     auto json = Fetch(client, HttpRequest::PostJson(server.Url("/echo"), R"({"a":1})", {{"X-Token", "t"}}));
     ASSERT_TRUE(json);
     EXPECT_EQ(json->body, R"(application/json|t|{"a":1})");
-    auto form = Fetch(client, HttpRequest::PostForm(server.Url("/echo"), {{"entry.1", "Sí & no"}, {"b", ""}}));
+    auto form =
+        Fetch(client, HttpRequest::PostForm(server.Url("/echo"), {{"entry.1", "Sí & no"}, {"b", ""}}));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->body, "application/x-www-form-urlencoded||entry.1=S%C3%AD%20%26%20no&b=");
 }
@@ -113,7 +116,8 @@ TEST_F(HttpClientTest, ErrorStatusesAreHttpErrorsWhoseTextHoldsTheCode) {
         int status;
         const char* text;
     };
-    for (const Case& c : {Case{"/missing", 404, "HTTP/1.1 404 Not Found"}, Case{"/broken", 500, "HTTP/1.1 500 Internal Server Error"}}) {
+    for (const Case& c : {Case{"/missing", 404, "HTTP/1.1 404 Not Found"},
+                          Case{"/broken", 500, "HTTP/1.1 500 Internal Server Error"}}) {
         auto r = Fetch(client, HttpRequest::Get(server.Url(c.path)));
         ASSERT_TRUE(r) << c.path;
         EXPECT_EQ(r->result, HttpResult::HttpError) << c.path;
@@ -161,7 +165,8 @@ TEST_F(HttpClientTest, CompletionNeverRunsInsideSendAndCancelDropsIt) {
     int calls = 0;
     client.Send(HttpRequest::Get(server.Url("/ok")), [&](const HttpResponse&) { ++calls; });
     EXPECT_EQ(calls, 0);
-    auto cancelled = client.Send(HttpRequest::Get(server.Url("/ok")), [&](const HttpResponse&) { calls += 100; });
+    auto cancelled =
+        client.Send(HttpRequest::Get(server.Url("/ok")), [&](const HttpResponse&) { calls += 100; });
     client.Cancel(cancelled);
     ASSERT_TRUE(world.RunUntilReal([&] { return client.activeCount() == 0; }));
     world.Frames(3);
@@ -174,7 +179,8 @@ TEST_F(HttpClientTest, ARequestWhoseOwnerIsDestroyedIsCancelled) {
     Owner* owner = nullptr;
     world.Load([&](Scene&) { owner = GameObject::Create("Owner")->AddComponent<Owner>(); });
     bool called = false;
-    client.Send(HttpRequest::Get(server.Url("/slow")), [&](const HttpResponse&) { called = true; }, owner);
+    client.Send(
+        HttpRequest::Get(server.Url("/slow")), [&](const HttpResponse&) { called = true; }, owner);
     ASSERT_TRUE(world.RunUntilReal([&] { return slowHits.load() == 1; }));
     Destroy(owner->gameObject());
     ASSERT_TRUE(world.RunUntilReal([&] { return client.activeCount() == 0; }));

@@ -15,7 +15,9 @@ using engine::Texture;
 TEST(PictureCodec, PngRoundTripKeepsEveryPixelAndAlpha) {
     Texture t(7, 5);  // an odd width, so rows are not padded to a power of two
     for (int y = 0; y < t.height; ++y)
-        for (int x = 0; x < t.width; ++x) t.SetPixel(x, y, (uint32_t(x * 30) << 24) | (uint32_t(y * 50) << 16) | 0x8000u | uint32_t(x + y * 7));
+        for (int x = 0; x < t.width; ++x)
+            t.SetPixel(x, y,
+                       (uint32_t(x * 30) << 24) | (uint32_t(y * 50) << 16) | 0x8000u | uint32_t(x + y * 7));
     auto png = PictureCodec::EncodePng(t);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -28,7 +30,8 @@ TEST(PictureCodec, PngRoundTripKeepsEveryPixelAndAlpha) {
 
 TEST(PictureCodec, RefusesWhatIsNotAPicture) {
     std::string error;
-    for (std::string bytes : {std::string(), std::string("hola"), std::string("\x89PNG\r\n\x1a\n truncated")}) {
+    for (std::string bytes :
+         {std::string(), std::string("hola"), std::string("\x89PNG\r\n\x1a\n truncated")}) {
         EXPECT_FALSE(PictureCodec::Decode(bytes, &error)) << bytes;
         EXPECT_FALSE(error.empty());
     }
@@ -54,7 +57,9 @@ TEST(PictureCodec, DecodesPalettePngsAndJpegsToRgba) {
     SDL_Color colours[2] = {{0xE6, 0x00, 0x7E, 0xFF}, {0x3B, 0x13, 0x70, 0xFF}};
     SDL_SetPaletteColors(palette->format->palette, colours, 0, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) static_cast<uint8_t*>(palette->pixels)[y * palette->pitch + x] = static_cast<uint8_t>((x + y) % 2);
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint8_t*>(palette->pixels)[y * palette->pitch + x] =
+                static_cast<uint8_t>((x + y) % 2);
     auto fromPalette = PictureCodec::Decode(SaveWithSdl(palette, false));
     SDL_FreeSurface(palette);
     ASSERT_TRUE(fromPalette);
@@ -89,6 +94,8 @@ TEST(PictureCodec, FastToDecodeStoresIncompressiblePixelsAndStillRoundTrips) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->pixels, t->pixels);
     }
-    EXPECT_GT(PictureCodec::EncodePng(noisy, nullptr, engine::PngPacking::FastToDecode)->size(), noisy.pixels.size());
-    EXPECT_LT(PictureCodec::EncodePng(flat, nullptr, engine::PngPacking::FastToDecode)->size(), flat.pixels.size() / 10);
+    EXPECT_GT(PictureCodec::EncodePng(noisy, nullptr, engine::PngPacking::FastToDecode)->size(),
+              noisy.pixels.size());
+    EXPECT_LT(PictureCodec::EncodePng(flat, nullptr, engine::PngPacking::FastToDecode)->size(),
+              flat.pixels.size() / 10);
 }

@@ -37,10 +37,11 @@ TEST(Unicode, CategoriesOfSampleCharacters) {
         char32_t cp;
         UnicodeCategory category;
     };
-    for (const Case& c : {Case{U'A', UnicodeCategory::Lu}, Case{U'ñ', UnicodeCategory::Ll}, Case{0x0301, UnicodeCategory::Mn},
-                          Case{0x0903, UnicodeCategory::Mc}, Case{0x20DD, UnicodeCategory::Me}, Case{U'7', UnicodeCategory::Nd},
-                          Case{U' ', UnicodeCategory::Zs}, Case{U'¿', UnicodeCategory::Po}, Case{0x1D167, UnicodeCategory::Mn},
-                          Case{0x110000, UnicodeCategory::Cn}})
+    for (const Case& c :
+         {Case{U'A', UnicodeCategory::Lu}, Case{U'ñ', UnicodeCategory::Ll}, Case{0x0301, UnicodeCategory::Mn},
+          Case{0x0903, UnicodeCategory::Mc}, Case{0x20DD, UnicodeCategory::Me},
+          Case{U'7', UnicodeCategory::Nd}, Case{U' ', UnicodeCategory::Zs}, Case{U'¿', UnicodeCategory::Po},
+          Case{0x1D167, UnicodeCategory::Mn}, Case{0x110000, UnicodeCategory::Cn}})
         EXPECT_EQ(Unicode::Category(c.cp), c.category) << std::hex << static_cast<uint32_t>(c.cp);
 }
 

@@ -12,12 +12,12 @@
 #include "engine/net/Http.h"
 #include "engine/render/PictureCodec.h"
 #include "game/core/ImageDownloader.h"
-#include "support/ScriptedHttpTransport.h"
+#include "support/FakeHttpTransport.h"
 #include "support/World.h"
 
 using namespace engine;
 using game::ImageDownloader;
-using test::ScriptedHttpTransport;
+using test::FakeHttpTransport;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,12 +29,16 @@ Texture Picture(int w, int h, uint32_t rgba) {
     return t;
 }
 
-std::string Png(int w, int h, uint32_t rgba) { return *PictureCodec::EncodePng(Picture(w, h, rgba)); }
+std::string Png(int w, int h, uint32_t rgba) {
+    return *PictureCodec::EncodePng(Picture(w, h, rgba));
+}
 
 std::string Jpeg(int w, int h) {
     Texture t = Picture(w, h, 0x3B1370FF);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(t.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    const std::string path = (fs::temp_directory_path() / ("trivia-jpeg-" + std::to_string(::getpid()) + ".jpg")).string();
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(t.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    const std::string path =
+        (fs::temp_directory_path() / ("trivia-jpeg-" + std::to_string(::getpid()) + ".jpg")).string();
     IMG_SaveJPG(s, path.c_str(), 90);
     SDL_FreeSurface(s);
     auto bytes = AtomicFile::Read(path);
@@ -43,10 +47,11 @@ std::string Jpeg(int w, int h) {
 }
 
 class ImageDownloaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Http::SetTransport(&http);
-        world.Load([this](Scene&) { images = GameObject::Create("ImageManager")->AddComponent<ImageDownloader>(); });
+        world.Load(
+            [this](Scene&) { images = GameObject::Create("ImageManager")->AddComponent<ImageDownloader>(); });
         world.Frames(1);
     }
 
@@ -58,9 +63,11 @@ protected:
         world.Frames(2);
         return got;
     }
-    [[nodiscard]] fs::path CacheFile(const std::string& name) const { return fs::path(images->cacheDirectory) / name; }
+    [[nodiscard]] fs::path CacheFile(const std::string& name) const {
+        return fs::path(images->cacheDirectory) / name;
+    }
 
-    ScriptedHttpTransport http;  // before the world, whose reset drops the replies it posted
+    FakeHttpTransport http;  // before the world, whose reset drops the replies it posted
     test::World world;
     ImageDownloader* images = nullptr;
 };
@@ -74,7 +81,7 @@ TEST_F(ImageDownloaderTest, StartCreatesTheCacheFolderInTheDataFolder) {
 
 TEST_F(ImageDownloaderTest, AMissDownloadsCachesAsPngAndLaterRequestsAreServedFromDisk) {
     const std::string url = "https://cdn.example/a/logo.jpg?v=2";
-    http.Reply(url, ScriptedHttpTransport::Ok(Jpeg(8, 4)));
+    http.Respond(url, FakeHttpTransport::Ok(Jpeg(8, 4)));
     auto first = Load(url);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->width, 8);
@@ -91,8 +98,8 @@ TEST_F(ImageDownloaderTest, AMissDownloadsCachesAsPngAndLaterRequestsAreServedFr
 }
 
 TEST_F(ImageDownloaderTest, UrlsWithTheSameLastSegmentShareOneFile) {
-    http.Reply("https://a.example/x/icon.png", ScriptedHttpTransport::Ok(Png(3, 3, 0xFF0000FF)));
-    http.Reply("https://b.example/y/icon.png", ScriptedHttpTransport::Ok(Png(5, 5, 0x00FF00FF)));
+    http.Respond("https://a.example/x/icon.png", FakeHttpTransport::Ok(Png(3, 3, 0xFF0000FF)));
+    http.Respond("https://b.example/y/icon.png", FakeHttpTransport::Ok(Png(5, 5, 0x00FF00FF)));
     ASSERT_EQ(Load("https://a.example/x/icon.png").size(), 1u);
     auto second = Load("https://b.example/y/icon.png");
     ASSERT_EQ(second.size(), 1u);
@@ -104,10 +111,10 @@ TEST_F(ImageDownloaderTest, UrlsWithTheSameLastSegmentShareOneFile) {
 TEST_F(ImageDownloaderTest, OfflineRequestsRepeatAndCallBackOnceTheNetworkReturns) {
     Random::InitState(5);
     const std::string url = "https://cdn.example/banner.png";
-    http.ReplyOnce(url, ScriptedHttpTransport::Refused());
-    http.ReplyOnce(url, ScriptedHttpTransport::Status(404, "HTTP/1.1 404 Not Found"));
-    http.ReplyOnce(url, ScriptedHttpTransport::Refused());
-    http.Reply(url, ScriptedHttpTransport::Ok(Png(2, 6, 0x0000FFFF)));
+    http.RespondOnce(url, FakeHttpTransport::Refused());
+    http.RespondOnce(url, FakeHttpTransport::Status(404, "Not Found"));
+    http.RespondOnce(url, FakeHttpTransport::Refused());
+    http.Respond(url, FakeHttpTransport::Ok(Png(2, 6, 0x0000FFFF)));
     auto got = Load(url, 5);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->height, 6);
@@ -123,7 +130,7 @@ TEST_F(ImageDownloaderTest, BytesThatDoNotDecodeGiveThePlaceholder) {
     EXPECT_EQ(fromDisk[0]->width, 2);
     EXPECT_EQ(fromDisk[0]->height, 2);
 
-    http.Reply("https://cdn.example/page.png", ScriptedHttpTransport::Ok("<html>not a picture</html>"));
+    http.Respond("https://cdn.example/page.png", FakeHttpTransport::Ok("<html>not a picture</html>"));
     auto fromServer = Load("https://cdn.example/page.png");
     ASSERT_EQ(fromServer.size(), 1u);
     EXPECT_EQ(fromServer[0]->width, 2);
@@ -136,11 +143,12 @@ TEST_F(ImageDownloaderTest, UnsafeLastSegmentsAreNamedByTheHashOfTheUrl) {
     for (const std::string& url : {std::string("https://cdn.example/"), std::string("https://cdn.example/."),
                                    std::string("https://cdn.example/.."), tooLong, withNul})
         EXPECT_EQ(ImageDownloader::GetFileNameFromUrl(url), Sha256::Hex(url)) << url.size();
-    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/" + std::string(255, 'a')), std::string(255, 'a'));
+    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/" + std::string(255, 'a')),
+              std::string(255, 'a'));
     EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/q/..x?y=/z"), "z");
     EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("sin-barra.png"), "sin-barra.png");
 
-    http.Reply("https://cdn.example/..", ScriptedHttpTransport::Ok(Png(1, 1, 0xFFFFFFFF)));
+    http.Respond("https://cdn.example/..", FakeHttpTransport::Ok(Png(1, 1, 0xFFFFFFFF)));
     ASSERT_EQ(Load("https://cdn.example/..").size(), 1u);
     EXPECT_TRUE(fs::exists(CacheFile(Sha256::Hex("https://cdn.example/.."))));
     EXPECT_TRUE(fs::is_directory(images->cacheDirectory));
@@ -150,7 +158,7 @@ TEST_F(ImageDownloaderTest, APictureThatCannotBeWrittenIsStillHandedOver) {
     const fs::path blocker = fs::path(world.dataDir()) / "blocker";
     std::ofstream(blocker) << "a file where the folder should be";
     images->cacheDirectory = blocker.string();
-    http.Reply("https://cdn.example/full.png", ScriptedHttpTransport::Ok(Png(4, 4, 0x123456FF)));
+    http.Respond("https://cdn.example/full.png", FakeHttpTransport::Ok(Png(4, 4, 0x123456FF)));
     auto got = Load("https://cdn.example/full.png");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetPixel(3, 3), 0x123456FFu);
@@ -158,15 +166,19 @@ TEST_F(ImageDownloaderTest, APictureThatCannotBeWrittenIsStillHandedOver) {
 }
 
 TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
-    for (int i = 0; i < 3; ++i) http.Reply("https://cdn.example/p" + std::to_string(i) + ".png", ScriptedHttpTransport::Ok(Png(2, 2, 0xFFu)));
+    for (int i = 0; i < 3; ++i)
+        http.Respond("https://cdn.example/p" + std::to_string(i) + ".png",
+                     FakeHttpTransport::Ok(Png(2, 2, 0xFFu)));
     // Two misses of one URL in flight at once write the same file.
     int calls = 0;
-    for (int i = 0; i < 3; ++i) images->LoadImage("https://cdn.example/p" + std::to_string(i) + ".png", [&](TexturePtr) { ++calls; });
+    for (int i = 0; i < 3; ++i)
+        images->LoadImage("https://cdn.example/p" + std::to_string(i) + ".png", [&](TexturePtr) { ++calls; });
     images->LoadImage("https://cdn.example/p0.png", [&](TexturePtr) { ++calls; });
     world.Frames(3);
     EXPECT_EQ(calls, 4);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(images->cacheDirectory)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(images->cacheDirectory))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"p0.png", "p1.png", "p2.png"}));
 }

@@ -14,7 +14,8 @@ TEST(OpenLink, OpensTheLinkWithEveryBlankRemoved) {
     test::World world;
     OpenLink::OpenLinkUrl(" https://trivia.example/ desafio?id=3 ");
     OpenLink::OpenLinkUrl("mailto:soporte@trivia.example");
-    EXPECT_EQ(world.openedUrls(), (std::vector<std::string>{"https://trivia.example/desafio?id=3", "mailto:soporte@trivia.example"}));
+    EXPECT_EQ(world.openedUrls(), (std::vector<std::string>{"https://trivia.example/desafio?id=3",
+                                                            "mailto:soporte@trivia.example"}));
 }
 
 TEST(OpenLink, AnEmptyOrAbsentLinkOpensNothing) {
@@ -32,7 +33,9 @@ TEST(ReplaceCharacter, FoldsNonSpacingMarksOnly) {
     const Case cases[] = {
         {"Cine y Series", "Cine y Series"},
         {"Tecnología", "Tecnologia"},
-        {"Tecnologi\xcc\x81" "a", "Tecnologia"},  // already decomposed
+        {"Tecnologi\xcc\x81"
+         "a",
+         "Tecnologia"},  // already decomposed
         {"", ""},
         {"ÑANDÚ pingüino", "NANDU pinguino"},
         {"Ça été", "Ca ete"},
@@ -52,7 +55,8 @@ TEST(ReplaceCharacter, LeavesNoBmpNonSpacingMarkOnUnicodesTestData) {
         const std::string folded = ReplaceCharacter::RemoveDiacritics(c[0]);
         bool ok = ReplaceCharacter::RemoveDiacritics(folded) == folded &&
                   engine::Unicode::Normalize(folded, engine::NormalizationForm::C) == folded;
-        for (char32_t cp : engine::Utf8::Decode(engine::Unicode::Normalize(folded, engine::NormalizationForm::D)))
+        for (char32_t cp :
+             engine::Utf8::Decode(engine::Unicode::Normalize(folded, engine::NormalizationForm::D)))
             ok = ok && !(cp < 0x10000 && engine::Unicode::Category(cp) == engine::UnicodeCategory::Mn);
         // Every source and its canonical equivalents fold alike.
         ok = ok && ReplaceCharacter::RemoveDiacritics(c[2]) == folded;

@@ -29,27 +29,50 @@ std::vector<std::string> MemberNames() {
 
 TEST(TitleDataRecords, DeclareTheirMembersLetterForLetterInOrder) {
     using Names = std::vector<std::string>;
-    EXPECT_EQ(MemberNames<Challenges>(),
-              (Names{"Nombre", "Id", "CoolDownDesafioMinutos", "PuntosBasicos", "DesafioFinaliza", "HoraDeFinalizacion",
-                     "BonusRacha", "BonusTiempo", "Prendido", "DescripcionDesafio", "RecompensaTickets", "Priority",
-                     "PreguntasAResponder", "TiempoParaResponder", "LinkIconoDesafio", "LinkImagenMarca",
-                     "LinkImagenAdentroDesafio", "LinkImagenFinalDelDesafio", "TieneLeaderboard", "PreguntasServer",
-                     "LinkVideo", "esLinkWeb", "LinkWeb", "TextoBotonWeb", "ImagenBotonWeb", "CallToAction"}));
+    EXPECT_EQ(MemberNames<Challenges>(), (Names{"Nombre",
+                                                "Id",
+                                                "CoolDownDesafioMinutos",
+                                                "PuntosBasicos",
+                                                "DesafioFinaliza",
+                                                "HoraDeFinalizacion",
+                                                "BonusRacha",
+                                                "BonusTiempo",
+                                                "Prendido",
+                                                "DescripcionDesafio",
+                                                "RecompensaTickets",
+                                                "Priority",
+                                                "PreguntasAResponder",
+                                                "TiempoParaResponder",
+                                                "LinkIconoDesafio",
+                                                "LinkImagenMarca",
+                                                "LinkImagenAdentroDesafio",
+                                                "LinkImagenFinalDelDesafio",
+                                                "TieneLeaderboard",
+                                                "PreguntasServer",
+                                                "LinkVideo",
+                                                "esLinkWeb",
+                                                "LinkWeb",
+                                                "TextoBotonWeb",
+                                                "ImagenBotonWeb",
+                                                "CallToAction"}));
     EXPECT_EQ(MemberNames<ServerStatusTrivo>(), (Names{"Status", "Message"}));
     EXPECT_EQ(MemberNames<GameVersion>(), (Names{"iOSVersion", "AndroidVersion", "PopupTitle", "PopupDesc"}));
     EXPECT_EQ(MemberNames<Terms>(), (Names{"Terminos"}));
     EXPECT_EQ(MemberNames<About>(), (Names{"Acerca"}));
-    EXPECT_EQ(MemberNames<ResetTimeInfo>(), (Names{"Desafio", "Dia", "Hora", "Min", "Seg", "TotalDiasHastaElReset"}));
+    EXPECT_EQ(MemberNames<ResetTimeInfo>(),
+              (Names{"Desafio", "Dia", "Hora", "Min", "Seg", "TotalDiasHastaElReset"}));
     EXPECT_EQ(MemberNames<BannerInfo>(), (Names{"LinkBanner", "URLBanner"}));
     EXPECT_EQ(MemberNames<TrivoltaInfo>(), (Names{"Descripcion", "Info"}));
-    EXPECT_EQ(MemberNames<Questions>(),
-              (Names{"question", "right", "wrong", "worngTwo", "wrongThree", "category", "SubTipo", "Dificultad", "ID"}));
-    EXPECT_EQ(MemberNames<QuestionsSerializable>(), (Names{"total", "totalPages", "currentPage", "nextPage", "prevPage", "questions"}));
+    EXPECT_EQ(MemberNames<Questions>(), (Names{"question", "right", "wrong", "worngTwo", "wrongThree",
+                                               "category", "SubTipo", "Dificultad", "ID"}));
+    EXPECT_EQ(MemberNames<QuestionsSerializable>(),
+              (Names{"total", "totalPages", "currentPage", "nextPage", "prevPage", "questions"}));
 }
 
 TEST(TitleDataRecords, AChallengeDecodesWithAnIntegerSecondsValue) {
     test::World world;
-    auto list = JsonHelper::FromJson<Challenges>(R"({"Items":[{"Nombre":"Mundial","Id":"12","CoolDownDesafioMinutos":60,
+    auto list = JsonHelper::FromJson<Challenges>(
+        R"({"Items":[{"Nombre":"Mundial","Id":"12","CoolDownDesafioMinutos":60,
         "Prendido":"si","Priority":2,"PreguntasAResponder":10,"TiempoParaResponder":15,"TieneLeaderboard":true,
         "PreguntasServer":false,"LinkVideo":"https://v.example/a.mp4","Desconocido":1}]})");
     ASSERT_EQ(list.size(), 1u);
@@ -65,7 +88,8 @@ TEST(TitleDataRecords, AChallengeDecodesWithAnIntegerSecondsValue) {
 
 TEST(TitleDataRecords, AQuestionPageDecodesAndAnEmptyCategoryShowsAsCategoria) {
     test::World world;
-    auto page = JsonHelper::Decode<QuestionsSerializable>(R"({"total":2,"totalPages":1,"currentPage":1,"nextPage":null,
+    auto page = JsonHelper::Decode<QuestionsSerializable>(
+        R"({"total":2,"totalPages":1,"currentPage":1,"nextPage":null,
         "questions":[{"question":"¿Capital de Perú?","right":"Lima","wrong":"Quito","worngTwo":"Bogotá","wrongThree":"Caracas",
         "category":"Geografía","SubTipo":"capitales","Dificultad":"fácil","ID":"q1"},{"question":"¿2+2?","category":""}]})");
     ASSERT_TRUE(page);

@@ -17,7 +17,7 @@ using services::TextMap;
 namespace {
 
 class TitleDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         services::Services::Install({.gameBackend = &backend});
         world.Load([this](Scene&) { title = GameObject::Create("DataTitle")->AddComponent<TitleData>(); });

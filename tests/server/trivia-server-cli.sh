@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The trivia-server executable end to end: the base URL as the first line, content sub-commands seen
+# by the running server, a clean stop on SIGTERM, --help, and a refused bad option.
+# Usage: trivia-server-cli.sh PATH_TO_TRIVIA_SERVER
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin" --help | grep -q "import-questions" || fail "--help does not explain the sub-commands"
+if "$bin" --port nope >/dev/null 2>&1; then fail "a bad --port was accepted"; fi
+
+cat >"$work/questions.json" <<'JSON'
+[{"question": "¿Cuántos lados tiene un hexágono?", "right": "Seis", "wrong": "Cinco", "worngTwo": "Ocho",
+  "wrongThree": "Siete", "category": "Matemáticas", "SubTipo": "Geometría", "Dificultad": "Fácil", "ID": "cli-1"}]
+JSON
+echo '{"Items":[{"Status":"Off","Message":"Mantenimiento"}]}' >"$work/status.json"
+mkdir -p "$work/assets"
+
+"$bin" --port 0 --db "$work/cli.db" --assets "$work/assets" >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 200); do [ -s "$work/out" ] && break; sleep 0.05; done
+base="$(head -n1 "$work/out")"
+[[ "$base" =~ ^http://127\.0\.0\.1:[0-9]+$ ]] || fail "first line is not the base URL: $base"
+
+total() { curl -s "$base/public/questions?limit=10&page=1" | sed -E 's/.*"total":([0-9]+).*/\1/'; }
+[ "$(total)" = "0" ] || fail "the empty bank does not answer total 0"
+"$bin" import-questions "$work/questions.json" --db "$work/cli.db" >/dev/null
+"$bin" set-title-data ServerStatus "$work/status.json" --db "$work/cli.db" >/dev/null
+sleep 0.3
+[ "$(total)" = "1" ] || fail "the running server did not see the imported question"
+token="$(curl -s -X POST "$base/game/SignInWithCustomId" -d '{"customId":"cli","createAccount":true}' |
+  sed -E 's/.*"sessionToken":"([0-9a-f]+)".*/\1/')"
+curl -s -X POST "$base/game/FetchTitleData" -H "X-Session-Token: $token" -d '{}' | grep -q Mantenimiento ||
+  fail "the running server did not see the new title data"
+if "$bin" import-questions /nonexistent.json --db "$work/cli.db" 2>/dev/null; then fail "a missing file was accepted"; fi
+
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "the server did not stop on SIGTERM"
+wait "$pid" || fail "the server did not exit cleanly"
+pid=""
+echo "ok"
