@@ -140,3 +140,30 @@ TEST(ScrollRect, DragAndWheelMoveTheContentWithinItsBoundsAndCancelClicksBelow) 
     scroll->SetVerticalNormalizedPosition(1);
     EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
 }
+
+TEST(ScrollRect, AFlickKeepsMovingAndSlowsToAStop) {
+    test::World world;
+    ScrollRect* scroll = nullptr;
+    Transform* content = nullptr;
+    world.Load([&](Scene&) {
+        auto* canvas = test::MakeCanvas();
+        auto* view = test::MakePanel("View", canvas, {0, 0}, {600, 400})->gameObject();
+        content = test::MakeRect("Rows", view, {0, 0}, {0, 4000})->transform();
+        content->SetAnchors({0, 1}, {1, 1});
+        content->SetPivot({0.5f, 1});
+        scroll = view->AddComponent<ScrollRect>();
+        scroll->content = content;
+    });
+    world.Frames(1);
+    test::UiInput ui(world);
+    ui.Drag({540, 900}, {540, 1000}, 4);
+    const float released = content->anchoredPosition().y;
+    EXPECT_GT(scroll->velocity().y, 0);
+    world.Frames(10);
+    EXPECT_GT(content->anchoredPosition().y, released + 50);
+    world.Advance(10);
+    EXPECT_EQ(scroll->velocity(), Vector2{});
+    const float rest = content->anchoredPosition().y;
+    world.Frames(5);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, rest);
+}
