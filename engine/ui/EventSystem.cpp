@@ -172,11 +172,13 @@ void EventSystem::ScrollAt(Vector2 p, Vector2 delta) {
 }
 
 void EventSystem::TextInput(const char* utf8) {
-    if (auto* t = As<ITextInputHandler>(selected_)) t->OnTextInput(utf8);
+    Component* c = selected_.get();
+    if (auto* t = dynamic_cast<ITextInputHandler*>(c); t && c->isActiveAndEnabled()) t->OnTextInput(utf8);
 }
 
 void EventSystem::Key(KeyCode key, bool shift) {
-    if (auto* t = As<ITextInputHandler>(selected_)) t->OnKey(key, shift);
+    Component* c = selected_.get();
+    if (auto* t = dynamic_cast<ITextInputHandler*>(c); t && c->isActiveAndEnabled()) t->OnKey(key, shift);
 }
 
 }  // namespace engine

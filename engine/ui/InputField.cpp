@@ -23,6 +23,11 @@ void InputField::Awake() {
     Refresh();
 }
 
+void InputField::OnDisable() {
+    Selectable::OnDisable();
+    DeactivateInputField();
+}
+
 void InputField::OnDestroy() {
     if (textComponent && textComponent->inputOwner == this) textComponent->inputOwner = nullptr;
 }

@@ -71,6 +71,7 @@ class InputField : public Selectable,
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;  // a hidden field loses focus (its edit ends)
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;

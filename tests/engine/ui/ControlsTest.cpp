@@ -167,3 +167,35 @@ TEST(ScrollRect, AFlickKeepsMovingAndSlowsToAStop) {
     world.Frames(5);
     EXPECT_FLOAT_EQ(content->anchoredPosition().y, rest);
 }
+
+TEST(Dropdown, ALongListScrollsAndOnlyItsVisibleItemsTakeClicks) {
+    test::World world;
+    Dropdown* days = nullptr;
+    world.Load([&](Scene&) {
+        auto* canvas = test::MakeCanvas();
+        Image* box = test::MakePanel("Day", canvas, {0, 700}, {300, 100});
+        days = box->gameObject()->AddComponent<Dropdown>();
+        for (int d = 1; d <= 31; ++d) days->options.push_back({std::to_string(d)});
+    });
+    world.Frames(1);
+    days->SetValueWithoutNotify(20);
+    test::UiInput ui(world);
+    ui.Click("Day");
+    ASSERT_TRUE(days->isExpanded());
+    const Rect list = RectTransformUtility::ScreenRect(days->listObject()->transform());
+    EXPECT_FLOAT_EQ(list.height, 6 * 120 + 24);
+    const Rect chosen = RectTransformUtility::ScreenRect(test::UiQuery::FindAny("Item 20")->transform());
+    EXPECT_GE(chosen.y, list.y);
+    EXPECT_LE(chosen.yMax(), list.yMax());
+
+    // Item 18 lies above the view, hidden by the mask: a click there reaches the blocker.
+    const Vector2 hidden =
+        RectTransformUtility::ScreenRect(test::UiQuery::FindAny("Item 18")->transform()).center();
+    ui.ClickAt(hidden);
+    EXPECT_FALSE(days->isExpanded());
+    EXPECT_EQ(days->value(), 20);
+
+    ui.Click("Day");
+    ui.Click("Item 22");
+    EXPECT_EQ(days->value(), 22);
+}

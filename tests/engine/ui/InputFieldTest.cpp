@@ -162,3 +162,19 @@ TEST(InputField, TheCaretGoesToTheNearestCharacterOrigin) {
     world.Frames(1);
     EXPECT_EQ(s.name->text(), "abcXdef");
 }
+
+TEST(InputField, HidingAFocusedFieldEndsItsEditAndItTakesNoMoreText) {
+    test::EventRecorder rec;
+    test::World world;
+    FormScene s;
+    s.Build(world);
+    rec.Watch("endEdit", s.name->onEndEdit);
+    test::UiInput ui(world);
+    ui.Type("Name", "Ana");
+    s.name->gameObject()->SetActive(false);
+    EXPECT_FALSE(s.name->isFocused());
+    EXPECT_EQ(rec.names(), (std::vector<std::string>{"endEdit"}));
+    Input::TypeText("zzz");
+    world.Frames(1);
+    EXPECT_EQ(s.name->text(), "Ana");
+}
