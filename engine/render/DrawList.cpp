@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 // Maps the unit square (u right, v down) onto a local rectangle (y up).
-Affine2 UnitToLocal(Rect r) { return {r.width, 0, 0, -r.height, r.x, r.y + r.height}; }
+Affine2 UnitToLocal(Rect r) {
+    return {r.width, 0, 0, -r.height, r.x, r.y + r.height};
+}
 }  // namespace
 
 DeviceRect DeviceRect::Intersect(const DeviceRect& o) const {
@@ -16,7 +18,8 @@ DeviceRect DeviceRect::Intersect(const DeviceRect& o) const {
 }
 
 DeviceRect DrawCommand::Bounds(Vector2 box) const {
-    const Vector2 p[4] = {xf.Apply({0, 0}), xf.Apply({box.x, 0}), xf.Apply({box.x, box.y}), xf.Apply({0, box.y})};
+    const Vector2 p[4] = {xf.Apply({0, 0}), xf.Apply({box.x, 0}), xf.Apply({box.x, box.y}),
+                          xf.Apply({0, box.y})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vector2& q : p) {
         x0 = std::min(x0, q.x);
@@ -54,8 +57,8 @@ void DrawList::FillRect(const Affine2& m, Rect local, Color color, float localRa
     commands.push_back(std::move(c));
 }
 
-void DrawList::DrawTexture(const Affine2& m, Rect local, std::shared_ptr<const Texture> texture, Rect uv, Color color,
-                           bool grayscale) {
+void DrawList::DrawTexture(const Affine2& m, Rect local, std::shared_ptr<const Texture> texture, Rect uv,
+                           Color color, bool grayscale) {
     if (!texture || texture->empty() || color.a <= 0 || local.width <= 0 || local.height <= 0) return;
     DrawCommand c;
     c.kind = DrawCommand::Kind::Texture;

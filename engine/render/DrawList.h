@@ -30,14 +30,14 @@ struct DrawCommand {
     enum class Kind : uint8_t { Fill, Texture, Glyph };
     Kind kind = Kind::Fill;
     bool grayscale = false;
-    int clip = -1;  // index into DrawList::clips, -1 for none
-    Affine2 xf;     // box to device
-    Vector2 size;   // device extent of the box along its two axes (Fill, Texture)
-    float radius = 0;  // corner radius in device pixels (Fill)
-    Color color;       // tint, alpha included
+    int clip = -1;                           // index into DrawList::clips, -1 for none
+    Affine2 xf;                              // box to device
+    Vector2 size;                            // device extent of the box along its two axes (Fill, Texture)
+    float radius = 0;                        // corner radius in device pixels (Fill)
+    Color color;                             // tint, alpha included
     std::shared_ptr<const Texture> texture;  // Texture
-    Rect uv{0, 0, 1, 1};  // part of the texture, 0..1 from its top-left corner
-    const Font* font = nullptr;  // Glyph
+    Rect uv{0, 0, 1, 1};                     // part of the texture, 0..1 from its top-left corner
+    const Font* font = nullptr;              // Glyph
     uint32_t codepoint = 0;
     int pixelSize = 0;
     bool bold = false;
@@ -48,7 +48,7 @@ struct DrawCommand {
 };
 
 class DrawList {
-public:
+  public:
     std::vector<DrawCommand> commands;
     std::vector<DeviceRect> clips;
     int currentClip = -1;
@@ -59,12 +59,12 @@ public:
     // Helpers for graphics: `m` maps the graphic's local space (y up) to device pixels (y down).
     // Commands wholly outside the viewport or the current clip are dropped.
     void FillRect(const Affine2& m, Rect local, Color color, float localRadius = 0);
-    void DrawTexture(const Affine2& m, Rect local, std::shared_ptr<const Texture> texture, Rect uv, Color color,
-                     bool grayscale = false);
+    void DrawTexture(const Affine2& m, Rect local, std::shared_ptr<const Texture> texture, Rect uv,
+                     Color color, bool grayscale = false);
     // A glyph whose bitmap's top-left corner is at `localTopLeft`; `unitsPerPixel` is the layout
     // size of one bitmap pixel (the font size over the pixel size).
-    void DrawGlyph(const Affine2& m, Vector2 localTopLeft, float unitsPerPixel, const Font* font, uint32_t codepoint,
-                   int pixelSize, bool bold, Color color);
+    void DrawGlyph(const Affine2& m, Vector2 localTopLeft, float unitsPerPixel, const Font* font,
+                   uint32_t codepoint, int pixelSize, bool bold, Color color);
     // Clips what follows to the device bounds of the local rectangle, intersected with the current
     // clip; returns the previous clip to restore with PopClip.
     int PushClip(const Affine2& m, Rect local);
@@ -73,7 +73,7 @@ public:
         return currentClip < 0 ? nullptr : &clips[static_cast<size_t>(currentClip)];
     }
 
-private:
+  private:
     [[nodiscard]] bool Visible(const DeviceRect& r) const;
 };
 

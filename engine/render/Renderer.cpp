@@ -23,11 +23,16 @@ struct KeyMap {
     SDL_Keycode sdl;
     KeyCode key;
 };
-constexpr KeyMap kKeys[] = {{SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_DELETE, KeyCode::Delete},
-                            {SDLK_RETURN, KeyCode::Return},       {SDLK_KP_ENTER, KeyCode::Return},
-                            {SDLK_ESCAPE, KeyCode::Escape},       {SDLK_LEFT, KeyCode::Left},
-                            {SDLK_RIGHT, KeyCode::Right},         {SDLK_HOME, KeyCode::Home},
-                            {SDLK_END, KeyCode::End},             {SDLK_TAB, KeyCode::Tab}};
+constexpr KeyMap kKeys[] = {{SDLK_BACKSPACE, KeyCode::Backspace},
+                            {SDLK_DELETE, KeyCode::Delete},
+                            {SDLK_RETURN, KeyCode::Return},
+                            {SDLK_KP_ENTER, KeyCode::Return},
+                            {SDLK_ESCAPE, KeyCode::Escape},
+                            {SDLK_LEFT, KeyCode::Left},
+                            {SDLK_RIGHT, KeyCode::Right},
+                            {SDLK_HOME, KeyCode::Home},
+                            {SDLK_END, KeyCode::End},
+                            {SDLK_TAB, KeyCode::Tab}};
 }  // namespace
 
 struct Renderer::Impl {
@@ -56,7 +61,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
     std::unique_ptr<Renderer> r(new Renderer(o.backend));
     Impl& impl = *r->impl_;
     switch (o.backend) {
-        case Backend::None: Screen::SetSize(o.width, o.height); return r;
+        case Backend::None:
+            Screen::SetSize(o.width, o.height);
+            return r;
         case Backend::Offscreen:
             impl.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
             if (impl.surface) impl.sdl = SDL_CreateSoftwareRenderer(impl.surface);
@@ -73,11 +80,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
                 return nullptr;
             }
             impl.videoInit = true;
-            impl.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                           o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            impl.window =
+                SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                 o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
             if (impl.window) {
                 SDL_SetWindowMinimumSize(impl.window, 270, 480);
-                impl.sdl = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+                impl.sdl =
+                    SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
                 if (!impl.sdl) impl.sdl = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
             }
             if (!impl.sdl) {
@@ -127,8 +136,9 @@ void Renderer::RenderFrame() {
         SDL_RenderSetViewport(impl.sdl, &impl.viewport);
     }
     SDL_SetRenderDrawBlendMode(impl.sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl.sdl, static_cast<Uint8>(clearColor.r * 255), static_cast<Uint8>(clearColor.g * 255),
-                           static_cast<Uint8>(clearColor.b * 255), 255);
+    SDL_SetRenderDrawColor(impl.sdl, static_cast<Uint8>(clearColor.r * 255),
+                           static_cast<Uint8>(clearColor.g * 255), static_cast<Uint8>(clearColor.b * 255),
+                           255);
     const SDL_Rect all{0, 0, impl.viewport.w, impl.viewport.h};
     SDL_RenderFillRect(impl.sdl, &all);
     UiWalk::BuildDrawList(list_);
@@ -147,18 +157,22 @@ void Renderer::PumpEvents() {
     // Window points (y down) to screen pixels (y up, from the game area's lower-left corner).
     auto toScreen = [&](int x, int y) {
         return Vector2{static_cast<float>(x) * sx - static_cast<float>(impl.viewport.x),
-                       static_cast<float>(impl.viewport.h) - (static_cast<float>(y) * sy - static_cast<float>(impl.viewport.y))};
+                       static_cast<float>(impl.viewport.h) -
+                           (static_cast<float>(y) * sy - static_cast<float>(impl.viewport.y))};
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: Application::Quit(); break;
+            case SDL_QUIT:
+                Application::Quit();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !impl.minimised) {
                     impl.minimised = true;
                     Engine::Get().SetSuspended(true);
                     Engine::Get().SetPaused(true);
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN ||
                             e.window.event == SDL_WINDOWEVENT_EXPOSED) &&
                            impl.minimised && !(SDL_GetWindowFlags(impl.window) & SDL_WINDOW_MINIMIZED)) {
                     impl.minimised = false;
@@ -174,14 +188,22 @@ void Renderer::PumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(toScreen(e.button.x, e.button.y));
                 break;
-            case SDL_MOUSEMOTION: Input::PointerMove(toScreen(e.motion.x, e.motion.y)); break;
-            case SDL_MOUSEWHEEL: Input::Scroll({e.wheel.preciseX, e.wheel.preciseY}); break;
-            case SDL_TEXTINPUT: Input::TypeText(e.text.text); break;
+            case SDL_MOUSEMOTION:
+                Input::PointerMove(toScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                Input::Scroll({e.wheel.preciseX, e.wheel.preciseY});
+                break;
+            case SDL_TEXTINPUT:
+                Input::TypeText(e.text.text);
+                break;
             case SDL_KEYDOWN:
                 for (const KeyMap& k : kKeys)
-                    if (k.sdl == e.key.keysym.sym) Input::PressKey(k.key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+                    if (k.sdl == e.key.keysym.sym)
+                        Input::PressKey(k.key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -194,11 +216,13 @@ Texture Renderer::ReadPixels() const {
         SDL_LockSurface(impl.surface);
         for (int y = 0; y < out.height; ++y)
             std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width * 4],
-                        static_cast<const uint8_t*>(impl.surface->pixels) + static_cast<size_t>(y) * impl.surface->pitch,
+                        static_cast<const uint8_t*>(impl.surface->pixels) +
+                            static_cast<size_t>(y) * impl.surface->pitch,
                         static_cast<size_t>(out.width) * 4);
         SDL_UnlockSurface(impl.surface);
     } else {
-        SDL_RenderReadPixels(impl.sdl, &impl.viewport, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4);
+        SDL_RenderReadPixels(impl.sdl, &impl.viewport, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                             out.width * 4);
     }
     return out;
 }

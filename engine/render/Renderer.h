@@ -19,7 +19,7 @@
 namespace engine {
 
 class Renderer {
-public:
+  public:
     enum class Backend { Window, Offscreen, None };
     struct Options {
         Backend backend = Backend::Offscreen;
@@ -50,7 +50,7 @@ public:
     Color clearColor = Color::FromHex(0x3B1370);
     Color barColor = Color::FromHex(0x14062A);  // around the 9:16 area in a window
 
-private:
+  private:
     struct Impl;
     explicit Renderer(Backend backend);
     void FitViewport();

@@ -14,8 +14,12 @@ namespace engine {
 namespace {
 constexpr size_t kMaxGlyphs = 16384;
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+SDL_Color ToSdl(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
 
 void Tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
@@ -24,8 +28,8 @@ void Tint(SDL_Texture* t, Color c) {
 
 // A quad grid over the command's box: xs and ys are box coordinates (0..1 for fills and
 // pictures), us and vs the texture coordinates at those lines.
-void Grid(SDL_Renderer* r, SDL_Texture* t, const Affine2& xf, Color color, const float* xs, const float* us, int nx,
-          const float* ys, const float* vs, int ny) {
+void Grid(SDL_Renderer* r, SDL_Texture* t, const Affine2& xf, Color color, const float* xs, const float* us,
+          int nx, const float* ys, const float* vs, int ny) {
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
     verts.reserve(static_cast<size_t>(nx * ny));
@@ -40,11 +44,14 @@ void Grid(SDL_Renderer* r, SDL_Texture* t, const Affine2& xf, Color color, const
             const int a = j * nx + i, b = a + 1, c = a + nx, d = c + 1;
             idx.insert(idx.end(), {a, b, d, a, d, c});
         }
-    SDL_RenderGeometry(r, t, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(r, t, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 }  // namespace
 
-SdlPainter::~SdlPainter() { ClearCaches(); }
+SdlPainter::~SdlPainter() {
+    ClearCaches();
+}
 
 void SdlPainter::ClearCaches() {
     for (auto& [k, g] : glyphs_)
@@ -131,16 +138,21 @@ void SdlPainter::RoundedFill(const DrawCommand& c) {
     Tint(disc, c.color);
     if (c.axisAligned()) {
         const int x0 = static_cast<int>(std::lround(c.xf.tx)), y0 = static_cast<int>(std::lround(c.xf.ty));
-        const int x1 = static_cast<int>(std::lround(c.xf.tx + c.xf.a)), y1 = static_cast<int>(std::lround(c.xf.ty + c.xf.d));
+        const int x1 = static_cast<int>(std::lround(c.xf.tx + c.xf.a)),
+                  y1 = static_cast<int>(std::lround(c.xf.ty + c.xf.d));
         const int r = std::min(radius, std::min(x1 - x0, y1 - y0) / 2);
         if (r <= 0) return Fill(c);
-        const SDL_Rect src[4] = {{0, 0, r, r}, {radius * 2 - r, 0, r, r}, {0, radius * 2 - r, r, r},
+        const SDL_Rect src[4] = {{0, 0, r, r},
+                                 {radius * 2 - r, 0, r, r},
+                                 {0, radius * 2 - r, r, r},
                                  {radius * 2 - r, radius * 2 - r, r, r}};
-        const SDL_Rect dst[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+        const SDL_Rect dst[4] = {
+            {x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
         for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, disc, &src[i], &dst[i]);
         const SDL_Color col = ToSdl(c.color);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-        const SDL_Rect parts[3] = {{x0 + r, y0, x1 - x0 - 2 * r, y1 - y0}, {x0, y0 + r, r, y1 - y0 - 2 * r},
+        const SDL_Rect parts[3] = {{x0 + r, y0, x1 - x0 - 2 * r, y1 - y0},
+                                   {x0, y0 + r, r, y1 - y0 - 2 * r},
                                    {x1 - r, y0 + r, r, y1 - y0 - 2 * r}};
         for (const SDL_Rect& p : parts)
             if (p.w > 0 && p.h > 0) SDL_RenderFillRect(renderer_, &p);
@@ -166,7 +178,8 @@ void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect u
                            std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
                            std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
         const float x0 = std::round(c.xf.tx), y0 = std::round(c.xf.ty);
-        const SDL_FRect dst{x0, y0, std::round(c.xf.tx + c.xf.a * bw) - x0, std::round(c.xf.ty + c.xf.d * bh) - y0};
+        const SDL_FRect dst{x0, y0, std::round(c.xf.tx + c.xf.a * bw) - x0,
+                            std::round(c.xf.ty + c.xf.d * bh) - y0};
         SDL_RenderCopyF(renderer_, t, &src, &dst);
         return;
     }
@@ -204,7 +217,8 @@ SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
         p = {};
         p.source = c.texture;
         p.revision = src->revision;
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width,
+                                      src->height);
         if (!p.texture) return nullptr;
         SDL_UpdateTexture(p.texture, nullptr, src->pixels.data(), src->width * 4);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
@@ -214,10 +228,12 @@ SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
     if (!p.gray) {
         std::vector<uint8_t> gray(src->pixels);
         for (size_t i = 0; i + 3 < gray.size(); i += 4) {
-            const auto y = static_cast<uint8_t>((299 * gray[i] + 587 * gray[i + 1] + 114 * gray[i + 2]) / 1000);
+            const auto y =
+                static_cast<uint8_t>((299 * gray[i] + 587 * gray[i + 1] + 114 * gray[i + 2]) / 1000);
             gray[i] = gray[i + 1] = gray[i + 2] = y;
         }
-        p.gray = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+        p.gray = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width,
+                                   src->height);
         if (!p.gray) return p.texture;
         SDL_UpdateTexture(p.gray, nullptr, gray.data(), src->width * 4);
         SDL_SetTextureBlendMode(p.gray, SDL_BLENDMODE_BLEND);
@@ -234,14 +250,16 @@ SDL_Texture* SdlPainter::DiscFor(int radius) {
     const float centre = static_cast<float>(radius);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const float dx = static_cast<float>(x) + 0.5f - centre,
+                        dy = static_cast<float>(y) + 0.5f - centre;
             const float coverage = std::clamp(centre - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
             // RGBA32 is R, G, B, A in memory order.
             const auto a = static_cast<uint32_t>(std::lround(coverage * 255));
             const uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(a)};
             std::memcpy(&pixels[static_cast<size_t>(y * size + x)], bytes, 4);
         }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
     if (t) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -17,7 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 class SdlPainter {
-public:
+  public:
     explicit SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -28,7 +28,7 @@ public:
     void ClearCaches();
     [[nodiscard]] size_t glyphCacheSize() const { return glyphs_.size(); }
 
-private:
+  private:
     struct Glyph {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -42,7 +42,8 @@ private:
     };
     struct GlyphKeyHash {
         size_t operator()(const GlyphKey& k) const {
-            return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.codepoint) * 0x9E3779B97F4A7C15ull) ^
+            return std::hash<const void*>()(k.font) ^
+                   (static_cast<size_t>(k.codepoint) * 0x9E3779B97F4A7C15ull) ^
                    (static_cast<size_t>(k.pixelSize) << 40) ^ (k.bold ? 0x5555 : 0);
         }
     };

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     ActionList<> onClick;
 
     void OnPointerClick(PointerEventData& e) override;

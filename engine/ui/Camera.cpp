@@ -18,7 +18,8 @@ std::vector<Camera*>& Cameras() {
 
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;
-    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
+                                : 1.0f;
 }
 
 Camera* Camera::main() {
@@ -28,7 +29,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-void Camera::Awake() { Cameras().push_back(this); }
+void Camera::Awake() {
+    Cameras().push_back(this);
+}
 
 void Camera::OnDestroy() {
     auto& cams = Cameras();

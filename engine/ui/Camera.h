@@ -6,7 +6,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;
 
     [[nodiscard]] float aspect() const;
@@ -19,7 +19,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     float aspect_ = 0;  // 0: Screen::width() / Screen::height()
 };
 

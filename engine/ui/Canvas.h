@@ -13,7 +13,7 @@
 namespace engine {
 
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;  // higher draws later (on top); ties keep creation order
 
     // Pixels per layout unit, as of the last UI update.
@@ -39,7 +39,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void ApplyScreen();
     float scaleFactor_ = 1;
     uint64_t order_ = 0;

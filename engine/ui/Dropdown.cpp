@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -38,14 +40,18 @@ void Dropdown::RefreshShownValue() {
     captionText->SetText(options.empty() ? std::string() : options[static_cast<size_t>(value_)].text);
 }
 
-void Dropdown::Start() { RefreshShownValue(); }
+void Dropdown::Start() {
+    RefreshShownValue();
+}
 
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
     Hide();
 }
 
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy() {
+    Hide();
+}
 
 void Dropdown::OnPointerClick(PointerEventData& /*e*/) {
     if (!IsInteractable()) return;
@@ -76,7 +82,9 @@ void Dropdown::Show() {
     const Vector2 upperRight = root->InverseTransformPoint(corners[2]);
     const float width = upperRight.x - upperLeft.x;
     const float pad = 12;
-    const float height = itemHeight * static_cast<float>(options.size()) + 2 * pad;
+    const int shown = maxVisibleItems > 0 ? std::min(static_cast<int>(options.size()), maxVisibleItems)
+                                          : static_cast<int>(options.size());
+    const float height = itemHeight * static_cast<float>(shown) + 2 * pad;
     const Rect canvasRect = root->rect();
     const bool below = lowerLeft.y - height >= canvasRect.y;
 
@@ -88,19 +96,38 @@ void Dropdown::Show() {
     list_ = GameObject::Create("Dropdown List", root);
     Transform* lt = list_->transform();
     lt->SetPivot(below ? Vector2{0, 1} : Vector2{0, 0});
-    lt->SetAnchoredPosition(below ? Vector2{lowerLeft.x, lowerLeft.y - 8} : Vector2{upperLeft.x, upperLeft.y + 8});
+    lt->SetAnchoredPosition(below ? Vector2{lowerLeft.x, lowerLeft.y - 8}
+                                  : Vector2{upperLeft.x, upperLeft.y + 8});
     lt->SetSizeDelta({width, height});
     auto* panel = list_->AddComponent<Image>();
     panel->color = listColor;
     panel->cornerRadius = cornerRadius;
 
+    // Long lists (31 days, a century of years) scroll inside a masked view.
+    auto* view = GameObject::Create("Viewport", lt);
+    view->transform()->StretchToParent({0, pad}, {0, pad});
+    view->AddComponent<RectMask2D>();
+    view->AddComponent<Image>()->color = Color::clear();
+    auto* content = GameObject::Create("Content", view->transform());
+    Transform* ct = content->transform();
+    ct->SetAnchors({0, 1}, {1, 1});
+    ct->SetPivot({0.5f, 1});
+    ct->SetSizeDelta({0, itemHeight * static_cast<float>(options.size())});
+    if (static_cast<int>(options.size()) > shown) {
+        auto* scroll = view->AddComponent<ScrollRect>();
+        scroll->content = ct;
+        // The chosen option in sight, as near the top as the list allows.
+        const float maxOffset = itemHeight * static_cast<float>(static_cast<int>(options.size()) - shown);
+        ct->SetAnchoredPosition({0, std::min(itemHeight * static_cast<float>(value_), maxOffset)});
+    }
+
     for (size_t i = 0; i < options.size(); ++i) {
-        auto* item = GameObject::Create("Item " + std::to_string(i), lt);
+        auto* item = GameObject::Create("Item " + std::to_string(i), ct);
         Transform* it = item->transform();
         it->SetAnchors({0, 1}, {1, 1});
         it->SetPivot({0.5f, 1});
         it->SetSizeDelta({-2 * pad, itemHeight});
-        it->SetAnchoredPosition({0, -pad - itemHeight * static_cast<float>(i)});
+        it->SetAnchoredPosition({0, -itemHeight * static_cast<float>(i)});
         auto* bg = item->AddComponent<Image>();
         bg->color = static_cast<int>(i) == value_ ? selectedItemColor : Color::clear();
         bg->cornerRadius = cornerRadius / 2;

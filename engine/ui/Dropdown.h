@@ -2,7 +2,8 @@
 // A choice among options: captionText shows the chosen option; a click opens a list of the
 // options under the control (above it when there is no room below) on top of its canvas, behind
 // which a transparent blocker closes the list when clicked; choosing an option sets value,
-// raises onValueChanged when it changed, and closes the list.
+// raises onValueChanged when it changed, and closes the list. A list longer than
+// maxVisibleItems scrolls, opened with the chosen option in sight.
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ class Text;
 class GameObject;
 
 class Dropdown : public Selectable, public IPointerClickHandler {
-public:
+  public:
     struct OptionData {
         std::string text;
     };
@@ -25,6 +26,7 @@ public:
     ActionList<int> onValueChanged;
     // Look of the list.
     float itemHeight = 120;
+    int maxVisibleItems = 6;  // more options scroll; 0 shows them all
     float cornerRadius = 32;
     Color listColor = Color::white();
     Color itemTextColor = Color::FromHex(0x2A0E52);
@@ -49,7 +51,7 @@ public:
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
 
-private:
+  private:
     int value_ = 0;
     GameObject* list_ = nullptr;
     GameObject* blocker_ = nullptr;

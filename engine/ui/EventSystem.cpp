@@ -13,7 +13,9 @@ template <class H>
 Component* AsComponent(H* h) {
     return dynamic_cast<Component*>(h);
 }
-GameObject* ObjectOf(Component* c) { return c ? c->gameObject() : nullptr; }
+GameObject* ObjectOf(Component* c) {
+    return c ? c->gameObject() : nullptr;
+}
 }  // namespace
 
 void EventSystem::Target::Set(Component* c) {
@@ -35,16 +37,22 @@ void EventSystem::Reset() {
     dragThreshold = 10;
 }
 
-std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const { return UiWalk::RaycastAll(screenPoint); }
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    return UiWalk::RaycastAll(screenPoint);
+}
 
 GameObject* EventSystem::RaycastTop(Vector2 screenPoint) const {
     auto hits = RaycastAll(screenPoint);
     return hits.empty() ? nullptr : hits.front()->gameObject();
 }
 
-GameObject* EventSystem::currentSelectedGameObject() const { return ObjectOf(selected_.get()); }
+GameObject* EventSystem::currentSelectedGameObject() const {
+    return ObjectOf(selected_.get());
+}
 
-bool EventSystem::IsPointerOverGameObject() const { return RaycastTop(pointer_.position) != nullptr; }
+bool EventSystem::IsPointerOverGameObject() const {
+    return RaycastTop(pointer_.position) != nullptr;
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
     ISelectHandler* next = object ? FindHandler<ISelectHandler>(object) : nullptr;
@@ -61,12 +69,24 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 void EventSystem::Process() {
     for (const InputEvent& e : Input::BeginFrame()) {
         switch (e.kind) {
-            case InputEvent::Kind::PointerDown: PointerDown(e.position); break;
-            case InputEvent::Kind::PointerMove: PointerMove(e.position); break;
-            case InputEvent::Kind::PointerUp: PointerUp(e.position); break;
-            case InputEvent::Kind::Scroll: ScrollAt(pointer_.position, e.position); break;
-            case InputEvent::Kind::Text: TextInput(e.text.c_str()); break;
-            case InputEvent::Kind::Key: Key(e.key, e.shift); break;
+            case InputEvent::Kind::PointerDown:
+                PointerDown(e.position);
+                break;
+            case InputEvent::Kind::PointerMove:
+                PointerMove(e.position);
+                break;
+            case InputEvent::Kind::PointerUp:
+                PointerUp(e.position);
+                break;
+            case InputEvent::Kind::Scroll:
+                ScrollAt(pointer_.position, e.position);
+                break;
+            case InputEvent::Kind::Text:
+                TextInput(e.text.c_str());
+                break;
+            case InputEvent::Kind::Key:
+                Key(e.key, e.shift);
+                break;
         }
     }
 }
@@ -152,11 +172,13 @@ void EventSystem::ScrollAt(Vector2 p, Vector2 delta) {
 }
 
 void EventSystem::TextInput(const char* utf8) {
-    if (auto* t = As<ITextInputHandler>(selected_)) t->OnTextInput(utf8);
+    Component* c = selected_.get();
+    if (auto* t = dynamic_cast<ITextInputHandler*>(c); t && c->isActiveAndEnabled()) t->OnTextInput(utf8);
 }
 
 void EventSystem::Key(KeyCode key, bool shift) {
-    if (auto* t = As<ITextInputHandler>(selected_)) t->OnKey(key, shift);
+    Component* c = selected_.get();
+    if (auto* t = dynamic_cast<ITextInputHandler*>(c); t && c->isActiveAndEnabled()) t->OnKey(key, shift);
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ class GameObject;
 class Graphic;
 
 class EventSystem {
-public:
+  public:
     static EventSystem& current();
 
     float dragThreshold = 10;  // pixels
@@ -43,7 +43,7 @@ public:
 
     void Reset();  // drops the pointer and selection state (process reset)
 
-private:
+  private:
     // A component that received an event, with its lifetime token: destruction between events
     // must not leave a dangling target.
     struct Target {

@@ -20,11 +20,10 @@ struct BoldPair {
     const char* bold;
 };
 // The heavier face that <b> and the bold style use.
-constexpr BoldPair kBoldFaces[] = {{"Lato-Thin", "Lato-Regular"},   {"Lato-Light", "Lato-Bold"},
-                                   {"Lato-Regular", "Lato-Bold"},   {"Lato-Medium", "Lato-Bold"},
-                                   {"Lato-Semibold", "Lato-Black"}, {"Lato-Bold", "Lato-Black"},
-                                   {"Lato-Heavy", "Lato-Black"},    {"Lato-Black", "Lato-Black"},
-                                   {"DejaVuSans", "DejaVuSans-Bold"}};
+constexpr BoldPair kBoldFaces[] = {
+    {"Lato-Thin", "Lato-Regular"}, {"Lato-Light", "Lato-Bold"},     {"Lato-Regular", "Lato-Bold"},
+    {"Lato-Medium", "Lato-Bold"},  {"Lato-Semibold", "Lato-Black"}, {"Lato-Bold", "Lato-Black"},
+    {"Lato-Heavy", "Lato-Black"},  {"Lato-Black", "Lato-Black"},    {"DejaVuSans", "DejaVuSans-Bold"}};
 
 std::string FindFile(const std::string& name) {
     std::error_code ec;

@@ -16,7 +16,7 @@ struct _TTF_Font;
 namespace engine {
 
 class Font {
-public:
+  public:
     // The named font, loading it on first use; never nullptr. The default is "Lato-Bold".
     [[nodiscard]] static Font* Get(const std::string& name = "Lato-Bold");
     [[nodiscard]] static Font* Default() { return Get(); }
@@ -38,15 +38,15 @@ public:
     // For renderers: the handle at a pixel size, nullptr without a file.
     [[nodiscard]] _TTF_Font* Handle(int pixelSize, bool bold) const;
 
-private:
+  private:
     explicit Font(std::string name);
     [[nodiscard]] float MeasureAdvance(uint32_t codepoint, bool bold) const;
 
     std::string name_;
     std::string path_;
     std::string boldPath_;
-    float lineHeight_ = 1.2f, ascent_ = 0.95f;  // per em
-    float asciiAdvance_[2][128] = {};             // per em
+    float lineHeight_ = 1.2f, ascent_ = 0.95f;                  // per em
+    float asciiAdvance_[2][128] = {};                           // per em
     mutable std::unordered_map<uint64_t, float> wideAdvances_;  // per em
     mutable std::map<std::pair<int, bool>, _TTF_Font*> handles_;
 };

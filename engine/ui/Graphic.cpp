@@ -6,7 +6,9 @@
 
 namespace engine {
 
-bool Graphic::ContainsLocal(Vector2 local) const { return transform()->rect().Contains(local); }
+bool Graphic::ContainsLocal(Vector2 local) const {
+    return transform()->rect().Contains(local);
+}
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
     Vector2 local;

@@ -19,7 +19,7 @@ struct DrawState {
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
     // Multiplier set by a control for its pressed and disabled looks, kept apart from `color` so

@@ -21,24 +21,54 @@ State& S() {
     (void)registered;
     return state;
 }
-void Queue(InputEvent e) { S().queue.push_back(std::move(e)); }
+void Queue(InputEvent e) {
+    S().queue.push_back(std::move(e));
+}
 }  // namespace
 
-void Input::PointerDown(Vector2 screen) { Queue({InputEvent::Kind::PointerDown, screen, {}, KeyCode::None, false}); }
-void Input::PointerMove(Vector2 screen) { Queue({InputEvent::Kind::PointerMove, screen, {}, KeyCode::None, false}); }
-void Input::PointerUp(Vector2 screen) { Queue({InputEvent::Kind::PointerUp, screen, {}, KeyCode::None, false}); }
-void Input::Scroll(Vector2 delta) { Queue({InputEvent::Kind::Scroll, delta, {}, KeyCode::None, false}); }
-void Input::TypeText(std::string utf8) { Queue({InputEvent::Kind::Text, {}, std::move(utf8), KeyCode::None, false}); }
-void Input::PressKey(KeyCode key, bool shift) { Queue({InputEvent::Kind::Key, {}, {}, key, shift}); }
+void Input::PointerDown(Vector2 screen) {
+    Queue({InputEvent::Kind::PointerDown, screen, {}, KeyCode::None, false});
+}
+void Input::PointerMove(Vector2 screen) {
+    Queue({InputEvent::Kind::PointerMove, screen, {}, KeyCode::None, false});
+}
+void Input::PointerUp(Vector2 screen) {
+    Queue({InputEvent::Kind::PointerUp, screen, {}, KeyCode::None, false});
+}
+void Input::Scroll(Vector2 delta) {
+    Queue({InputEvent::Kind::Scroll, delta, {}, KeyCode::None, false});
+}
+void Input::TypeText(std::string utf8) {
+    Queue({InputEvent::Kind::Text, {}, std::move(utf8), KeyCode::None, false});
+}
+void Input::PressKey(KeyCode key, bool shift) {
+    Queue({InputEvent::Kind::Key, {}, {}, key, shift});
+}
 
-Vector2 Input::mousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().downThisFrame; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().upThisFrame; }
-int Input::touchCount() { return S().touchActive ? 1 : 0; }
-Touch Input::GetTouch(int index) { return index == 0 && S().touchActive ? S().touch : Touch{}; }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
-bool Input::hasPending() { return !S().queue.empty(); }
+Vector2 Input::mousePosition() {
+    return S().mouse;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && S().held;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().downThisFrame;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && S().upThisFrame;
+}
+int Input::touchCount() {
+    return S().touchActive ? 1 : 0;
+}
+Touch Input::GetTouch(int index) {
+    return index == 0 && S().touchActive ? S().touch : Touch{};
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+bool Input::hasPending() {
+    return !S().queue.empty();
+}
 
 std::vector<InputEvent> Input::BeginFrame() {
     State& s = S();
@@ -57,14 +87,19 @@ std::vector<InputEvent> Input::BeginFrame() {
                 s.held = true;
                 s.downThisFrame = true;
                 break;
-            case InputEvent::Kind::PointerMove: s.mouse = e.position; break;
+            case InputEvent::Kind::PointerMove:
+                s.mouse = e.position;
+                break;
             case InputEvent::Kind::PointerUp:
                 s.mouse = e.position;
                 s.held = false;
                 s.upThisFrame = true;
                 break;
-            case InputEvent::Kind::Scroll: s.scroll += e.position; break;
-            default: break;
+            case InputEvent::Kind::Scroll:
+                s.scroll += e.position;
+                break;
+            default:
+                break;
         }
     }
     // The desktop's single touch follows the left button.

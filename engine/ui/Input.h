@@ -23,14 +23,14 @@ struct Touch {
 struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, Scroll, Text, Key };
     Kind kind;
-    Vector2 position;   // screen pixels, y up (pointer kinds); wheel delta (Scroll)
-    std::string text;   // Text
+    Vector2 position;  // screen pixels, y up (pointer kinds); wheel delta (Scroll)
+    std::string text;  // Text
     KeyCode key = KeyCode::None;
     bool shift = false;
 };
 
 class Input {
-public:
+  public:
     // Queueing, from the window back end or tests.
     static void PointerDown(Vector2 screen);
     static void PointerMove(Vector2 screen);

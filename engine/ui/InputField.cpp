@@ -23,11 +23,18 @@ void InputField::Awake() {
     Refresh();
 }
 
+void InputField::OnDisable() {
+    Selectable::OnDisable();
+    DeactivateInputField();
+}
+
 void InputField::OnDestroy() {
     if (textComponent && textComponent->inputOwner == this) textComponent->inputOwner = nullptr;
 }
 
-void InputField::Update() { blink_ += Time::unscaledDeltaTime(); }
+void InputField::Update() {
+    blink_ += Time::unscaledDeltaTime();
+}
 
 std::string InputField::displayText() const {
     if (contentType == ContentType::Password) return std::string(chars_.size(), '*');
@@ -36,7 +43,8 @@ std::string InputField::displayText() const {
 
 void InputField::SetTextWithoutNotify(std::string value) {
     std::u32string chars = TextLayout::Decode(value);
-    if (characterLimit > 0 && static_cast<int>(chars.size()) > characterLimit) chars.resize(static_cast<size_t>(characterLimit));
+    if (characterLimit > 0 && static_cast<int>(chars.size()) > characterLimit)
+        chars.resize(static_cast<size_t>(characterLimit));
     chars_ = std::move(chars);
     text_ = TextLayout::Encode(chars_);
     caret_ = anchor_ = characterCount();
@@ -54,7 +62,9 @@ void InputField::SetCaretPosition(int index) {
     blink_ = 0;
 }
 
-void InputField::SetSelectionAnchorPosition(int index) { anchor_ = std::clamp(index, 0, characterCount()); }
+void InputField::SetSelectionAnchorPosition(int index) {
+    anchor_ = std::clamp(index, 0, characterCount());
+}
 
 void InputField::SetSelectionFocusPosition(int index) {
     caret_ = std::clamp(index, 0, characterCount());
@@ -64,7 +74,8 @@ void InputField::SetSelectionFocusPosition(int index) {
 std::string InputField::selectedText() const {
     const int a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
     if (contentType == ContentType::Password) return {};
-    return TextLayout::Encode(std::u32string_view(chars_).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+    return TextLayout::Encode(
+        std::u32string_view(chars_).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
 }
 
 void InputField::ActivateInputField() {
@@ -106,9 +117,12 @@ bool InputField::Accepts(char32_t c, int at) const {
     if (c == '\n') return lineType == LineType::MultiLineNewline;
     if (c < 0x20 || c == 0x7F) return false;
     switch (contentType) {
-        case ContentType::IntegerNumber: return (c >= '0' && c <= '9') || (c == '-' && at == 0);
-        case ContentType::EmailAddress: return c != ' ' && c != '\t';
-        default: return true;
+        case ContentType::IntegerNumber:
+            return (c >= '0' && c <= '9') || (c == '-' && at == 0);
+        case ContentType::EmailAddress:
+            return c != ' ' && c != '\t';
+        default:
+            return true;
     }
 }
 
@@ -172,18 +186,29 @@ void InputField::OnKey(KeyCode key, bool shift) {
                 Changed();
             }
             break;
-        case KeyCode::Left: move(!shift && anchor_ != caret_ ? std::min(anchor_, caret_) : caret_ - 1); break;
-        case KeyCode::Right: move(!shift && anchor_ != caret_ ? std::max(anchor_, caret_) : caret_ + 1); break;
-        case KeyCode::Home: move(0); break;
-        case KeyCode::End: move(n); break;
+        case KeyCode::Left:
+            move(!shift && anchor_ != caret_ ? std::min(anchor_, caret_) : caret_ - 1);
+            break;
+        case KeyCode::Right:
+            move(!shift && anchor_ != caret_ ? std::max(anchor_, caret_) : caret_ + 1);
+            break;
+        case KeyCode::Home:
+            move(0);
+            break;
+        case KeyCode::End:
+            move(n);
+            break;
         case KeyCode::Return:
             if (lineType == LineType::MultiLineNewline)
                 Insert(U"\n");
             else
                 DeactivateInputField();
             break;
-        case KeyCode::Escape: DeactivateInputField(); break;
-        default: break;
+        case KeyCode::Escape:
+            DeactivateInputField();
+            break;
+        default:
+            break;
     }
 }
 
@@ -209,13 +234,15 @@ float InputField::CaretX(int index, int* lineOut) const {
     const char32_t last = shown.empty() ? U' ' : shown.back();
     if (last == '\n') return l.lines.back().left;
     const Font* f = textComponent->font ? textComponent->font : Font::Default();
-    return origins.back().x + f->Advance(last, textComponent->fontSize, textComponent->fontStyle == Text::FontStyle::Bold);
+    return origins.back().x +
+           f->Advance(last, textComponent->fontSize, textComponent->fontStyle == Text::FontStyle::Bold);
 }
 
 int InputField::CaretIndexAt(Vector2 screenPoint) const {
     if (!textComponent || chars_.empty()) return 0;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(textComponent->transform(), screenPoint, nullptr, &local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(textComponent->transform(), screenPoint,
+                                                                  nullptr, &local))
         return characterCount();
     const Rect r = textComponent->transform()->rect();
     const Vector2 p = local - Vector2{r.x, r.y};
@@ -253,8 +280,10 @@ void InputField::DrawCaret(DrawList& list, const DrawState& textState) const {
             if (from >= to) continue;
             int ignored = 0;
             const float x0 = CaretX(from, &ignored), x1 = CaretX(to, &ignored);
-            const float right = to == line.firstChar + line.charCount && to < characterCount() ? line.left + line.width : x1;
-            list.FillRect(textState.localToDevice, {r.x + x0, r.y + line.bottom, std::max(right - x0, 0.0f), line.top - line.bottom},
+            const float right =
+                to == line.firstChar + line.charCount && to < characterCount() ? line.left + line.width : x1;
+            list.FillRect(textState.localToDevice,
+                          {r.x + x0, r.y + line.bottom, std::max(right - x0, 0.0f), line.top - line.bottom},
                           selectionColor * alpha);
         }
         return;
@@ -263,7 +292,8 @@ void InputField::DrawCaret(DrawList& list, const DrawState& textState) const {
     int lineIndex = 0;
     const float x = CaretX(caret_, &lineIndex);
     const TextLine& line = l.lines[static_cast<size_t>(lineIndex)];
-    list.FillRect(textState.localToDevice, {r.x + x - caretWidth / 2, r.y + line.bottom, caretWidth, line.top - line.bottom},
+    list.FillRect(textState.localToDevice,
+                  {r.x + x - caretWidth / 2, r.y + line.bottom, caretWidth, line.top - line.bottom},
                   caretColor * alpha);
 }
 

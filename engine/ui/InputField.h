@@ -20,8 +20,11 @@ class Graphic;
 class DrawList;
 struct DrawState;
 
-class InputField : public Selectable, public IPointerClickHandler, public ISelectHandler, public ITextInputHandler {
-public:
+class InputField : public Selectable,
+                   public IPointerClickHandler,
+                   public ISelectHandler,
+                   public ITextInputHandler {
+  public:
     enum class ContentType { Standard, Password, EmailAddress, IntegerNumber };
     enum class LineType { SingleLine, MultiLineNewline };
 
@@ -32,7 +35,7 @@ public:
     int characterLimit = 0;  // 0: none
     Color caretColor = Color::FromHex(0x2A0E52);
     Color selectionColor = Color::FromHex(0xE6007E, 0.35f);
-    float caretWidth = 4;  // layout units
+    float caretWidth = 4;          // layout units
     float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps it on
 
     ActionList<const std::string&> onValueChanged;
@@ -68,6 +71,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;  // a hidden field loses focus (its edit ends)
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;
@@ -78,7 +82,7 @@ public:
     // Draws the selection and the blinking caret over the label (the label's overlay step).
     void DrawCaret(DrawList& list, const DrawState& textState) const;
 
-private:
+  private:
     void Insert(std::u32string chars);
     void DeleteSelection();
     void Refresh();

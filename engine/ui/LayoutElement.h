@@ -14,7 +14,7 @@ struct ILayoutSource {
 };
 
 class LayoutElement : public Component {
-public:
+  public:
     bool ignoreLayout = false;
     float minWidth = -1;
     float minHeight = -1;
@@ -28,7 +28,7 @@ class Transform;
 
 // Size queries used by the groups and the fitter.
 class LayoutUtility {
-public:
+  public:
     // axis 0: width, 1: height.
     [[nodiscard]] static float GetMinSize(const Transform* t, int axis);
     [[nodiscard]] static float GetPreferredSize(const Transform* t, int axis);

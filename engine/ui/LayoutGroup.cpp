@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
 std::vector<Transform*> LayoutGroup::LayoutChildren() const {
@@ -15,13 +17,15 @@ std::vector<Transform*> LayoutGroup::LayoutChildren() const {
     const Transform* t = transform();
     for (size_t i = 0; i < t->childCount(); ++i) {
         Transform* c = t->GetChild(i);
-        if (c->gameObject()->activeSelf() && !c->gameObject()->destroyRequested() && !LayoutUtility::Ignored(c))
+        if (c->gameObject()->activeSelf() && !c->gameObject()->destroyRequested() &&
+            !LayoutUtility::Ignored(c))
             out.push_back(c);
     }
     return out;
 }
 
-void LayoutGroup::PlaceChild(Transform* /*parent*/, Transform* child, float x, float yDown, float w, float h) {
+void LayoutGroup::PlaceChild(Transform* /*parent*/, Transform* child, float x, float yDown, float w,
+                             float h) {
     child->SetAnchors({0, 1}, {0, 1});
     const Vector2 pivot = child->pivot();
     child->SetSizeDelta({w, h});
@@ -50,8 +54,12 @@ float HorizontalOrVerticalLayoutGroup::Preferred(int axis) const {
     return total + across;
 }
 
-float HorizontalOrVerticalLayoutGroup::LayoutPreferredWidth() const { return Preferred(0); }
-float HorizontalOrVerticalLayoutGroup::LayoutPreferredHeight() const { return Preferred(1); }
+float HorizontalOrVerticalLayoutGroup::LayoutPreferredWidth() const {
+    return Preferred(0);
+}
+float HorizontalOrVerticalLayoutGroup::LayoutPreferredHeight() const {
+    return Preferred(1);
+}
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
     const auto children = LayoutChildren();
@@ -88,13 +96,15 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
         Transform* c = children[i];
         float crossLength = Axis(c->size(), cross);
         if (control[cross])
-            crossLength = expand[cross] ? inner[cross] : std::min(inner[cross], LayoutUtility::GetPreferredSize(c, cross));
+            crossLength = expand[cross] ? inner[cross]
+                                        : std::min(inner[cross], LayoutUtility::GetPreferredSize(c, cross));
         else if (expand[cross])
             crossLength = Axis(c->size(), cross);
         const float crossPos = (inner[cross] - crossLength) * AlignmentOnAxis(cross);
         const float x = padding.left + (main == 0 ? pos : crossPos);
         const float y = padding.top + (main == 1 ? pos : crossPos);
-        PlaceChild(transform(), c, x, y, main == 0 ? lengths[i] : crossLength, main == 1 ? lengths[i] : crossLength);
+        PlaceChild(transform(), c, x, y, main == 0 ? lengths[i] : crossLength,
+                   main == 1 ? lengths[i] : crossLength);
         pos += lengths[i] + spacing;
     }
 }
@@ -135,7 +145,8 @@ void GridLayoutGroup::SetLayout() {
     const float y0 = padding.top + std::max(0.0f, innerH - blockH) * AlignmentOnAxis(1);
     for (int i = 0; i < n; ++i) {
         const int col = i % cols, row = i / cols;
-        PlaceChild(transform(), children[static_cast<size_t>(i)], x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
+        PlaceChild(transform(), children[static_cast<size_t>(i)],
+                   x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
                    y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
     }
 }

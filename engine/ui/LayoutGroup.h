@@ -15,7 +15,7 @@ struct RectOffset {
 };
 
 class LayoutGroup : public Component, public ILayoutSource {
-public:
+  public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -23,7 +23,7 @@ public:
     virtual void SetLayout() = 0;
     [[nodiscard]] std::vector<Transform*> LayoutChildren() const;
 
-protected:
+  protected:
     // Puts a child's rectangle at (x, y) from the group's top-left inner corner, y growing
     // downwards, with the given size (anchors and pivot become top-left).
     static void PlaceChild(Transform* parent, Transform* child, float x, float yDown, float w, float h);
@@ -33,7 +33,7 @@ protected:
 
 // Children in a row (horizontal) or a column (vertical), with spacing between them.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-public:
+  public:
     float spacing = 0;
     bool childControlWidth = true;
     bool childControlHeight = true;
@@ -44,27 +44,27 @@ public:
     [[nodiscard]] float LayoutPreferredWidth() const override;
     [[nodiscard]] float LayoutPreferredHeight() const override;
 
-protected:
+  protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
 
-private:
+  private:
     [[nodiscard]] float Preferred(int axis) const;
     bool vertical_;
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 // Children in cells of a fixed size, filling rows left to right (or a fixed column count).
 class GridLayoutGroup : public LayoutGroup {
-public:
+  public:
     enum class Constraint { Flexible, FixedColumnCount };
     Vector2 cellSize{100, 100};
     Vector2 spacing{0, 0};
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] float LayoutPreferredWidth() const override;
     [[nodiscard]] float LayoutPreferredHeight() const override;
 
-private:
+  private:
     [[nodiscard]] int Columns(float width) const;
 };
 

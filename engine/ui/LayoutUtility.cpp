@@ -16,7 +16,9 @@ const ILayoutSource* SourceOf(const Transform* t) {
     }
     return nullptr;
 }
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
 bool LayoutUtility::Ignored(const Transform* t) {

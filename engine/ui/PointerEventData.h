@@ -9,9 +9,9 @@ class GameObject;
 struct PointerEventData {
     int pointerId = 0;
     Vector2 position;
-    Vector2 delta;          // movement since the previous event of this pointer
+    Vector2 delta;  // movement since the previous event of this pointer
     Vector2 pressPosition;
-    Vector2 scrollDelta;    // wheel: y > 0 scrolls up
+    Vector2 scrollDelta;                 // wheel: y > 0 scrolls up
     GameObject* pointerEnter = nullptr;  // object under the pointer
     GameObject* pointerPress = nullptr;  // object that received the down
     GameObject* pointerDrag = nullptr;   // object that received the drag begin

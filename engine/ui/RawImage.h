@@ -6,7 +6,7 @@
 namespace engine {
 
 class RawImage : public Graphic {
-public:
+  public:
     TexturePtr texture;
     Rect uvRect{0, 0, 1, 1};
 

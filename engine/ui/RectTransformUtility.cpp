@@ -26,10 +26,12 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Transform* r
 bool RectTransformUtility::RectangleContainsScreenPoint(const Transform* rect, Vector2 screenPoint,
                                                         const Camera* camera) {
     Vector2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, &local) && rect->rect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, &local) &&
+           rect->rect().Contains(local);
 }
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* /*camera*/, const Transform* under, Vector2 world) {
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* /*camera*/, const Transform* under,
+                                                 Vector2 world) {
     const Canvas* canvas = CanvasOf(under);
     return canvas ? canvas->worldToScreen().Apply(world) : world;
 }
@@ -39,8 +41,8 @@ Rect RectTransformUtility::ScreenRect(const Transform* rect) {
     if (!canvas) return {};
     const Affine2 m = canvas->worldToScreen() * rect->localToWorld();
     const Rect r = rect->rect();
-    const Vector2 p[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-                          m.Apply({r.xMax(), r.yMin()})};
+    const Vector2 p[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
+                          m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vector2& q : p) {
         x0 = std::min(x0, q.x);

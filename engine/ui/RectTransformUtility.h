@@ -10,13 +10,14 @@ class Transform;
 class Camera;
 
 class RectTransformUtility {
-public:
+  public:
     // False when the transform is under no canvas.
-    static bool ScreenPointToLocalPointInRectangle(const Transform* rect, Vector2 screenPoint, const Camera* camera,
-                                                   Vector2* localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const Transform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector2* localPoint);
     [[nodiscard]] static bool RectangleContainsScreenPoint(const Transform* rect, Vector2 screenPoint,
                                                            const Camera* camera = nullptr);
-    [[nodiscard]] static Vector2 WorldToScreenPoint(const Camera* camera, const Transform* under, Vector2 world);
+    [[nodiscard]] static Vector2 WorldToScreenPoint(const Camera* camera, const Transform* under,
+                                                    Vector2 world);
     // The rectangle's screen-space bounding box.
     [[nodiscard]] static Rect ScreenRect(const Transform* rect);
 };

@@ -20,7 +20,7 @@ struct TextRun {
 };
 
 class RichText {
-public:
+  public:
     [[nodiscard]] static std::vector<TextRun> Parse(std::string_view text);
     // The text without its tags.
     [[nodiscard]] static std::string Strip(std::string_view text);

@@ -25,11 +25,21 @@ Event<>& Changed() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-Rect Screen::safeArea() { return S().safeArea; }
-ScreenOrientation Screen::orientation() { return S().orientation; }
-float Screen::dpi() { return 160; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+Rect Screen::safeArea() {
+    return S().safeArea;
+}
+ScreenOrientation Screen::orientation() {
+    return S().orientation;
+}
+float Screen::dpi() {
+    return 160;
+}
 
 void Screen::SetSize(int width, int height) {
     State& s = S();
@@ -52,6 +62,8 @@ void Screen::SetOrientation(ScreenOrientation o) {
     Changed().Raise();
 }
 
-Event<>& Screen::changed() { return Changed(); }
+Event<>& Screen::changed() {
+    return Changed();
+}
 
 }  // namespace engine

@@ -20,7 +20,9 @@ Bounds ContentBounds(const Transform* content) {
 }
 }  // namespace
 
-Transform* ScrollRect::View() const { return viewport ? viewport : transform(); }
+Transform* ScrollRect::View() const {
+    return viewport ? viewport : transform();
+}
 
 Vector2 ScrollRect::ClampOffset() const {
     // The move that brings the content back inside the view: top-aligned (left-aligned) when it
@@ -95,7 +97,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (dt > 0) velocity_ = Vector2::Lerp(velocity_, d / dt, 0.5f);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& /*e*/) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData& /*e*/) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     velocity_ = {};

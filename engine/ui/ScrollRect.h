@@ -11,8 +11,12 @@ namespace engine {
 
 class Transform;
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IScrollHandler {
-public:
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
+  public:
     Transform* content = nullptr;
     Transform* viewport = nullptr;  // nullptr: this object's rectangle
     bool horizontal = false;
@@ -33,7 +37,7 @@ public:
     void OnEndDrag(PointerEventData& e) override;
     void OnScroll(PointerEventData& e) override;
 
-private:
+  private:
     [[nodiscard]] Transform* View() const;
     [[nodiscard]] Vector2 ScreenToViewDelta(Vector2 screenDelta) const;
     void MoveContent(Vector2 delta);

@@ -12,7 +12,9 @@ void Selectable::SetInteractable(bool value) {
     ApplyTint();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 Color Selectable::StateTint() const {
     if (!IsInteractable()) return colors.disabledColor;
@@ -28,7 +30,9 @@ void Selectable::Awake() {
     ApplyTint();
 }
 
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;

@@ -17,7 +17,7 @@ struct ColorBlock {
 };
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     Graphic* targetGraphic = nullptr;  // nullptr: a Graphic on the same object, found in Awake
     ColorBlock colors;
 
@@ -32,12 +32,12 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
 
-protected:
+  protected:
     // The tint for the current state.
     [[nodiscard]] Color StateTint() const;
     void ApplyTint();
 
-private:
+  private:
     bool interactable_ = true;
     bool pressed_ = false;
 };

@@ -30,7 +30,9 @@ void Slider::SetValue(float v) {
     if (value_ != before) onValueChanged.Invoke(value_);
 }
 
-void Slider::Start() { UpdateVisuals(); }
+void Slider::Start() {
+    UpdateVisuals();
+}
 
 void Slider::UpdateVisuals() {
     const float n = normalizedValue();
@@ -39,15 +41,16 @@ void Slider::UpdateVisuals() {
         fillRect->SetAnchors({0, 0}, horizontal ? Vector2{n, 1} : Vector2{1, n});
     }
     if (handleRect) {
-        handleRect->SetAnchors(horizontal ? Vector2{n, 0} : Vector2{0, n}, horizontal ? Vector2{n, 1} : Vector2{1, n});
+        handleRect->SetAnchors(horizontal ? Vector2{n, 0} : Vector2{0, n},
+                               horizontal ? Vector2{n, 1} : Vector2{1, n});
     }
 }
 
 void Slider::SetFromScreen(Vector2 screen) {
     // The track is the area the handle (or the fill) moves in.
     const Transform* track = handleRect && handleRect->parent() ? handleRect->parent()
-                             : fillRect && fillRect->parent() ? fillRect->parent()
-                                                              : transform();
+                             : fillRect && fillRect->parent()   ? fillRect->parent()
+                                                                : transform();
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(track, screen, nullptr, &local)) return;
     const Rect r = track->rect();

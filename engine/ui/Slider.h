@@ -9,7 +9,7 @@ namespace engine {
 class Transform;
 
 class Slider : public Selectable, public IDragHandler, public IBeginDragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, BottomToTop };
 
     Transform* fillRect = nullptr;
@@ -31,7 +31,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
 
-private:
+  private:
     void SetFromScreen(Vector2 screen);
     void UpdateVisuals();
     [[nodiscard]] float Clamp(float v) const;

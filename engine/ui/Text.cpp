@@ -44,7 +44,8 @@ std::vector<Vector2> Text::characterOrigins() const {
 
 int Text::FindIntersectingLink(Vector2 screenPoint) const {
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(transform(), screenPoint, nullptr, &local)) return -1;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(transform(), screenPoint, nullptr, &local))
+        return -1;
     const Rect r = transform()->rect();
     const Vector2 p = local - Vector2{r.x, r.y};
     const auto& links = layout().links;

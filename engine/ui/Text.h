@@ -17,7 +17,7 @@ class Font;
 class InputField;
 
 class Text : public Graphic, public ILayoutSource {
-public:
+  public:
     enum class HorizontalWrapMode { Wrap, Overflow };
     enum class FontStyle { Normal, Bold };
 
@@ -51,7 +51,7 @@ public:
     void Draw(DrawList& list, const DrawState& state) const override;
     void DrawOverlay(DrawList& list, const DrawState& state) const override;
 
-private:
+  private:
     [[nodiscard]] TextLayoutSettings Settings() const;
     std::string text_;
     mutable TextLayoutResult cache_;

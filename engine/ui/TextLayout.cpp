@@ -20,10 +20,12 @@ struct LineRange {
     int start, end;  // [start, end) into the characters, the ending break or wrap space included
 };
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 
-std::vector<LineRange> BreakLines(const std::vector<Char>& chars, const Font& font, const TextLayoutSettings& s,
-                                  float width) {
+std::vector<LineRange> BreakLines(const std::vector<Char>& chars, const Font& font,
+                                  const TextLayoutSettings& s, float width) {
     std::vector<LineRange> lines;
     int start = 0, lastSpace = -1;
     float x = 0;
@@ -138,8 +140,8 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
     std::string previousLink;
     for (const TextRun& run : runs) {
         const bool bold = s.bold || run.bold;
-        const Color color = run.color ? Color{run.color->r, run.color->g, run.color->b, run.color->a * s.color.a}
-                                      : s.color;
+        const Color color =
+            run.color ? Color{run.color->r, run.color->g, run.color->b, run.color->a * s.color.a} : s.color;
         int link = -1;
         if (!run.link.empty()) {
             if (linkIds.empty() || run.link != previousLink) linkIds.push_back(run.link);
@@ -178,18 +180,24 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
     }
 
     const std::vector<LineRange> ranges = BreakLines(chars, font, s, size.x);
-    const float totalHeight = lineHeight * static_cast<float>(ranges.size() - 1) + font.LineHeight(s.fontSize);
+    const float totalHeight =
+        lineHeight * static_cast<float>(ranges.size() - 1) + font.LineHeight(s.fontSize);
     out.preferredHeight = totalHeight;
 
     float top = size.y;
     switch (s.alignment) {
         case TextAnchor::MiddleLeft:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight: top = (size.y + totalHeight) / 2; break;
+        case TextAnchor::MiddleRight:
+            top = (size.y + totalHeight) / 2;
+            break;
         case TextAnchor::LowerLeft:
         case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: top = totalHeight; break;
-        default: break;
+        case TextAnchor::LowerRight:
+            top = totalHeight;
+            break;
+        default:
+            break;
     }
     const int column = static_cast<int>(s.alignment) % 3;
 
@@ -204,7 +212,8 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
         float x = 0, width = 0;
         for (int i = r.start; i < r.end; ++i) {
             const Char& ch = chars[static_cast<size_t>(i)];
-            if (i > r.start) x += font.Kerning(chars[static_cast<size_t>(i - 1)].cp, ch.cp, s.fontSize, ch.bold);
+            if (i > r.start)
+                x += font.Kerning(chars[static_cast<size_t>(i - 1)].cp, ch.cp, s.fontSize, ch.bold);
             xs[static_cast<size_t>(i - r.start)] = x;
             x += ch.advance;
             if (!IsSpace(ch.cp) && ch.cp != '\n') width = x;

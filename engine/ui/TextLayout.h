@@ -13,7 +13,17 @@ namespace engine {
 
 class Font;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct TextLayoutSettings {
     const Font* font = nullptr;
@@ -29,7 +39,7 @@ struct TextLayoutSettings {
 
 struct LaidGlyph {
     uint32_t codepoint = 0;
-    Vector2 origin;    // left end of the baseline
+    Vector2 origin;  // left end of the baseline
     float advance = 0;
     Color color;
     bool bold = false;
@@ -57,8 +67,9 @@ struct TextLayoutResult {
 };
 
 class TextLayout {
-public:
-    [[nodiscard]] static TextLayoutResult Layout(const std::string& text, const TextLayoutSettings& settings, Vector2 size);
+  public:
+    [[nodiscard]] static TextLayoutResult Layout(const std::string& text, const TextLayoutSettings& settings,
+                                                 Vector2 size);
     // UTF-8 to code points (a bad byte becomes U+FFFD) and back.
     [[nodiscard]] static std::u32string Decode(std::string_view utf8);
     [[nodiscard]] static std::string Encode(std::u32string_view text);

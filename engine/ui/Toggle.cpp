@@ -15,7 +15,9 @@ void Toggle::SetIsOn(bool on) {
     onValueChanged.Invoke(isOn_);
 }
 
-void Toggle::Start() { Show(); }
+void Toggle::Start() {
+    Show();
+}
 
 void Toggle::Show() {
     if (graphic) graphic->SetEnabled(isOn_);

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     Graphic* graphic = nullptr;
     ActionList<bool> onValueChanged;
 
@@ -17,7 +17,7 @@ public:
     void Start() override;
     void OnPointerClick(PointerEventData& e) override;
 
-private:
+  private:
     void Show();
     bool isOn_ = false;
 };

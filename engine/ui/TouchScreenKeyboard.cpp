@@ -16,9 +16,15 @@ State& S() {
 }
 }  // namespace
 
-bool TouchScreenKeyboard::visible() { return S().visible; }
-Rect TouchScreenKeyboard::area() { return S().visible ? S().area : Rect{}; }
-bool TouchScreenKeyboard::isSupported() { return false; }
+bool TouchScreenKeyboard::visible() {
+    return S().visible;
+}
+Rect TouchScreenKeyboard::area() {
+    return S().visible ? S().area : Rect{};
+}
+bool TouchScreenKeyboard::isSupported() {
+    return false;
+}
 
 void TouchScreenKeyboard::Simulate(bool visible, Rect area) {
     S().visible = visible;

@@ -6,7 +6,7 @@
 namespace engine {
 
 class TouchScreenKeyboard {
-public:
+  public:
     [[nodiscard]] static bool visible();
     [[nodiscard]] static Rect area();
     [[nodiscard]] static bool isSupported();

@@ -21,7 +21,9 @@ struct Node {
     DeviceRect clip;
 };
 
-Affine2 DeviceFromScreen() { return {1, 0, 0, -1, 0, static_cast<float>(Screen::height())}; }
+Affine2 DeviceFromScreen() {
+    return {1, 0, 0, -1, 0, static_cast<float>(Screen::height())};
+}
 
 DeviceRect BoundsOf(const Affine2& m, Rect r) {
     DrawCommand probe;

@@ -13,7 +13,7 @@ class DrawList;
 class Graphic;
 
 class UiWalk {
-public:
+  public:
     // Appends every visible graphic of every root canvas to the list (which it clears first, with
     // the screen as its viewport).
     static void BuildDrawList(DrawList& list);

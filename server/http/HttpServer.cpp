@@ -14,6 +14,7 @@ namespace {
 // A content type other than the bare "application/json" also keeps cpp-httplib from compressing
 // every reply, which would cost far more than loopback bandwidth saves.
 constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr int kMaxDepth = 32;
 
 const char* DefaultCode(int status) {
     switch (status) {
@@ -25,6 +26,27 @@ const char* DefaultCode(int status) {
         case 414: return "UriTooLong";
         default: return status >= 500 ? "InternalError" : "RequestRefused";
     }
+}
+
+// Deeper nesting than any call takes is refused before parsing: serialising or comparing a value
+// recurses once per level, so a body of a million '[' would exhaust the stack of a worker.
+bool NestedTooDeep(const std::string& body, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 std::string DefaultMessage(int status) {
@@ -94,6 +116,9 @@ void HttpServer::Post(const std::string& path, JsonHandler handler) {
     http_->Post(path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json body = nlohmann::json::object();
         if (!req.body.empty()) {
+            if (NestedTooDeep(req.body, kMaxDepth)) {
+                return WriteError(res, 400, "InvalidArgument", "the body is nested too deeply");
+            }
             body = nlohmann::json::parse(req.body, nullptr, false);
             if (body.is_discarded()) return WriteError(res, 400, "InvalidJson", "the body is not valid JSON");
             if (!body.is_object()) return WriteError(res, 400, "InvalidArgument", "the body must be a JSON object");

@@ -65,6 +65,10 @@ TEST(GameServiceHttp, BadInputIsRefusedWithItsStatusAndChangesNothing) {
         {"/game/LinkAppleAccount", R"({"identityToken": "e30.e30"})", 401, "Unauthorized"},
         {"/game/RegisterPushToken", R"({"token": ""})", 400, "InvalidArgument"},
         {"/game/NoSuchCall", "{}", 404, "NotFound"},
+        {"/game/CallServerFunction",
+         R"({"functionName": "UpdateInternalData", "functionParameter": {"deep": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}}",
+         400, "InvalidArgument"},
     };
     for (const auto& c : cases) {
         const auto r = s.PostRaw(c.path, c.body, token);

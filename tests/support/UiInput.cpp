@@ -43,7 +43,8 @@ void UiInput::Drag(engine::Vector2 from, engine::Vector2 to, int steps) {
     engine::Input::PointerDown(from);
     world_.Frames(1);
     for (int i = 1; i <= steps; ++i) {
-        engine::Input::PointerMove(engine::Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        engine::Input::PointerMove(
+            engine::Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
         world_.Frames(1);
     }
     engine::Input::PointerUp(to);

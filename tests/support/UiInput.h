@@ -19,7 +19,7 @@ namespace test {
 class World;
 
 class UiInput {
-public:
+  public:
     explicit UiInput(World& world) : world_(world) {}
 
     // Centre of the named active object's rectangle on screen, after a layout pass; nullopt when
@@ -36,12 +36,12 @@ public:
     void PressKey(engine::KeyCode key, bool shift = false);
     void Scroll(engine::Vector2 at, engine::Vector2 delta);
 
-private:
+  private:
     World& world_;
 };
 
 class UiQuery {
-public:
+  public:
     // The text of the Text on the named active object, or of the first one below it; nullopt when
     // there is no such object or label.
     [[nodiscard]] static std::optional<std::string> Label(std::string_view name);

@@ -15,8 +15,12 @@ TEST(CanvasScaler, MatchesWidthHeightOrABlendInLogSpace) {
         float expected;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0, 1},      {{540, 960}, 0, 0.5f},  {{540, 960}, 1, 0.5f},
-        {{1080, 2400}, 0, 1},      {{1080, 2400}, 1, 1.25f}, {{1536, 2048}, 0, 1536.0f / 1080},
+        {{1080, 1920}, 0, 1},
+        {{540, 960}, 0, 0.5f},
+        {{540, 960}, 1, 0.5f},
+        {{1080, 2400}, 0, 1},
+        {{1080, 2400}, 1, 1.25f},
+        {{1536, 2048}, 0, 1536.0f / 1080},
         {{1536, 2048}, 1, 2048.0f / 1920},
         // Half-way between x2 on one side and x0.5 on the other is x1.
         {{2160, 960}, 0.5f, 1},
@@ -24,7 +28,8 @@ TEST(CanvasScaler, MatchesWidthHeightOrABlendInLogSpace) {
     CanvasScaler scaler;
     for (const Case& c : cases) {
         scaler.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.expected, 1e-4f)
+            << c.screen.x << "x" << c.screen.y;
     }
 }
 
@@ -49,8 +54,8 @@ TEST(Canvas, RootCanvasCoversTheScreenInDesignUnits) {
     world.Frames(1);
     EXPECT_EQ(RectTransformUtility::ScreenRect(corner->transform()), (Rect{980, 1820, 100, 100}));
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(corner->transform(), {1030, 1870}, nullptr,
-                                                                         &local));
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(corner->transform(), {1030, 1870},
+                                                                         nullptr, &local));
     EXPECT_EQ(local, (Vector2{-50, -50}));
 }
 

@@ -83,7 +83,10 @@ TEST(EventSystem, FadeGroupsCoversAndDisabledControlsStopClicks) {
          [](ButtonScene& s) { s.group->AddComponent<CanvasGroup>()->interactable = false; }},
         {"button not interactable", [](ButtonScene& s) { s.button->SetInteractable(false); }},
         {"button component disabled", [](ButtonScene& s) { s.button->SetEnabled(false); }},
-        {"panel drawn over it", [](ButtonScene& s) { test::MakePanel("Cover", s.canvas, {0, 0}, {1080, 600}); }},
+        {"panel drawn over it",
+         [](ButtonScene& s) {
+             test::MakePanel("Cover", s.canvas, {0, 0}, {1080, 600});
+         }},
         {"canvas disabled", [](ButtonScene& s) { s.canvas->GetComponent<Canvas>()->SetEnabled(false); }},
         {"object inactive", [](ButtonScene& s) { s.group->SetActive(false); }},
     };

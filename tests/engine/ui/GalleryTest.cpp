@@ -12,7 +12,9 @@
 using namespace engine;
 
 namespace {
-int Channel(uint32_t rgba, int shift) { return static_cast<int>((rgba >> shift) & 0xFF); }
+int Channel(uint32_t rgba, int shift) {
+    return static_cast<int>((rgba >> shift) & 0xFF);
+}
 }  // namespace
 
 // Renders every widget off-screen at the design size, writes the PNG (to $TRIVIA_GALLERY_PNG when
@@ -43,7 +45,8 @@ TEST(WidgetGallery, RendersOffScreenWithTheColoursLaidOut) {
     for (const test::GallerySpot& spot : gallery.spots) {
         const int x = static_cast<int>(spot.design.x + 540), y = static_cast<int>(960 - spot.design.y);
         const uint32_t got = shot.GetPixel(x, y);
-        const int want[3] = {static_cast<int>(spot.color.r * 255 + 0.5f), static_cast<int>(spot.color.g * 255 + 0.5f),
+        const int want[3] = {static_cast<int>(spot.color.r * 255 + 0.5f),
+                             static_cast<int>(spot.color.g * 255 + 0.5f),
                              static_cast<int>(spot.color.b * 255 + 0.5f)};
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(Channel(got, 24 - 8 * c), want[c], 6) << spot.what << " at " << x << "," << y;

@@ -16,7 +16,8 @@ TEST(RichText, TagsBecomeRunsAndUnknownOrBrokenTagsStayText) {
     };
     const Case cases[] = {
         {"plain", {{"plain", std::nullopt, false, ""}}},
-        {"a<color=red>b</color>c", {{"a", std::nullopt, false, ""}, {"b", kRed, false, ""}, {"c", std::nullopt, false, ""}}},
+        {"a<color=red>b</color>c",
+         {{"a", std::nullopt, false, ""}, {"b", kRed, false, ""}, {"c", std::nullopt, false, ""}}},
         {"<color=#E6007E>x</color>", {{"x", kMagenta, false, ""}}},
         {"<color=#E6007E80>x</color>", {{"x", Color::FromRgba8(0xE6, 0x00, 0x7E, 0x80), false, ""}}},
         {"<color=\"red\">x</color>", {{"x", kRed, false, ""}}},
@@ -27,7 +28,9 @@ TEST(RichText, TagsBecomeRunsAndUnknownOrBrokenTagsStayText) {
         {"<color=red>a<color=#E6007E>b</color>c</color>",
          {{"a", kRed, false, ""}, {"b", kMagenta, false, ""}, {"c", kRed, false, ""}}},
         {"see <link=terms>the terms</link>.",
-         {{"see ", std::nullopt, false, ""}, {"the terms", std::nullopt, false, "terms"}, {".", std::nullopt, false, ""}}},
+         {{"see ", std::nullopt, false, ""},
+          {"the terms", std::nullopt, false, "terms"},
+          {".", std::nullopt, false, ""}}},
         {"1 < 2 <i>x</i> <color=nope>y", {{"1 < 2 <i>x</i> <color=nope>y", std::nullopt, false, ""}}},
         {"stray </color></b> closes", {{"stray  closes", std::nullopt, false, ""}}},
         {"unfinished <b", {{"unfinished <b", std::nullopt, false, ""}}},

@@ -9,7 +9,8 @@
 using namespace engine;
 
 namespace {
-Text* MakeLabel(GameObject* canvas, const std::string& text, Vector2 size, TextAnchor alignment = TextAnchor::UpperLeft) {
+Text* MakeLabel(GameObject* canvas, const std::string& text, Vector2 size,
+                TextAnchor alignment = TextAnchor::UpperLeft) {
     auto* t = test::MakeRect("Label", canvas, {0, 0}, size)->AddComponent<Text>();
     t->fontSize = 40;
     t->alignment = alignment;
@@ -29,7 +30,9 @@ TEST(Text, TheLatoFontIsFoundAndMeasuresSpanishLetters) {
 TEST(Text, WrapsAtSpacesAndAlignsLines) {
     test::World world;
     Text* label = nullptr;
-    world.Load([&](Scene&) { label = MakeLabel(test::MakeCanvas(), "uno dos tres cuatro", {250, 400}, TextAnchor::UpperCenter); });
+    world.Load([&](Scene&) {
+        label = MakeLabel(test::MakeCanvas(), "uno dos tres cuatro", {250, 400}, TextAnchor::UpperCenter);
+    });
     const TextLayoutResult& l = label->layout();
     ASSERT_GE(l.lines.size(), 2u);
     for (const TextLine& line : l.lines) {
@@ -37,7 +40,7 @@ TEST(Text, WrapsAtSpacesAndAlignsLines) {
         EXPECT_NEAR(line.left, (250 - line.width) / 2, 0.01f);  // centred
     }
     EXPECT_GT(l.lines[0].baseline, l.lines[1].baseline);  // y grows upwards
-    EXPECT_GT(label->preferredWidth(), 250);  // unwrapped it would not fit
+    EXPECT_GT(label->preferredWidth(), 250);              // unwrapped it would not fit
     // Every character has an origin, the blanks where lines wrap included.
     EXPECT_EQ(l.characterOrigins.size(), std::string("uno dos tres cuatro").size());
     EXPECT_EQ(l.glyphs.size(), 16u);
@@ -48,7 +51,7 @@ TEST(Text, CharacterOriginsAdvanceAlongTheLineInLocalSpace) {
     Text* label = nullptr;
     world.Load([&](Scene&) { label = MakeLabel(test::MakeCanvas(), "<b>Hola</b> ñandú", {800, 100}); });
     const auto origins = label->characterOrigins();
-    ASSERT_EQ(origins.size(), 10u);  // tags are not characters; ñ and ú are one each
+    ASSERT_EQ(origins.size(), 10u);       // tags are not characters; ñ and ú are one each
     EXPECT_FLOAT_EQ(origins[0].x, -400);  // the rectangle's left edge, relative to the pivot
     for (size_t i = 1; i < origins.size(); ++i) EXPECT_GT(origins[i].x, origins[i - 1].x);
     EXPECT_FLOAT_EQ(origins[3].y, origins[9].y);
@@ -58,7 +61,8 @@ TEST(Text, LinkRegionsAreHitByScreenPoints) {
     test::World world;
     Text* label = nullptr;
     world.Load([&](Scene&) {
-        label = MakeLabel(test::MakeCanvas(), "Lee los <link=tyc>términos</link> y <link=mail>escríbenos</link>", {1000, 100});
+        label = MakeLabel(test::MakeCanvas(),
+                          "Lee los <link=tyc>términos</link> y <link=mail>escríbenos</link>", {1000, 100});
     });
     world.Frames(1);
     const TextLayoutResult& l = label->layout();
@@ -69,7 +73,8 @@ TEST(Text, LinkRegionsAreHitByScreenPoints) {
     const Rect screen = RectTransformUtility::ScreenRect(label->transform());
     const Vector2 inLink = Vector2{screen.x, screen.y} + l.links[0].rects[0].center();
     EXPECT_EQ(label->LinkAt(inLink), "tyc");
-    EXPECT_EQ(label->FindIntersectingLink(Vector2{screen.x + 2, screen.y + l.links[0].rects[0].center().y}), -1);
+    EXPECT_EQ(label->FindIntersectingLink(Vector2{screen.x + 2, screen.y + l.links[0].rects[0].center().y}),
+              -1);
     const Vector2 inSecond = Vector2{screen.x, screen.y} + l.links[1].rects[0].center();
     EXPECT_EQ(label->LinkAt(inSecond), "mail");
 }

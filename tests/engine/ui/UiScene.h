@@ -17,8 +17,8 @@ inline engine::GameObject* MakeCanvas(const std::string& name = "Canvas") {
     return o;
 }
 
-inline engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
-                                    engine::Vector2 size) {
+inline engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent,
+                                    engine::Vector2 position, engine::Vector2 size) {
     auto* o = engine::GameObject::Create(name, parent->transform());
     o->transform()->SetAnchoredPosition(position);
     o->transform()->SetSizeDelta(size);

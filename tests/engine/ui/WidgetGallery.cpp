@@ -40,7 +40,8 @@ GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos, Vecto
     return o;
 }
 
-Image* Panel(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, float radius = 0) {
+Image* Panel(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color,
+             float radius = 0) {
     auto* image = Node(name, parent, pos, size)->AddComponent<Image>();
     image->color = color;
     image->cornerRadius = radius;
@@ -62,7 +63,8 @@ Text* Label(GameObject* parent, const std::string& text, Vector2 pos, Vector2 si
 Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color,
                    const std::string& text, Color textColor, float fontSize = 48) {
     // A soft shadow under the button gives it the raised look of the game's buttons.
-    Panel(name + " Shadow", parent, pos + Vector2{0, -8}, size, Color{0, 0, 0, 0.18f}, size.y / 2)->raycastTarget = false;
+    Panel(name + " Shadow", parent, pos + Vector2{0, -8}, size, Color{0, 0, 0, 0.18f}, size.y / 2)
+        ->raycastTarget = false;
     Image* face = Panel(name, parent, pos, size, color, size.y / 2);
     Label(face->gameObject(), text, {0, 0}, size, fontSize, "Lato-Black", textColor);
     return face->gameObject()->AddComponent<Button>();
@@ -71,7 +73,8 @@ Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vec
 GameObject* Card(const std::string& title, GameObject* parent, float centreY, float height) {
     Panel(title + " Shadow", parent, {0, centreY - 10}, {980, height}, Color{0.08f, 0, 0.2f, 0.35f}, 36);
     Image* card = Panel(title, parent, {0, centreY}, {980, height}, Color::white(), 36);
-    Label(card->gameObject(), title, {0, height / 2 - 52}, {900, 60}, 44, "Lato-Black", kInk, TextAnchor::MiddleLeft);
+    Label(card->gameObject(), title, {0, height / 2 - 52}, {900, 60}, 44, "Lato-Black", kInk,
+          TextAnchor::MiddleLeft);
     return card->gameObject();
 }
 
@@ -86,10 +89,11 @@ std::shared_ptr<Texture> Gradient(Color top, Color bottom) {
     return t;
 }
 
-InputField* Field(const std::string& name, GameObject* parent, Vector2 pos, const std::string& placeholderText,
-                  InputField::ContentType type) {
+InputField* Field(const std::string& name, GameObject* parent, Vector2 pos,
+                  const std::string& placeholderText, InputField::ContentType type) {
     Image* box = Panel(name, parent, pos, {900, 110}, kField, 28);
-    Text* shown = Label(box->gameObject(), "", {0, 0}, {820, 110}, 42, "Lato-Bold", kInk, TextAnchor::MiddleLeft);
+    Text* shown =
+        Label(box->gameObject(), "", {0, 0}, {820, 110}, 42, "Lato-Bold", kInk, TextAnchor::MiddleLeft);
     Text* hint = Label(box->gameObject(), placeholderText, {0, 0}, {820, 110}, 42, "Lato-Bold",
                        Color::FromHex(0x2A0E52, 0.4f), TextAnchor::MiddleLeft);
     auto* field = box->gameObject()->AddComponent<InputField>();
@@ -110,8 +114,10 @@ void WidgetGallery::Build() {
     ground->transform()->StretchToParent();
     ground->AddComponent<RawImage>()->texture = Gradient(kPurpleTop, kPurpleBottom);
     // Soft lights in the corners, as on the game's menus.
-    Panel("Glow A", canvasObject, {430, 900}, {520, 520}, kMagenta.WithAlpha(0.22f), 260)->raycastTarget = false;
-    Panel("Glow B", canvasObject, {-520, -700}, {420, 420}, kYellow.WithAlpha(0.10f), 210)->raycastTarget = false;
+    Panel("Glow A", canvasObject, {430, 900}, {520, 520}, kMagenta.WithAlpha(0.22f), 260)->raycastTarget =
+        false;
+    Panel("Glow B", canvasObject, {-520, -700}, {420, 420}, kYellow.WithAlpha(0.10f), 210)->raycastTarget =
+        false;
 
     Label(canvasObject, "Galería de widgets", {0, 872}, {1000, 100}, 80, "Lato-Black", Color::white());
     Label(canvasObject, "Todo el kit de la interfaz en una pantalla", {0, 800}, {1000, 50}, 36, "Lato-Bold",
@@ -123,7 +129,8 @@ void WidgetGallery::Build() {
     MakeButton("Redeem", buttons, {235, 25}, {440, 130}, kYellow, "Canjear tickets", kInk);
     MakeButton("Right", buttons, {-325, -115}, {290, 104}, kGreen, "Correcto", Color::white(), 40);
     MakeButton("Wrong", buttons, {0, -115}, {290, 104}, kRed, "Incorrecto", Color::white(), 40);
-    disabledButton = MakeButton("Unavailable", buttons, {325, -115}, {290, 104}, kGrey, "No disponible", Color::white(), 38);
+    disabledButton = MakeButton("Unavailable", buttons, {325, -115}, {290, 104}, kGrey, "No disponible",
+                                Color::white(), 38);
     disabledButton->colors.disabledColor = Color{1, 1, 1, 0.6f};
     disabledButton->SetInteractable(false);
     spots.push_back({"card", {450, 740}, Color::white()});
@@ -136,10 +143,11 @@ void WidgetGallery::Build() {
 
     // Rich text.
     GameObject* texts = Card("Texto enriquecido", canvasObject, 271, 220);
-    richText = Label(texts,
-                     "Responde <b>10 preguntas</b> y gana <color=#E6007E>puntos dobles</color>. "
-                     "Lee los <link=tyc><color=#2ECC71>términos</color></link> y <color=#E6007E80>¡suerte, campeón!",
-                     {0, -35}, {900, 130}, 40, "Lato-Bold", kInk, TextAnchor::UpperLeft);
+    richText =
+        Label(texts,
+              "Responde <b>10 preguntas</b> y gana <color=#E6007E>puntos dobles</color>. "
+              "Lee los <link=tyc><color=#2ECC71>términos</color></link> y <color=#E6007E80>¡suerte, campeón!",
+              {0, -35}, {900, 130}, 40, "Lato-Bold", kInk, TextAnchor::UpperLeft);
     richText->lineSpacing = 1.1f;
 
     // Form.
@@ -223,8 +231,11 @@ void WidgetGallery::Build() {
         const char* name;
         const char* points;
     };
-    const Row rows[] = {{"1", "Ana García", "1.250"}, {"2", "Íñigo Peña", "1.180"}, {"3", "Lucía Ñúñez", "990"},
-                        {"4", "Tú", "870"},           {"5", "Mateo Ruiz", "640"}};
+    const Row rows[] = {{"1", "Ana García", "1.250"},
+                        {"2", "Íñigo Peña", "1.180"},
+                        {"3", "Lucía Ñúñez", "990"},
+                        {"4", "Tú", "870"},
+                        {"5", "Mateo Ruiz", "640"}};
     int i = 0;
     for (const Row& r : rows) {
         const bool me = std::string(r.name) == "Tú";

@@ -1,0 +1,150 @@
+#include "game/quiz/QuestionAnswered.h"
+
+#include <span>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/Backoff.h"
+#include "game/core/ReplaceCharacter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/ChallengeInformation.h"
+#include "game/core/Singleton.h"
+#include "game/core/UserData.h"
+#include "game/quiz/AnswerButtons.h"
+#include "game/quiz/AnswerShuffle.h"
+#include "game/quiz/BalancedSelection.h"
+#include "game/quiz/QuestionTimer.h"
+#include "game/quiz/ScoreSubmission.h"
+#include "game/quiz/TypeWriterText.h"
+#include "game/widgets/IncreaseNumberAnimation.h"
+#include "services/Error.h"
+#include "services/Services.h"
+#include "services/analytics/Analytics.h"
+#include "services/backend/GameBackend.h"
+
+namespace game {
+
+QuestionAnswered::QuestionAnswered() : retry_(std::make_unique<engine::Backoff>()) {}
+QuestionAnswered::~QuestionAnswered() = default;
+
+int QuestionAnswered::TotalQuestions() const { return levelInfo ? levelInfo->totalQuestions : 0; }
+
+void QuestionAnswered::Start() {
+    if (auto* context = Singleton::Instance(); context && context->DataUser()) questions = context->DataUser()->questions();
+    FilterQuestions(questions);
+    startGame.Invoke();
+    AskQuestion();
+}
+
+void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
+    categoriesFiltered["General"] = BuildBalancedSelection(
+        list, std::span<const std::string>(categories), TotalQuestions(),
+        [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
+}
+
+void QuestionAnswered::AskQuestion() {
+    if (!questions.empty()) GenerateQuestion();
+}
+
+void QuestionAnswered::GenerateQuestion() {
+    if (questions.empty()) return;
+    const int pick = engine::Random::Range(0, static_cast<int>(questions.size()));
+    const Questions q = questions[static_cast<size_t>(pick)];
+    answersMix = {q.right, q.wrong, q.worngTwo, q.wrongThree};
+    if (category) category->SetText(q.category.empty() ? "Categoria" : q.category);
+    ForwardShuffle(answersMix);
+
+    const size_t n = std::min(buttons.size(), answersMix.size());
+    for (size_t i = 0; i < n; ++i) {
+        AnswerButtons* b = buttons[i];
+        if (answersMix[i] == q.right) {
+            questionAnswered.RemoveAllListeners();
+            questionAnswered.AddListener([b] { b->CorrectAnswer(); });
+        }
+        b->SetText(answersMix[i]);
+        b->SetButton(questionAnswered);
+    }
+    if (typeWriter) typeWriter->InstantWrite(q.question);
+
+    for (size_t i = 0; i < n; ++i) {
+        AnswerButtons* b = buttons[i];
+        engine::Button* button = b->ButtonConfig();
+        if (!button) continue;
+        if (answersMix[i] == q.right) {
+            button->onClick.AddListener([this, b] {
+                Combo();
+                IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
+                ++totalCorrectAnswers;
+                b->EnlargeButton();
+                correctAnswer.Invoke();
+            });
+        } else {
+            button->onClick.AddListener([this, b] {
+                b->ShakeButton(8);
+                wrongAnswer.Invoke();
+                totalCorrectAnswersStrike = 0;
+            });
+        }
+    }
+}
+
+void QuestionAnswered::Combo() {
+    ++totalCorrectAnswersStrike;
+    strikeCount.push_back(totalCorrectAnswersStrike);
+}
+
+void QuestionAnswered::End() {
+    if (calculated || !levelInfo) return;
+    if (levelInfo->challengeName == "Trivolta") UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
+    if (levelInfo->hasLeaderboard) UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
+    calculated = true;
+}
+
+void QuestionAnswered::UpdatePlayerHighscore(const std::string& leaderboardname, int /*totalCorrectAnswers*/,
+                                             const std::vector<float>& time) {
+    auto* backend = services::Services::Get().gameBackend;
+    if (!backend) return;
+    backend->CallServerFunction(ScoreSubmission::kFunction, ScoreSubmission::Argument(leaderboardname, strikeCount, time),
+                                engine::Guard(this, [this](const nlohmann::json& r) { OnSetScore(r); }),
+                                engine::Guard(this, [this](const services::Error& e) { OnError(e); }));
+}
+
+void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
+    if (alreadyCalculated) return;
+    retry_->Reset();
+    const ScoreParts parts = ScoreSubmission::ReadReply(result);
+    const std::pair<const std::optional<int32_t>&, IncreaseNumberAnimation*> targets[] = {
+        {parts.base, baseScore}, {parts.streak, correctAnswerScore}, {parts.time, timerScore}};
+    for (auto& [value, label] : targets) {
+        if (!value) continue;
+        if (label) label->SetValue(static_cast<float>(*value));
+        acumulatedScore += static_cast<float>(*value);
+    }
+    const std::string name = levelInfo ? levelInfo->challengeName : std::string();
+    if (auto* analytics = services::Services::Get().analytics) {
+        const std::string now = engine::Clock::Now().ToString();
+        analytics->LogEvent("challenge_end",
+                            {{"date_and_time", now},
+                             {"status", std::to_string(totalCorrectAnswers) + "/" + std::to_string(TotalQuestions())},
+                             {"points_amount", static_cast<double>(acumulatedScore)},
+                             {"challenge_name", name}});
+        if (!levelInfo || levelInfo->name != "Trivolta")
+            analytics->LogEvent("gain_tickets", {{"date_and_time", now},
+                                                 {"amount", levelInfo ? levelInfo->ticketReward : 0},
+                                                 {"source", name}});
+    }
+    if (totalScore) totalScore->SetValue(acumulatedScore);
+    endGame.Invoke();
+    alreadyCalculated = true;
+}
+
+void QuestionAnswered::OnError(const services::Error& error) {
+    engine::Log::Warning("NewScoreSystem failed: " + error.ToString());
+    calculated = false;
+    retry_->Retry(engine::Guard(this, [this] { End(); }));
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#pragma once
+// The quiz controller: one game per quiz screen. On its first frame it takes the question bank as
+// it is then (later pages are not used by this game), builds the balanced selection under
+// "General" (kept, not drawn from: questions are drawn from the whole bank), raises startGame and
+// draws the first question. Each draw shuffles the four answers onto the buttons and rebuilds
+// every click action, so nothing of an earlier question survives. A click first raises
+// questionAnswered (the correct button shows its look), then runs the chosen button's own steps.
+// End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
+// reply is shown and raises endGame.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ActionList.h"
+#include "engine/core/Component.h"
+#include "game/core/Questions.h"
+
+namespace engine {
+class Text;
+class Backoff;
+}  // namespace engine
+namespace services {
+struct Error;
+}
+
+namespace game {
+
+class AnswerButtons;
+class TypeWriterText;
+class QuestionTimer;
+struct ChallengeInformation;
+class IncreaseNumberAnimation;
+
+class QuestionAnswered : public engine::Component {
+public:
+    QuestionAnswered();
+    ~QuestionAnswered() override;
+
+    // Selection.
+    std::vector<Questions> questions;
+    std::vector<AnswerButtons*> buttons;
+    std::vector<std::string> answersMix;
+    TypeWriterText* typeWriter = nullptr;
+    engine::Text* category = nullptr;
+    QuestionTimer* timerManager = nullptr;
+    ChallengeInformation* levelInfo = nullptr;
+    engine::ActionList<> questionAnswered;
+    engine::ActionList<> correctAnswer;
+    engine::ActionList<> wrongAnswer;
+    engine::ActionList<> startGame;
+    std::array<std::string, 10> categories{"Historia", "Geografia", "Biologia", "Ciencia",  "Tecnologia",
+                                           "Literatura", "Musica", "Cine y Series", "Deportes", "Gastronomia"};
+    std::map<std::string, std::vector<Questions>> categoriesFiltered;
+
+    // Scoring.
+    int totalCorrectAnswers = 0;
+    int totalCorrectAnswersStrike = 0;
+    std::vector<int> strikeCount;
+    std::vector<float> timerBonus;
+    bool calculated = false;
+    bool alreadyCalculated = false;
+    float acumulatedScore = 0;
+    IncreaseNumberAnimation* baseScore = nullptr;
+    IncreaseNumberAnimation* correctAnswerScore = nullptr;
+    IncreaseNumberAnimation* timerScore = nullptr;
+    IncreaseNumberAnimation* totalScore = nullptr;
+    engine::ActionList<> endGame;
+
+    // Draws the next question; nothing when the bank is empty.
+    void AskQuestion();
+    void GenerateQuestion();
+    void FilterQuestions(const std::vector<Questions>& list);
+
+    void Combo();
+    void ResetCombo() { totalCorrectAnswersStrike = 0; }
+    void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
+    // Submits the game; does nothing once submitted (until a failure clears the mark).
+    void End();
+    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers, const std::vector<float>& time);
+    void OnSetScore(const nlohmann::json& result);
+    void OnError(const services::Error& error);
+
+    void Start() override;
+
+private:
+    [[nodiscard]] int TotalQuestions() const;
+    std::unique_ptr<engine::Backoff> retry_;
+};
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The ticket counter label: shows the "TK" balance on its first frame and again on every
+// interface refresh (GameEvents::OnRefreshUI).
+#include "engine/core/Component.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class DisplayCurrency : public engine::Component {
+public:
+    engine::Text* text = nullptr;
+
+    void DisplayTickets();
+
+    void Awake() override;
+    void Start() override { DisplayTickets(); }
+    void OnDestroy() override;
+};
+
+}  // namespace game

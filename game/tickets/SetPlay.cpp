@@ -1,0 +1,91 @@
+#include "game/tickets/SetPlay.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/ProcessState.h"
+#include "engine/json/JsonHelper.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
+#include "game/core/Singleton.h"
+#include "game/core/TitleData.h"
+#include "game/core/TrivoltaInfo.h"
+#include "game/core/UserData.h"
+#include "game/ui/OpenHowToPlay.h"
+#include "game/widgets/FlyingAsset.h"
+
+namespace game {
+namespace {
+const bool kReset = engine::ProcessState::OnReset([] { SetPlay::ticketAmount = 0; });
+}  // namespace
+
+void SetPlay::Awake() { GetTrivoltaTitleData(); }
+
+void SetPlay::SetShown(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void SetPlay::GetAmountTickets() {
+    auto* context = Singleton::Instance();
+    if (!context || !context->DataUser()) return;
+    context->DataUser()->GetUserInventory("TK", engine::Guard(this, [this](int balance) { OnBalance(balance); }));
+}
+
+void SetPlay::OnBalance(int balance) {
+    const int n = balance - ticketAmount;
+    if (n >= 5) {
+        SetShown(playButton, true);
+        return;
+    }
+    SetShown(playButton, false);
+    if (n < 0) return;
+    realTicketAmount = n;
+    for (int i = 0; i < n && i < static_cast<int>(tickets.size()); ++i) SetShown(tickets[static_cast<size_t>(i)], true);
+    balanceReceived = true;
+}
+
+void SetPlay::Update() {
+    if (!textsFilled_) GetTrivoltaTitleData();
+    if (balanceReceived && !completed) Animate();
+}
+
+void SetPlay::Animate() {
+    const int staged = ticketAmount;
+    const bool buttonHidden = !playButton || !playButton->activeSelf();
+    for (int i = 0; staged > 0 && i < staged && buttonHidden; ++i) {
+        const int slot = realTicketAmount + i;
+        if (slot >= static_cast<int>(tickets.size())) break;
+        engine::GameObject* target = tickets[static_cast<size_t>(slot)];
+        if (!flyingTicket || !target) continue;
+        engine::Transform* parent = flyingTicketPos ? flyingTicketPos->parent() : transform();
+        engine::GameObject* flying = engine::Instantiate(flyingTicket, parent ? parent : transform());
+        auto* asset = flying ? flying->GetComponent<FlyingAsset>() : nullptr;
+        if (!asset) continue;
+        if (flyingTicketPos) flying->transform()->SetPosition(flyingTicketPos->position());
+        asset->StartFlying(target->transform(), slot + 1 >= 5 && playButton ? playButton->transform() : nullptr);
+    }
+    ticketAmount = 0;
+    completed = true;
+}
+
+void SetPlay::GetTrivoltaTitleData() {
+    auto* context = Singleton::Instance();
+    TitleData* title = context ? context->DataTitle() : nullptr;
+    if (!title || !title->Data) {
+        // Asked for once; Update fills the texts as soon as the data is there.
+        if (!refreshAsked_) {
+            refreshAsked_ = true;
+            GameEvents::RefreshTitleData();
+        }
+        return;
+    }
+    textsFilled_ = true;
+    auto it = title->Data->find("InfoTrivolta");
+    if (it == title->Data->end()) return;
+    for (const TrivoltaInfo& info : engine::JsonHelper::FromJson<TrivoltaInfo>(it->second)) {
+        if (playDesc) playDesc->SetText(info.Descripcion);
+        if (infoText) infoText->SetText(info.Info);
+        if (howToPlay) howToPlay->OpenOnStart();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/core/ImageDownloader.h"
+#include "game/core/Singleton.h"
+#include "game/core/TitleData.h"
+#include "game/core/UserData.h"
+#include "game/ui/SlidePanel.h"
+#include "game/ui/SwipeMenu.h"
+#include "game/ui/UIBottomBarButton.h"
+#include "game/ui/UIHomeScreen.h"
+#include "game/ui/UIHomeScreenManager.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UISlideMenus.h"
+#include "game/widgets/LateralButtonAnimation.h"
+#include "support/World.h"
+
+using namespace engine;
+using game::UIHomeScreenManager;
+using game::UIHomeScreenType;
+
+namespace {
+constexpr float kWidth = 1080;
+constexpr std::array<const char*, 4> kIcons{"Premios Icon", "Menu Icon", "Desafios Icon", "LeaderBoard Icon"};
+
+struct Home {
+    std::vector<UIHomeScreenType> shown;
+    std::vector<UIHomeScreenType> pressed;
+    test::World world;
+    UIHomeScreenManager* manager = nullptr;
+    Transform* strip = nullptr;
+    game::SwipeMenu* pager = nullptr;
+    game::UISlideMenus* swipes = nullptr;
+    game::LateralButtonAnimation* highlight = nullptr;
+    std::vector<game::UIHomeScreen*> screens;
+
+    Home() {
+        world.Load([this](Scene&) {
+            auto* context = GameObject::Create("Singleton");
+            context->AddComponent<game::Singleton>();
+            GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
+            GameObject::Create("ImageManager", context->transform())->AddComponent<game::ImageDownloader>();
+            GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
+            GameObject::Create("DataTitle", context->transform())->AddComponent<game::TitleData>();
+
+            auto* home = GameObject::Create("Home");
+            manager = home->AddComponent<UIHomeScreenManager>();
+            strip = GameObject::Create("Tiras", home->transform())->transform();
+            strip->SetSizeDelta({kWidth * 4, 1920});
+            std::vector<Transform*> panels;
+            for (int i = 0; i < 4; ++i) {
+                auto* panel = GameObject::Create("Tab " + std::to_string(i), strip);
+                panel->transform()->SetSizeDelta({kWidth, 1920});
+                auto* group = panel->AddComponent<CanvasGroup>();
+                group->alpha = 0;
+                auto* screen = panel->AddComponent<game::UIHomeScreen>();
+                screen->Category = static_cast<UIHomeScreenType>(i);
+                screens.push_back(screen);
+                panels.push_back(panel->transform());
+            }
+            auto* slide = home->AddComponent<game::SlidePanel>();
+            slide->panelContainer = strip;
+            auto* bar = GameObject::Create("Botones", home->transform());
+            highlight = bar->AddComponent<game::LateralButtonAnimation>();
+            GameObject::Create("Fondo", bar->transform());
+            auto* row = GameObject::Create("Fila", bar->transform());
+            for (int i = 0; i < 4; ++i) {
+                auto* b = GameObject::Create(std::string("Boton ") + kIcons[i], row->transform());
+                b->AddComponent<game::UIBottomBarButton>()->Category = static_cast<UIHomeScreenType>(i);
+                GameObject::Create(kIcons[i], b->transform())->AddComponent<Image>();
+            }
+            pager = strip->gameObject()->AddComponent<game::SwipeMenu>();
+            pager->panel = strip;
+            pager->menus = panels;
+            swipes = home->AddComponent<game::UISlideMenus>();
+        });
+        connections.push_back(manager->OnShowScreen.Connect([this](game::UIHomeScreen* s) { shown.push_back(s->Category); }));
+        connections.push_back(manager->OnButtonPress.Connect([this](game::UIBottomBarButton* b) {
+            pressed.push_back(b ? b->Category : static_cast<UIHomeScreenType>(-1));
+        }));
+    }
+    std::vector<ScopedConnection> connections;
+    [[nodiscard]] float x() const { return strip->anchoredPosition().x; }
+};
+}  // namespace
+
+TEST(UIHomeScreenManager, RegistersEverythingAndOpensOnTheMenuTab) {
+    Home h;
+    h.world.Frames(1);
+    EXPECT_EQ(h.manager->HomeScreens.size(), 4u);
+    EXPECT_EQ(h.manager->HomeButtons.size(), 4u);
+    EXPECT_EQ(h.shown, std::vector<UIHomeScreenType>{UIHomeScreenType::Menu});
+    EXPECT_EQ(h.manager->ActiveScreen, h.screens[1]);
+    EXPECT_EQ(h.screens[1]->canvasGroup->alpha, 1);
+    h.world.Advance(1);
+    EXPECT_FLOAT_EQ(h.x(), -kWidth);
+}
+
+TEST(UIHomeScreenManager, PressingTheActiveTabAnnouncesThePressOnly) {
+    Home h;
+    h.world.Frames(1);
+    h.manager->ButtonPressed(UIHomeScreenType::Menu);
+    EXPECT_EQ(h.pressed.size(), 2u);
+    EXPECT_EQ(h.shown.size(), 1u);
+    h.manager->ButtonPressed(UIHomeScreenType::Leaderboard);
+    EXPECT_EQ(h.shown.back(), UIHomeScreenType::Leaderboard);
+    EXPECT_EQ(h.screens[1]->canvasGroup->alpha, 1) << "the tab shown before stays visible";
+}
+
+TEST(SlidePanel, SlidesToTheShownTabWithASmoothStep) {
+    Home h;
+    h.world.Advance(0.5);
+    h.manager->ButtonPressed(UIHomeScreenType::Challenges);
+    h.world.Advance(0.1);
+    EXPECT_LT(h.x(), -1.2f * kWidth);
+    EXPECT_GT(h.x(), -1.8f * kWidth);
+    h.world.Advance(0.2);
+    EXPECT_FLOAT_EQ(h.x(), -2 * kWidth);
+}
+
+TEST(SwipeMenu, ReleasingNearATabSnapsToItWhateverTheLastMovement) {
+    Home h;
+    h.world.Advance(1);
+    h.pager->DragMoved({-kWidth * 0.2f, 0});
+    h.pager->DragEnded({-5, 0});
+    EXPECT_EQ(h.pager->currentMenuIndex, 1);
+    h.world.Advance(1);
+    EXPECT_FLOAT_EQ(h.x(), -kWidth);
+}
+
+TEST(SwipeMenu, ReleasingBetweenTabsFollowsTheLastMovementAndSelectsTheTab) {
+    Home h;
+    h.world.Advance(1);
+    h.pager->DragMoved({kWidth * 0.5f, 0});
+    h.pager->DragEnded({3, 0});
+    EXPECT_EQ(h.pager->currentMenuIndex, 0);
+    EXPECT_EQ(h.manager->ActiveScreen, h.screens[0]);
+    ASSERT_NE(h.highlight->currentButtonImage, nullptr);
+    EXPECT_EQ(h.highlight->currentButtonImage->gameObject()->name(), "Premios Icon");
+    h.world.Advance(1);
+    EXPECT_FLOAT_EQ(h.x(), 0);
+
+    h.pager->DragMoved({kWidth * 0.5f, 0});  // clamped at the first tab
+    EXPECT_FLOAT_EQ(h.x(), 0);
+    h.pager->DragMoved({-kWidth * 0.4f, 0});
+    h.pager->DragEnded({4, 0});
+    EXPECT_EQ(h.pager->currentMenuIndex, 0) << "at the first tab a move right stays there";
+}
+
+TEST(SwipeMenu, DragsAreIgnoredWhileSnapping) {
+    Home h;
+    h.world.Advance(1);
+    h.pager->SnapToMenu(3);
+    h.world.Frames(1);
+    ASSERT_TRUE(h.pager->isSnapping);
+    const float before = h.x();
+    h.pager->DragMoved({500, 0});
+    EXPECT_FLOAT_EQ(h.x(), before);
+    EXPECT_FALSE(h.pager->isDragging);
+    h.world.Advance(2);
+    EXPECT_FLOAT_EQ(h.x(), -3 * kWidth);
+    EXPECT_FALSE(h.pager->isSnapping);
+}
+
+TEST(UISlideMenus, QuickHorizontalSwipesChangeTabWithinBounds) {
+    Home h;
+    h.world.Frames(1);
+    const struct {
+        Vector2 delta;
+        int menu;
+    } cases[] = {{{-2, 1}, 2}, {{-0.2f, 0}, 2}, {{-1, 3}, 2}, {{-5, 0}, 3}, {{-5, 0}, 3}, {{1, 0}, 2}, {{0.3f, 0}, 1},
+                 {{9, 0}, 0},  {{9, 0}, 0}};
+    for (const auto& c : cases) {
+        Touch t;
+        t.deltaPosition = c.delta;
+        t.phase = TouchPhase::Ended;
+        h.swipes->HandleSwipe(t);
+        EXPECT_EQ(h.swipes->currentMenu, c.menu) << c.delta.x << "," << c.delta.y;
+    }
+    EXPECT_EQ(h.manager->ActiveScreen, h.screens[0]);
+    EXPECT_EQ(h.pager->currentMenuIndex, 1) << "the pager keeps its own index";
+}
+
+TEST(UISlideMenus, APopUpPausesTheWatcherAndClosingItLeavesExactlyOne) {
+    Home h;
+    h.world.Frames(1);
+    EXPECT_TRUE(h.swipes->watching());
+    auto* ui = game::Singleton::Instance()->UIManager();
+    ui->SetPopUp(game::PopUpType::Info, true, 0.1f);
+    EXPECT_FALSE(h.swipes->watching());
+    ui->SetPopUp(game::PopUpType::Info, false, 0.1f);
+    ui->SetPopUp(game::PopUpType::Settings, false, 0.1f);
+    EXPECT_TRUE(h.swipes->watching());
+    h.swipes->StartSwipe();
+    EXPECT_TRUE(h.swipes->watching());
+    h.swipes->CancelSwipe();
+    EXPECT_FALSE(h.swipes->watching()) << "one stop ends it: there was only one";
+}
