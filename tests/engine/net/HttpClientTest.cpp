@@ -52,7 +52,7 @@ class HttpClientTest : public ::testing::Test {
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowHits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             res.set_content("slow", "text/plain");
         });
         s.Get("/logo.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -196,7 +196,7 @@ TEST_F(HttpClientTest, ARequestWhoseOwnerIsDestroyedIsCancelled) {
     ASSERT_TRUE(world.RunUntilReal([&] { return slowHits.load() == 1; }));
     Destroy(owner->gameObject());
     ASSERT_TRUE(world.RunUntilReal([&] { return client.activeCount() == 0; }));
-    world.RunUntilReal([] { return false; }, 0.4);
+    world.RunUntilReal([] { return false; }, 0.7);
     EXPECT_FALSE(called);
 }
 
@@ -207,7 +207,7 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsEveryCompletion) {
         client.Send(HttpRequest::Get(server.Url("/slow")), [&](const HttpResponse&) { called = true; });
         world.RunUntilReal([&] { return slowHits.load() == 1; });
     }
-    world.RunUntilReal([] { return false; }, 0.4);
+    world.RunUntilReal([] { return false; }, 0.7);
     EXPECT_FALSE(called);
 }
 
