@@ -4,9 +4,11 @@
 // the worker threads, so every member is safe to use from several threads at once.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,16 @@ class Content;
 class Sessions;
 class SignInSimulator;
 
+// Calls from the core into other modules, filled by the modules' Register before serving starts.
+struct ServerHooks {
+    // A player was created, inside the creating transaction.
+    std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
+    // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key, const std::string& value,
+                                   int64_t nowMs)>>
+        internalDataWritten;
+};
+
 class ServerContext {
 public:
     ServerContext(Store& store, std::string assetsDir);
@@ -30,6 +42,7 @@ public:
     [[nodiscard]] Content& content() { return *content_; }
     [[nodiscard]] Sessions& sessions() { return *sessions_; }
     [[nodiscard]] FunctionRegistry& functions() { return functions_; }
+    [[nodiscard]] ServerHooks& hooks() { return hooks_; }
     [[nodiscard]] SignInSimulator& simulator() { return *simulator_; }
     [[nodiscard]] const std::string& assetsDir() const { return assetsDir_; }
     // Where the rendered PNG pictures are; empty serves none.
@@ -58,6 +71,7 @@ private:
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};
     FunctionRegistry functions_;
+    ServerHooks hooks_;
     std::unique_ptr<Content> content_;
     std::unique_ptr<Sessions> sessions_;
     std::unique_ptr<SignInSimulator> simulator_;

@@ -1,12 +1,14 @@
 #include "server/ServerModules.h"
 
 #include "server/game/GameModule.h"
+#include "server/game/economy/EconomyModule.h"
 
 namespace server {
 
 std::vector<std::unique_ptr<ServerModule>> ServerModules() {
     std::vector<std::unique_ptr<ServerModule>> modules;
     modules.push_back(std::make_unique<GameModule>());
+    modules.push_back(std::make_unique<EconomyModule>());
     return modules;
 }
 

@@ -13,6 +13,7 @@
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
+#include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
 #include "server/store/SqliteStore.h"
 
@@ -24,6 +25,9 @@ Usage:
   trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--no-simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
+  trivia-server new-season STATISTIC [--db FILE]
+  trivia-server grant-item PLAYER ITEM [KEY=VALUE...] [--db FILE]
+  trivia-server set-catalog VERSION FILE [--db FILE]
   trivia-server --help
 
 Serving (the default):
@@ -78,7 +82,8 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         std::cout << "title data \"" << args[1] << "\" set" << std::endl;
         return 0;
     }
-    std::cerr << kHelp;
+    if (auto status = server::RunEconomyCommand(args, context, std::cout)) return *status;
+    std::cerr << kHelp << server::EconomyCommandsHelp();
     return 2;
 }
 
@@ -114,7 +119,7 @@ int main(int argc, char** argv) {
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::cout << kHelp;
+                std::cout << kHelp << server::EconomyCommandsHelp();
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {

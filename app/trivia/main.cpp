@@ -34,7 +34,7 @@ namespace {
 // Decides when the screen has settled for a screenshot: the wanted scene (any, without
 // --exit-on-scene) has been shown for a second and no request was in flight for half a second.
 class SettleWatch {
-public:
+  public:
     static constexpr double kSceneAge = 1.0;
     static constexpr double kQuiet = 0.5;
     static constexpr double kGiveUp = 30.0;
@@ -47,7 +47,7 @@ public:
         return sceneSince_ >= 0 && now - sceneSince_ >= kSceneAge && now - quietSince_ >= kQuiet;
     }
 
-private:
+  private:
     double sceneSince_ = -1;
     double quietSince_ = 0;
 };
@@ -113,18 +113,20 @@ int main(int argc, char** argv) {
 
     services::HttpGameBackend backend(baseUrl);
     services::JsonLinesAnalytics analytics(dataDir + "/analytics.jsonl");
-    services::DesktopGameServicesSignIn gameServices(engine::Http::Transport(), baseUrl,
-                                                     "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
+    services::DesktopGameServicesSignIn gameServices(
+        engine::Http::Transport(), baseUrl, "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::Services::Install({&backend, &analytics, &gameServices, &apple});
 
     engine::Renderer::Options render;
     const bool shooting = !options->screenshot.empty();
     const bool autoplay = options->autoplay > 0;
-    render.backend = (shooting || (autoplay && !options->screenshots.empty())) ? engine::Renderer::Backend::Offscreen
-                     : autoplay                                                 ? engine::Renderer::Backend::None
-                     : options->headless ? engine::Renderer::Backend::None
-                                          : engine::Renderer::Backend::Window;
+    // Headless still draws, off-screen, so that timings include the drawing a window would do; the
+    // autoplay bot draws only when it keeps pictures.
+    render.backend = autoplay ? (options->screenshots.empty() ? engine::Renderer::Backend::None
+                                                              : engine::Renderer::Backend::Offscreen)
+                     : shooting || options->headless ? engine::Renderer::Backend::Offscreen
+                                                     : engine::Renderer::Backend::Window;
     if (render.backend == engine::Renderer::Backend::Window) {
         render.width = 540;
         render.height = 960;
@@ -139,17 +141,19 @@ int main(int argc, char** argv) {
     int status = 0;
     SettleWatch settle;
     bool wanted = options->exitOnScene.empty();
+    bool exitAfterFrame = false;
     auto loaded = engine::SceneManager::sceneLoaded.Connect([&](engine::Scene* scene, engine::LoadSceneMode) {
         engine::Log::Info("Scene shown: " + scene->name());
-        const bool isWanted = options->exitOnScene.empty() || scene->name() == options->exitOnScene;
-        if (!options->exitOnScene.empty() && isWanted && !shooting) {
-            engine::Application::Quit();
-            return;
-        }
-        wanted = isWanted;
+        wanted = options->exitOnScene.empty() || scene->name() == options->exitOnScene;
+        // The scene counts as shown once its first frame is drawn.
+        if (!options->exitOnScene.empty() && wanted && !shooting) exitAfterFrame = true;
         if (wanted) settle.SceneShown();
     });
     auto shot = engine::Engine::Get().render.Connect([&] {
+        if (exitAfterFrame) {
+            engine::Application::Quit();
+            return;
+        }
         if (!shooting || !wanted || !settle.Settled()) return;
         if (!renderer->SavePng(options->screenshot)) status = 1;
         engine::Application::Quit();

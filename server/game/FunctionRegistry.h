@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ struct FunctionCall {
     Transaction& tx;               // the call's write transaction
     ServerContext& server;         // content, clock, other services
     int64_t nowMillis;             // the server's UTC time of this call
+    // Run in order once the transaction has committed (in-memory state that must show committed
+    // data only, such as the leaderboards).
+    std::vector<std::function<void()>> afterCommit{};
 };
 
 // Answers the function's result; null for "no result".

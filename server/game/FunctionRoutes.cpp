@@ -22,9 +22,11 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
             throw ApiError::BadRequest("\"" + name + "\" takes no argument");
         }
         FunctionCall call{session.playerId, session.publicId, args, *tx, context, context.NowMillis()};
-        nlohmann::json result = function->handler(call);
+        // Recorded first: a handler may delete its own player (and the player's events).
         context.RecordEvent(*tx, session.playerId, "server_function_called", {{"functionName", name}, {"argument", args}});
+        nlohmann::json result = function->handler(call);
         tx->Commit();
+        for (auto& done : call.afterCommit) done();
         return nlohmann::json{{"functionName", name}, {"functionResult", std::move(result)}};
     });
 }

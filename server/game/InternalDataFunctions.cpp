@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "server/ServerContext.h"
 #include "server/game/FunctionRegistry.h"
 #include "server/http/ApiError.h"
 #include "server/http/JsonInput.h"
@@ -46,6 +47,7 @@ nlohmann::json UpdateInternalData(FunctionCall& call) {
         "INSERT INTO internal_data (player_id, key, value, updated_ms) VALUES (?, ?, ?, ?) "
         "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
         {call.playerId, key, value, call.nowMillis});
+    for (auto& hook : call.server.hooks().internalDataWritten) hook(call.tx, call.playerId, key, value, call.nowMillis);
     return nullptr;
 }
 

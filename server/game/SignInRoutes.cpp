@@ -64,6 +64,7 @@ void SignIn(ServerContext& context, HttpServer& http, const std::string& path, I
         if (!player) {
             if (!create) throw ApiError::NotFound("AccountNotFound", "no account is linked to this identity");
             player = PlayerAccounts::Create(*tx, now);
+            for (auto& hook : context.hooks().playerCreated) hook(*tx, player->id, now);
             PlayerAccounts::AddIdentity(*tx, route.kind, externalId, player->id, now);
         }
         const std::string token = context.sessions().Create(*tx, player->id);

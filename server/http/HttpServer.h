@@ -24,7 +24,9 @@ struct HttpServerOptions {
     int threads = 64;  // each keep-alive connection holds a worker while it is open
     size_t maxBodyBytes = 1 << 20;
     size_t keepAliveMaxRequests = 1000000;
-    int keepAliveSeconds = 5;
+    // Stop waits for idle keep-alive connections to reach this time-out; the load of a busy
+    // connection never meets it.
+    int keepAliveSeconds = 2;
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page).
@@ -61,6 +63,10 @@ public:
     void Get(const std::string& path, JsonHandler handler);
     // A GET route answering anything (pictures); `pattern` is a cpp-httplib regular expression.
     void GetRaw(const std::string& pattern, RawHandler handler);
+
+    // Serves the files under `dir` at `prefix` (GET, ranges, types by extension); cpp-httplib refuses
+    // paths that climb out of the folder. A missing folder serves nothing.
+    void Mount(const std::string& prefix, const std::string& dir);
 
     // Binds the socket; answers the port. Throws std::runtime_error when it cannot bind.
     int Bind();

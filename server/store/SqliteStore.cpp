@@ -107,8 +107,9 @@ struct StatementScope {
 
 class SqliteTransaction final : public Transaction {
 public:
-    SqliteTransaction(SqliteStore& store, SqliteConnection* connection, TxMode mode)
-        : store_(store), connection_(connection) {
+    SqliteTransaction(SqliteStore& store, SqliteConnection* connection, TxMode mode,
+                      std::unique_lock<std::mutex> writer = {})
+        : store_(store), connection_(connection), writer_(std::move(writer)) {
         try {
             connection_->Exec(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
         } catch (...) {
@@ -168,6 +169,8 @@ public:
 private:
     SqliteStore& store_;
     SqliteConnection* connection_;
+    // Held from BEGIN IMMEDIATE until the connection is back in the pool; released last.
+    std::unique_lock<std::mutex> writer_;
     bool done_ = false;
 };
 
@@ -198,6 +201,14 @@ void SqliteStore::Release(SqliteConnection* connection) {
 }
 
 std::unique_ptr<Transaction> SqliteStore::Begin(TxMode mode) {
+    // Writers of this process queue on a mutex: SQLite's own busy wait sleeps whole milliseconds, which
+    // caps a busy server at a few hundred writes a second. The busy time-out still covers writers of
+    // other processes (the content sub-commands). Taken before a connection, so that queued writers
+    // leave the pool to readers.
+    if (mode == TxMode::Write) {
+        std::unique_lock writer(writer_);
+        return std::make_unique<SqliteTransaction>(*this, Acquire(), mode, std::move(writer));
+    }
     return std::make_unique<SqliteTransaction>(*this, Acquire(), mode);
 }
 

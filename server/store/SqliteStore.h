@@ -39,6 +39,7 @@ private:
     std::vector<SqliteConnection*> idle_;
     std::mutex mutex_;
     std::condition_variable released_;
+    std::mutex writer_;  // one write transaction of this process at a time
 };
 
 }  // namespace server

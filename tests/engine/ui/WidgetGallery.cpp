@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Font.h"
@@ -113,11 +114,12 @@ void WidgetGallery::Build() {
     auto* ground = Node("Ground", canvasObject, {0, 0}, {0, 0});
     ground->transform()->StretchToParent();
     ground->AddComponent<RawImage>()->texture = Gradient(kPurpleTop, kPurpleBottom);
-    // Soft lights in the corners, as on the game's menus.
-    Panel("Glow A", canvasObject, {430, 900}, {520, 520}, kMagenta.WithAlpha(0.22f), 260)->raycastTarget =
-        false;
-    Panel("Glow B", canvasObject, {-520, -700}, {420, 420}, kYellow.WithAlpha(0.10f), 210)->raycastTarget =
-        false;
+    // Soft lights in the corners, as on the game's menus, faded together by one group.
+    auto* lights = Node("Lights", canvasObject, {0, 0}, {1080, 1920});
+    lights->AddComponent<CanvasGroup>()->alpha = 0.2f;
+    lights->GetComponent<CanvasGroup>()->blocksRaycasts = false;
+    Panel("Glow A", lights, {430, 900}, {520, 520}, kMagenta, 260);
+    Panel("Glow B", lights, {-520, -700}, {420, 420}, kYellow.WithAlpha(0.5f), 210);
 
     Label(canvasObject, "Galería de widgets", {0, 872}, {1000, 100}, 80, "Lato-Black", Color::white());
     Label(canvasObject, "Todo el kit de la interfaz en una pantalla", {0, 800}, {1000, 50}, 36, "Lato-Bold",
@@ -170,10 +172,15 @@ void WidgetGallery::Build() {
     dropdown->AddOptions({"Historia", "Ciencia", "Deportes", "Geografía"});
 
     auto* toggleObject = Node("Remember", form, {235, -160}, {430, 96});
-    Image* box = Panel("Box", toggleObject, {-175, 0}, {72, 72}, kField, 18);
+    auto* toggleRow = toggleObject->AddComponent<HorizontalLayoutGroup>();
+    toggleRow->spacing = 30;
+    toggleRow->childAlignment = TextAnchor::MiddleLeft;
+    toggleRow->childControlWidth = toggleRow->childControlHeight = false;
+    toggleRow->childForceExpandWidth = toggleRow->childForceExpandHeight = false;
+    Image* box = Panel("Box", toggleObject, {0, 0}, {72, 72}, kField, 18);
     Image* check = Panel("Check", box->gameObject(), {0, 0}, {48, 48}, kGreen, 12);
     check->raycastTarget = false;
-    Label(toggleObject, "Recordarme", {50, 0}, {320, 96}, 40, "Lato-Bold", kInk, TextAnchor::MiddleLeft);
+    Label(toggleObject, "Recordarme", {0, 0}, {320, 96}, 40, "Lato-Bold", kInk, TextAnchor::MiddleLeft);
     toggle = toggleObject->AddComponent<Toggle>();
     toggle->targetGraphic = box;
     toggle->graphic = check;
@@ -209,11 +216,12 @@ void WidgetGallery::Build() {
     // A clipped, scrolled leaderboard, with medals beside its title.
     GameObject* board = Card("Clasificación", canvasObject, -761, 320);
     auto* medals = Node("Medals", board, {300, 108}, {270, 70});
-    auto* row = medals->AddComponent<HorizontalLayoutGroup>();
-    row->spacing = 20;
-    row->childAlignment = TextAnchor::MiddleRight;
-    row->childControlWidth = row->childControlHeight = false;
-    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    auto* grid = medals->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {64, 64};
+    grid->spacing = {20, 0};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->childAlignment = TextAnchor::MiddleRight;
     for (Color medal : {kYellow, Color::FromHex(0xC9CED6), Color::FromHex(0xD08A4E)})
         Panel("Medal", medals, {0, 0}, {64, 64}, medal, 32);
 
@@ -250,10 +258,12 @@ void WidgetGallery::Build() {
     }
     auto* fitterless = content->transform();
     fitterless->SetSizeDelta({0, 5 * 92 + 4 * 10});
-    fitterless->SetAnchoredPosition({0, 60});  // scrolled down a little: the first row is cut by the mask
+    fitterless->SetAnchoredPosition(
+        {0, 250});  // scrolled to the player's own row; the mask cuts the one above
     scroll = view->AddComponent<ScrollRect>();
     scroll->content = content->transform();
     spots.push_back({"mask clips the row above the view", {0, -660}, Color::white()});
+    spots.push_back({"the player's own row", {-200, -793}, kMagenta});
 }
 
 }  // namespace test

@@ -1,0 +1,191 @@
+// The economy inside a real trivia-server: one scored game in process, a leaderboard page of 7 and
+// an around-the-player entry at 1,000,000 ranked players (in process and over loopback), and whole
+// games ("JugarTrivolta" then "NewScoreSystem") from 16 concurrent keep-alive clients.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "server/ServerContext.h"
+#include "server/TriviaServer.h"
+#include "server/game/FunctionRegistry.h"
+#include "server/game/economy/Games.h"
+#include "server/store/SqliteStore.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kPlayers = 1'000'000;
+
+std::string TempDb(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / "trivia-economy-bench";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / name;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    return path.string();
+}
+
+std::unique_ptr<server::TriviaServer> Start(const std::string& db, int threads) {
+    server::TriviaServerOptions options;
+    options.dbPath = db;
+    options.picturesDir = "";
+    options.threads = threads;
+    options.quiet = true;
+    auto trivia = std::make_unique<server::TriviaServer>(options);
+    trivia->StartThread();
+    return trivia;
+}
+
+std::string SignIn(httplib::Client& client, const std::string& id) {
+    auto r = client.Post("/game/SignInWithCustomId", json{{"customId", id}, {"createAccount", true}}.dump(),
+                         "application/json");
+    return json::parse(r->body)["sessionToken"];
+}
+
+json Post(httplib::Client& client, const std::string& token, const std::string& path, const json& body) {
+    auto r = client.Post(path.c_str(), {{"X-Session-Token", token}}, body.dump(), "application/json");
+    if (!r || r->status != 200) throw std::runtime_error("request failed: " + path);
+    return json::parse(r->body);
+}
+
+const json kGame = {{"functionName", "NewScoreSystem"},
+                    {"functionParameter",
+                     {{"Leaderboardname", "Trivolta"},
+                      {"Racha", {1, 2, 3, 1, 2, 1, 2, 3, 4, 5}},
+                      {"Tiempo", {12.5, 9.1, 3.3, 14.0, 7.7, 1.2, 5.5, 8.8, 10.1, 2.2}}}}};
+
+void GiveTickets(server::ServerContext& context, int64_t amount) {
+    auto tx = context.store().Begin(server::TxMode::Write);
+    tx->Execute("UPDATE currencies SET amount = ? WHERE code = 'TK'", {amount});
+    tx->Commit();
+}
+
+// "NewScoreSystem" in process: the handler in its write transaction with the commit and the ranking
+// update, each on a freshly opened game (the opening upsert is inside the timing).
+void BM_NewScoreSystemInProcess(benchmark::State& state) {
+    auto trivia = Start(TempDb("score.db"), 4);
+    httplib::Client client("127.0.0.1", trivia->port());
+    const std::string token = SignIn(client, "scorer");
+    auto& context = trivia->context();
+    const auto* function = context.functions().Find("NewScoreSystem");
+    auto tx0 = context.store().Begin(server::TxMode::Read);
+    const int64_t playerId = tx0->QueryOne("SELECT id FROM players")->Int(0);
+    const std::string publicId = tx0->QueryOne("SELECT public_id FROM players")->Text(0);
+    tx0.reset();
+    const json args = kGame["functionParameter"];
+    for (auto _ : state) {
+        auto tx = context.store().Begin(server::TxMode::Write);
+        server::Games::Open(*tx, playerId, "Trivolta", context.NowMillis());
+        server::FunctionCall call{playerId, publicId, args, *tx, context, context.NowMillis()};
+        benchmark::DoNotOptimize(function->handler(call));
+        tx->Commit();
+        for (auto& done : call.afterCommit) done();
+    }
+}
+BENCHMARK(BM_NewScoreSystemInProcess)->Unit(benchmark::kMicrosecond);
+
+// A server whose "Trivolta" season ranks 1,000,000 players, loaded from the store at start.
+struct Million {
+    std::unique_ptr<server::TriviaServer> trivia;
+    std::string token;
+
+    Million() {
+        const std::string db = TempDb("million.db");
+        { auto first = Start(db, 2); }  // creates and migrates the schema
+        {
+            server::SqliteStore store(db, 1);
+            auto tx = store.Begin(server::TxMode::Write);
+            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, 0)");
+            std::mt19937_64 random(1);
+            for (int64_t i = 1; i <= kPlayers; ++i) {
+                tx->Execute("INSERT INTO players (id, public_id, display_name, created_ms) VALUES (?, ?, ?, 0)",
+                            {i, "P" + std::to_string(i), "Jugador " + std::to_string(i)});
+                tx->Execute(
+                    "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
+                    "VALUES ('Trivolta', 0, ?, ?, ?, 0)",
+                    {i, static_cast<int64_t>(random() % 50'000), i});
+            }
+            tx->Commit();
+        }
+        trivia = Start(db, 4);
+        httplib::Client client("127.0.0.1", trivia->port());
+        token = SignIn(client, "reader");
+        // The reader is ranked somewhere in the middle.
+        GiveTickets(trivia->context(), 100);
+        Post(client, token, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}});
+        Post(client, token, "/game/CallServerFunction", kGame);
+    }
+};
+
+Million& Board() {
+    static Million million;
+    return million;
+}
+
+void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
+    auto& m = Board();
+    httplib::Client client("127.0.0.1", m.trivia->port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    std::mt19937_64 random(2);
+    for (auto _ : state) {
+        const int start = static_cast<int>(random() % (kPlayers - 7));
+        benchmark::DoNotOptimize(Post(client, m.token, "/game/FetchLeaderboard",
+                                      {{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}));
+    }
+}
+BENCHMARK(BM_LeaderboardPageOf7Loopback)->Unit(benchmark::kMicrosecond);
+
+void BM_AroundPlayerLoopback(benchmark::State& state) {
+    auto& m = Board();
+    httplib::Client client("127.0.0.1", m.trivia->port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    for (auto _ : state) {
+        auto reply = Post(client, m.token, "/game/FetchLeaderboardAroundPlayer",
+                          {{"statisticName", "Trivolta"}, {"maxResultsCount", 1}});
+        if (reply["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
+    }
+}
+BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
+
+// Whole games over loopback: every thread is one keep-alive client with its own account; one game
+// is "JugarTrivolta" then "NewScoreSystem", two HTTP requests and two SQLite write transactions.
+struct Arena {
+    std::unique_ptr<server::TriviaServer> trivia = Start(TempDb("games.db"), 48);
+};
+
+Arena& Games() {
+    static Arena arena;
+    return arena;
+}
+
+void BM_WholeGamesLoopback(benchmark::State& state) {
+    auto& arena = Games();
+    httplib::Client client("127.0.0.1", arena.trivia->port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    const std::string token = SignIn(client, "player-" + std::to_string(state.thread_index()));
+    {
+        auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
+        const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
+                    "(SELECT id FROM players WHERE public_id = ?)",
+                    {publicId});
+        tx->Commit();
+    }
+    for (auto _ : state) {
+        auto entry = Post(client, token, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}});
+        if (entry["functionResult"] != true) state.SkipWithError("no tickets");
+        benchmark::DoNotOptimize(Post(client, token, "/game/CallServerFunction", kGame));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The economy's shared state for routes, server functions, seasons and sub-commands: its settings,
+// the main game's scoring rules, the in-memory rankings, and the rules of the challenges read from
+// the title data. One per server; safe from every worker thread.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/game/economy/EconomySettings.h"
+#include "server/game/economy/LeaderboardIndex.h"
+#include "server/game/economy/ResetSchedule.h"
+#include "server/game/economy/ScoreRules.h"
+#include "server/game/economy/Statistics.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+class ServerContext;
+
+class Economy {
+public:
+    static constexpr const char* kMainGame = "Trivolta";
+    static constexpr const char* kCanResetKey = "CanReset";
+
+    // Reads assets/game/economy.json and assets/game/trivolta.json (defaults when absent).
+    explicit Economy(ServerContext& context);
+
+    [[nodiscard]] ServerContext& context() { return context_; }
+    [[nodiscard]] const EconomySettings& settings() const { return settings_; }
+    [[nodiscard]] LeaderboardIndex& index() { return index_; }
+    [[nodiscard]] Statistics& statistics() { return statistics_; }
+
+    // What a new account starts with: its tickets, the other currencies at 0 and its first
+    // "CanReset" moment.
+    void OpenAccount(Transaction& tx, int64_t playerId, int64_t nowMs);
+    // Opens a challenge's game when its id is written "1" (the client's record of a play).
+    void OnInternalDataWritten(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
+                               int64_t nowMs);
+
+    // The scoring rules of "Trivolta" or of the challenge named `statistic`; nullopt for neither.
+    [[nodiscard]] std::optional<GameRules> RulesFor(const std::string& statistic);
+    // The "DesafiosDisponibles" record whose `member` equals `value`.
+    [[nodiscard]] std::optional<nlohmann::json> FindChallenge(const std::string& member, const std::string& value);
+    [[nodiscard]] ResetSchedule TicketReset();
+    // Writes a server-side internal-data value.
+    static void WriteInternal(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
+                              int64_t nowMs);
+
+private:
+    [[nodiscard]] std::string TitleValue(const std::string& key);
+
+    ServerContext& context_;
+    EconomySettings settings_;
+    GameRules mainGame_;
+    LeaderboardIndex index_;
+    Statistics statistics_{index_};
+};
+
+}  // namespace server

@@ -1,0 +1,48 @@
+#include "server/game/economy/EconomyModule.h"
+
+#include <filesystem>
+
+#include "server/ServerContext.h"
+#include "server/ServerLog.h"
+#include "server/game/economy/Catalogs.h"
+#include "server/game/economy/Economy.h"
+#include "server/game/economy/EconomyFunctions.h"
+#include "server/game/economy/EconomyMigrations.h"
+#include "server/game/economy/EconomyRoutes.h"
+#include "server/game/economy/Seasons.h"
+
+namespace server {
+
+EconomyModule::EconomyModule() = default;
+// The season thread stops before the economy it reads goes.
+EconomyModule::~EconomyModule() { seasons_.reset(); }
+
+std::vector<Migration> EconomyModule::Migrations() const { return EconomyMigrations(); }
+
+void EconomyModule::Seed(ServerContext& context) {
+    if (context.assetsDir().empty()) return;
+    auto tx = context.store().Begin(TxMode::Write);
+    const std::string added = Catalogs::Seed(*tx, (std::filesystem::path(context.assetsDir()) / "catalog").string());
+    tx->Commit();
+    ServerLog::Info(added);
+}
+
+void EconomyModule::Register(ServerContext& context, HttpServer& http) {
+    economy_ = std::make_unique<Economy>(context);
+    {
+        auto tx = context.store().Begin(TxMode::Read);
+        economy_->index().Load(*tx);
+    }
+    Economy& economy = *economy_;
+    context.hooks().playerCreated.push_back(
+        [&economy](Transaction& tx, int64_t playerId, int64_t nowMs) { economy.OpenAccount(tx, playerId, nowMs); });
+    context.hooks().internalDataWritten.push_back(
+        [&economy](Transaction& tx, int64_t playerId, const std::string& key, const std::string& value, int64_t nowMs) {
+            economy.OnInternalDataWritten(tx, playerId, key, value, nowMs);
+        });
+    RegisterEconomyRoutes(economy, http);
+    RegisterEconomyFunctions(economy, context.functions());
+    seasons_ = std::make_unique<SeasonRunner>(economy);
+}
+
+}  // namespace server

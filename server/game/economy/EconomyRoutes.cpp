@@ -1,0 +1,96 @@
+#include "server/game/economy/EconomyRoutes.h"
+
+#include "server/ServerContext.h"
+#include "server/game/Sessions.h"
+#include "server/game/economy/Catalogs.h"
+#include "server/game/economy/Economy.h"
+#include "server/game/economy/ItemInstances.h"
+#include "server/game/economy/Wallet.h"
+#include "server/http/HttpServer.h"
+#include "server/http/JsonInput.h"
+
+namespace server {
+
+namespace {
+
+constexpr size_t kMaxName = 100;
+constexpr int64_t kMaxPage = 100;
+
+// Entries with the players' public ids, names and avatars; a player deleted since the ranking was
+// read is left out.
+nlohmann::json EntriesJson(Transaction& tx, const std::vector<RankedEntry>& ranked) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& r : ranked) {
+        auto player = tx.QueryOne("SELECT public_id, display_name, avatar_url FROM players WHERE id = ?",
+                                  {r.entry.playerId});
+        if (!player) continue;
+        list.push_back({{"Position", r.position},
+                        {"StatValue", r.entry.value},
+                        {"PlayerId", player->Text(0)},
+                        {"DisplayName", player->Text(1)},
+                        {"AvatarUrl", player->Text(2)}});
+    }
+    return list;
+}
+
+struct BoardQuery {
+    std::string statistic;
+    int version = 0;
+    size_t count = 0;
+};
+
+BoardQuery ReadBoardQuery(Economy& economy, const JsonInput& in) {
+    BoardQuery query;
+    query.statistic = in.String("statisticName", kMaxName, 1);
+    query.count = static_cast<size_t>(in.Int("maxResultsCount", 1, kMaxPage));
+    auto version = in.OptionalInt("version", 0, INT32_MAX);
+    query.version = static_cast<int>(version ? *version : economy.index().CurrentVersion(query.statistic).value_or(0));
+    return query;
+}
+
+}  // namespace
+
+void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
+    auto& ctx = economy.context();
+    http.Post("/game/FetchInventory", [&ctx](JsonRequest& req) -> JsonReply {
+        auto tx = ctx.store().Begin(TxMode::Read);
+        const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& item : ItemInstances::List(*tx, session.playerId)) items.push_back(item.ToJson());
+        return nlohmann::json{{"Inventory", std::move(items)},
+                              {"VirtualCurrency", Wallet::Balances(*tx, session.playerId)}};
+    });
+    http.Post("/game/FetchCatalog", [&ctx](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        const std::string version = in.OptionalString("catalogVersion", kMaxName).value_or("");
+        auto tx = ctx.store().Begin(TxMode::Read);
+        (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& item : Catalogs::Items(*tx, version)) items.push_back(item.ToJson());
+        return nlohmann::json{{"Catalog", std::move(items)}};
+    });
+    http.Post("/game/FetchLeaderboard", [&ctx, &economy](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        const BoardQuery query = ReadBoardQuery(economy, in);
+        const auto start = static_cast<size_t>(in.Int("startPosition", 0, INT32_MAX));
+        auto tx = ctx.store().Begin(TxMode::Read);
+        (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        auto page = economy.index().Page(query.statistic, query.version, start, query.count);
+        return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
+    });
+    http.Post("/game/FetchLeaderboardAroundPlayer", [&ctx, &economy](JsonRequest& req) -> JsonReply {
+        JsonInput in(req.body);
+        const BoardQuery query = ReadBoardQuery(economy, in);
+        auto tx = ctx.store().Begin(TxMode::Read);
+        const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        auto page = economy.index().AroundPlayer(query.statistic, query.version, session.playerId, query.count);
+        return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
+    });
+    http.Post("/game/FetchPlayerStatistics", [&ctx](JsonRequest& req) -> JsonReply {
+        auto tx = ctx.store().Begin(TxMode::Read);
+        const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        return nlohmann::json{{"Statistics", Statistics::OfPlayer(*tx, session.playerId)}};
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,31 @@
+#include "server/game/economy/Games.h"
+
+namespace server {
+
+void Games::Open(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs) {
+    tx.Execute(
+        "INSERT INTO games (player_id, statistic, open, opened_ms) VALUES (?, ?, 1, ?) "
+        "ON CONFLICT(player_id, statistic) DO UPDATE SET open = 1, opened_ms = excluded.opened_ms",
+        {playerId, statistic, nowMs});
+}
+
+bool Games::IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic) {
+    auto row = tx.QueryOne("SELECT open FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
+    return row && row->Int(0) == 1;
+}
+
+void Games::Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const GamePoints& points) {
+    tx.Execute(
+        "UPDATE games SET open = 0, points_base = ?, points_streak = ?, points_time = ? "
+        "WHERE player_id = ? AND statistic = ?",
+        {points.base, points.streak, points.time, playerId, statistic});
+}
+
+GamePoints Games::LastPoints(Transaction& tx, int64_t playerId, const std::string& statistic) {
+    auto row = tx.QueryOne("SELECT points_base, points_streak, points_time FROM games WHERE player_id = ? AND statistic = ?",
+                           {playerId, statistic});
+    if (!row) return {};
+    return {row->Int(0), row->Int(1), row->Int(2)};
+}
+
+}  // namespace server

@@ -1,0 +1,68 @@
+#include "server/game/economy/Statistics.h"
+
+#include <algorithm>
+
+namespace server {
+
+int Statistics::CurrentVersion(Transaction& tx, const std::string& statistic, int64_t nowMs) {
+    if (auto row = tx.QueryOne("SELECT current_version FROM statistics WHERE name = ?", {statistic})) {
+        return static_cast<int>(row->Int(0));
+    }
+    tx.Execute("INSERT INTO statistics (name, current_version, season_started_ms) VALUES (?, 0, ?)", {statistic, nowMs});
+    return 0;
+}
+
+void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version, int64_t value,
+                       int64_t nowMs, AfterCommit& afterCommit) {
+    const int64_t seq = index_.NextSeq();
+    tx.Execute(
+        "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(statistic, version, player_id) DO UPDATE SET "
+        "value = excluded.value, reached_seq = excluded.reached_seq, updated_ms = excluded.updated_ms",
+        {statistic, static_cast<int64_t>(version), playerId, value, seq, nowMs});
+    afterCommit.push_back([this, statistic, version, entry = RankTree::Entry{playerId, value, seq}] {
+        index_.Upsert(statistic, version, entry);
+        // A statistic's first write also makes its version known to readers.
+        if (!index_.CurrentVersion(statistic)) index_.SetCurrentVersion(statistic, version);
+    });
+}
+
+int64_t Statistics::Add(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t delta, int64_t nowMs,
+                        AfterCommit& afterCommit) {
+    const int version = CurrentVersion(tx, statistic, nowMs);
+    auto row = tx.QueryOne("SELECT value FROM statistic_values WHERE statistic = ? AND version = ? AND player_id = ?",
+                           {statistic, static_cast<int64_t>(version), playerId});
+    const int64_t old = row ? row->Int(0) : 0;
+    const int64_t value = std::min(kMaxValue, old + std::max<int64_t>(delta, 0));
+    // An unchanged value keeps its place among equal values.
+    if (!row || value != old) Write(tx, playerId, statistic, version, value, nowMs, afterCommit);
+    return value;
+}
+
+void Statistics::Enrol(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs,
+                       AfterCommit& afterCommit) {
+    const int version = CurrentVersion(tx, statistic, nowMs);
+    if (tx.QueryOne("SELECT 1 FROM statistic_values WHERE statistic = ? AND version = ? AND player_id = ?",
+                    {statistic, static_cast<int64_t>(version), playerId})) {
+        return;
+    }
+    Write(tx, playerId, statistic, version, 0, nowMs, afterCommit);
+}
+
+nlohmann::json Statistics::OfPlayer(Transaction& tx, int64_t playerId) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : tx.Query(
+             "SELECT v.statistic, v.value, v.version FROM statistic_values v JOIN statistics s "
+             "ON s.name = v.statistic AND s.current_version = v.version WHERE v.player_id = ? ORDER BY v.statistic",
+             {playerId})) {
+        list.push_back({{"StatisticName", row.Text(0)}, {"Value", row.Int(1)}, {"Version", row.Int(2)}});
+    }
+    return list;
+}
+
+void Statistics::ErasePlayer(int64_t playerId, AfterCommit& afterCommit) {
+    const int64_t seq = index_.NextSeq();
+    afterCommit.push_back([this, playerId, seq] { index_.ErasePlayer(playerId, seq); });
+}
+
+}  // namespace server
