@@ -17,13 +17,15 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
         const nlohmann::json* argument = in.OptionalObject("functionParameter");
         const nlohmann::json args = argument ? *argument : nlohmann::json::object();
         const ServerFunction* function = context.functions().Find(name);
-        if (!function) throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
+        if (!function)
+            throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
         if (!function->takesArgument && !args.empty()) {
             throw ApiError::BadRequest("\"" + name + "\" takes no argument");
         }
         FunctionCall call{session.playerId, session.publicId, args, *tx, context, context.NowMillis()};
         // Recorded first: a handler may delete its own player (and the player's events).
-        context.RecordEvent(*tx, session.playerId, "server_function_called", {{"functionName", name}, {"argument", args}});
+        context.RecordEvent(*tx, session.playerId, "server_function_called",
+                            {{"functionName", name}, {"argument", args}});
         nlohmann::json result = function->handler(call);
         tx->Commit();
         for (auto& done : call.afterCommit) done();
