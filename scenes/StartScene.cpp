@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -71,9 +74,23 @@ void StartScene::Build(engine::Scene&) {
     auto* termsWindow = termsCard->transform()->parent()->gameObject();
     SceneKit::Label("Titulo", termsCard, {0, 640}, {880, 120}, "Términos y condiciones", 66, Palette::kInk, true);
     auto* terms = termsWindow->AddComponent<game::TermOfServicesPopUp>();
-    terms->termsFullText = SceneKit::Label("Texto", termsCard, {0, 40}, {860, 1040},
-                                           "Para jugar tenés que aceptar los términos y condiciones del juego.", 36,
-                                           Palette::kInk, false, engine::TextAnchor::UpperLeft);
+    // The text scrolls inside a clipped view: the terms are long.
+    auto* view = SceneKit::Rect("Vista", termsCard, {0, 30}, {860, 1060});
+    view->AddComponent<engine::Image>()->color = Palette::kWhite.WithAlpha(0);
+    view->AddComponent<engine::RectMask2D>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    auto* text = engine::GameObject::Create("Texto", view->transform());
+    text->transform()->SetAnchors({0, 1}, {1, 1});
+    text->transform()->SetPivot({0.5f, 1});
+    text->transform()->SetAnchoredPosition({0, 0});
+    text->transform()->SetSizeDelta({0, 1060});
+    scroll->content = text->transform();
+    terms->termsFullText = text->AddComponent<engine::Text>();
+    terms->termsFullText->SetText("Para jugar tenés que aceptar los términos y condiciones del juego.");
+    terms->termsFullText->fontSize = 34;
+    terms->termsFullText->color = Palette::kInk;
+    terms->termsFullText->raycastTarget = false;
+    text->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
     acceptTerms->onClick.AddPersistent<&game::TermOfServicesPopUp::TermAccepted>(terms);
     terms->noTermsAccepted.AddPersistent([termsWindow, loading] {

@@ -94,9 +94,8 @@ int main(int argc, char** argv) {
 
     engine::Renderer::Options render;
     const bool shooting = !options->screenshot.empty();
-    render.backend = shooting ? engine::Renderer::Backend::Offscreen
-                     : options->headless ? engine::Renderer::Backend::None
-                                          : engine::Renderer::Backend::Window;
+    // Headless still draws, off-screen, so that timings include the drawing a window would do.
+    render.backend = shooting || options->headless ? engine::Renderer::Backend::Offscreen : engine::Renderer::Backend::Window;
     if (render.backend == engine::Renderer::Backend::Window) {
         render.width = 540;
         render.height = 960;
@@ -111,17 +110,19 @@ int main(int argc, char** argv) {
     int status = 0;
     SettleWatch settle;
     bool wanted = options->exitOnScene.empty();
+    bool exitAfterFrame = false;
     auto loaded = engine::SceneManager::sceneLoaded.Connect([&](engine::Scene* scene, engine::LoadSceneMode) {
         engine::Log::Info("Scene shown: " + scene->name());
-        const bool isWanted = options->exitOnScene.empty() || scene->name() == options->exitOnScene;
-        if (!options->exitOnScene.empty() && isWanted && !shooting) {
-            engine::Application::Quit();
-            return;
-        }
-        wanted = isWanted;
+        wanted = options->exitOnScene.empty() || scene->name() == options->exitOnScene;
+        // The scene counts as shown once its first frame is drawn.
+        if (!options->exitOnScene.empty() && wanted && !shooting) exitAfterFrame = true;
         if (wanted) settle.SceneShown();
     });
     auto shot = engine::Engine::Get().render.Connect([&] {
+        if (exitAfterFrame) {
+            engine::Application::Quit();
+            return;
+        }
         if (!shooting || !wanted || !settle.Settled()) return;
         if (!renderer->SavePng(options->screenshot)) status = 1;
         engine::Application::Quit();

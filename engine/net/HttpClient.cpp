@@ -137,6 +137,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done, const Compo
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Transfers advance once a frame, so each turn should drain as much of the socket as it can.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(settings_.connectTimeoutSeconds * 1000));
     const long stall = std::max(1L, static_cast<long>(std::ceil(settings_.stallTimeoutSeconds)));

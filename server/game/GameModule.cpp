@@ -10,6 +10,7 @@
 #include "server/game/InternalDataFunctions.h"
 #include "server/game/PlayerRoutes.h"
 #include "server/game/SignInRoutes.h"
+#include "server/http/HttpServer.h"
 #include "server/identity/SignInSimulator.h"
 #include "server/questions/QuestionRoutes.h"
 #include "server/store/CoreMigrations.h"
@@ -33,6 +34,9 @@ void GameModule::Register(ServerContext& context, HttpServer& http) {
     const std::string svgDir =
         context.assetsDir().empty() ? "" : (std::filesystem::path(context.assetsDir()) / "pictures").string();
     RegisterPictureRoutes(http, context.picturesDir(), svgDir);
+    if (!context.assetsDir().empty()) {
+        http.Mount("/videos", (std::filesystem::path(context.assetsDir()) / "videos").string());
+    }
 }
 
 }  // namespace server

@@ -137,6 +137,10 @@ void HttpServer::Get(const std::string& path, JsonHandler handler) {
 
 void HttpServer::GetRaw(const std::string& pattern, RawHandler handler) { http_->Get(pattern, std::move(handler)); }
 
+void HttpServer::Mount(const std::string& prefix, const std::string& dir) {
+    if (!dir.empty()) (void)http_->set_mount_point(prefix, dir);
+}
+
 int HttpServer::Bind() {
     if (options_.port == 0) {
         port_ = http_->bind_to_any_port(options_.host);

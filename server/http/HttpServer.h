@@ -62,6 +62,10 @@ public:
     // A GET route answering anything (pictures); `pattern` is a cpp-httplib regular expression.
     void GetRaw(const std::string& pattern, RawHandler handler);
 
+    // Serves the files under `dir` at `prefix` (GET, ranges, types by extension); cpp-httplib refuses
+    // paths that climb out of the folder. A missing folder serves nothing.
+    void Mount(const std::string& prefix, const std::string& dir);
+
     // Binds the socket; answers the port. Throws std::runtime_error when it cannot bind.
     int Bind();
     // Serves on a thread of its own until Stop.

@@ -191,6 +191,26 @@ TEST(GameServiceHttp, InternalDataKeepsClientKeysAsText) {
     for (const auto& [argument, stored] : writes) EXPECT_EQ(data[argument["idKey"].get<std::string>()]["Value"], stored);
 }
 
+TEST(GameServiceHttp, MediaIsServedFromItsFoldersOnly) {
+    test::TestServer s(1);
+    httplib::Client client("127.0.0.1", s.server().port());
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"/pictures/banner.svg", 200},       {"/videos/clip.mp4", 200},
+        {"/pictures/missing.svg", 404},      {"/pictures/../test.db", 404},
+        {"/videos/../test.db", 404},         {"/videos/%2e%2e/test.db", 404},
+        {"/pictures/banner.png", 404},  // no rendered pictures in this server
+    };
+    for (const auto& [path, status] : cases) {
+        auto r = client.Get(path.c_str());
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status == 200, status == 200) << path << " answered " << r->status;
+    }
+    auto video = client.Get("/videos/clip.mp4", {{"Range", "bytes=0-5"}});
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->status, 206);
+    EXPECT_EQ(video->body, "not re");
+}
+
 TEST(GameServiceHttp, QuestionQueriesAreChecked) {
     test::TestServer s(12);
     for (const char* bad : {"/public/questions", "/public/questions?limit=10", "/public/questions?page=1",

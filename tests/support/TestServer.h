@@ -37,6 +37,10 @@ public:
         const auto assets = dir_ / "assets";
         std::filesystem::create_directories(assets / "title-data");
         std::filesystem::create_directories(assets / "questions");
+        std::filesystem::create_directories(assets / "pictures");
+        std::filesystem::create_directories(assets / "videos");
+        Write(assets / "pictures" / "banner.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        Write(assets / "videos" / "clip.mp4", "not really a film");
         Write(assets / "title-data" / "ServerStatus.json", R"({"Items":[{"Status":"On","Message":""}]})");
         Write(assets / "title-data" / "Banner.json",
               R"({"Items":[{"LinkBanner":"{{BASE_URL}}/pictures/banner.png","URLBanner":"https://a.example"}]})");

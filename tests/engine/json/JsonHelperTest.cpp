@@ -98,11 +98,14 @@ TEST(JsonHelper, AMemberOfTheWrongTypeIsTreatedAsMissingAndLogged) {
 }
 
 TEST(JsonHelper, BadValuesGiveNoRecordsAndAWarning) {
-    for (const char* text :
-         {"", "not json", "[1,2]", R"({"items":[]})", R"({"Items":{}})", R"({"Items":[)"}) {
+    const std::string deep = R"({"Items":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    for (const std::string& text :
+         {std::string(), std::string("not json"), std::string("[1,2]"), std::string(R"({"items":[]})"),
+          std::string(R"({"Items":{}})"), std::string(R"({"Items":[)"), std::string("{\"Items\":[\"\xff\"]}"),
+          deep}) {
         test::World world;
-        EXPECT_TRUE(JsonHelper::FromJson<Item>(text).empty()) << text;
-        EXPECT_EQ(world.LogCount("JSON value is not"), 1u) << text;
+        EXPECT_TRUE(JsonHelper::FromJson<Item>(text).empty()) << text.substr(0, 20);
+        EXPECT_EQ(world.LogCount("JSON value is not"), 1u) << text.substr(0, 20);
     }
 }
 

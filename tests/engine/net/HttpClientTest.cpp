@@ -11,6 +11,8 @@
 #include "LoopbackServer.h"
 #include "engine/core/GameObject.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/PictureDownload.h"
+#include "engine/render/PictureCodec.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -50,9 +52,18 @@ class HttpClientTest : public ::testing::Test {
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowHits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             res.set_content("slow", "text/plain");
         });
+        s.Get("/logo.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(logoPng, "image/png");
+        });
+        s.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>", "text/html");
+        });
+        Texture logo(3, 2);
+        logo.SetPixel(2, 1, 0xFFC83DFFu);
+        logoPng = *PictureCodec::EncodePng(logo);
         server.Start();
     }
     void TearDown() override {
@@ -71,6 +82,7 @@ class HttpClientTest : public ::testing::Test {
     test::LoopbackServer server;
     std::atomic<bool> released{false};
     std::atomic<int> slowHits{0};
+    std::string logoPng;
 };
 
 int ClosedPort() {
@@ -184,7 +196,7 @@ TEST_F(HttpClientTest, ARequestWhoseOwnerIsDestroyedIsCancelled) {
     ASSERT_TRUE(world.RunUntilReal([&] { return slowHits.load() == 1; }));
     Destroy(owner->gameObject());
     ASSERT_TRUE(world.RunUntilReal([&] { return client.activeCount() == 0; }));
-    world.RunUntilReal([] { return false; }, 0.4);
+    world.RunUntilReal([] { return false; }, 0.7);
     EXPECT_FALSE(called);
 }
 
@@ -195,6 +207,33 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsEveryCompletion) {
         client.Send(HttpRequest::Get(server.Url("/slow")), [&](const HttpResponse&) { called = true; });
         world.RunUntilReal([&] { return slowHits.load() == 1; });
     }
-    world.RunUntilReal([] { return false; }, 0.4);
+    world.RunUntilReal([] { return false; }, 0.7);
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, PictureDownloadsArriveDecoded) {
+    HttpClient client;
+    struct Got {
+        HttpResponse response;
+        TexturePtr picture;
+    };
+    std::vector<Got> got;
+    for (const char* path : {"/logo.png", "/page", "/missing"})
+        DownloadPicture(client, server.Url(path), [&](const HttpResponse& r, TexturePtr p) {
+            got.push_back({r, std::move(p)});
+        });
+    ASSERT_TRUE(world.RunUntilReal([&] { return got.size() == 3; }));
+    for (const Got& g : got) {
+        if (g.response.status == 200 && g.picture) {
+            EXPECT_EQ(g.picture->width, 3);
+            EXPECT_EQ(g.picture->GetPixel(2, 1), 0xFFC83DFFu);
+        } else if (g.response.status == 200) {
+            EXPECT_TRUE(g.response.ok());
+            EXPECT_NE(g.response.error.find("not a picture"), std::string::npos);
+        } else {
+            EXPECT_EQ(g.response.result, HttpResult::HttpError);
+            EXPECT_EQ(g.picture, nullptr);
+        }
+    }
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const Got& g) { return g.picture != nullptr; }), 1);
 }

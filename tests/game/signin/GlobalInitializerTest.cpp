@@ -44,6 +44,8 @@ struct PathCase {
     int loggedInAfter;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.label; }
+
 class SignInPath : public GlobalInitializerTest, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(SignInPath, EachPlatformTakesItsPathForANamedPlayer) {
