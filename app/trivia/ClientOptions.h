@@ -29,5 +29,6 @@ Usage: trivia [options]
 )";
 
     // Nothing, with the reason in *error, for an unknown option or a missing or bad value.
-    [[nodiscard]] static std::optional<ClientOptions> Parse(const std::vector<std::string>& args, std::string* error);
+    [[nodiscard]] static std::optional<ClientOptions> Parse(const std::vector<std::string>& args,
+                                                            std::string* error);
 };

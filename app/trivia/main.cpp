@@ -32,7 +32,7 @@ namespace {
 // Decides when the screen has settled for a screenshot: the wanted scene (any, without
 // --exit-on-scene) has been shown for a second and no request was in flight for half a second.
 class SettleWatch {
-public:
+  public:
     static constexpr double kSceneAge = 1.0;
     static constexpr double kQuiet = 0.5;
     static constexpr double kGiveUp = 30.0;
@@ -45,7 +45,7 @@ public:
         return sceneSince_ >= 0 && now - sceneSince_ >= kSceneAge && now - quietSince_ >= kQuiet;
     }
 
-private:
+  private:
     double sceneSince_ = -1;
     double quietSince_ = 0;
 };
@@ -87,15 +87,16 @@ int main(int argc, char** argv) {
 
     services::HttpGameBackend backend(baseUrl);
     services::JsonLinesAnalytics analytics(dataDir + "/analytics.jsonl");
-    services::DesktopGameServicesSignIn gameServices(engine::Http::Transport(), baseUrl,
-                                                     "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
+    services::DesktopGameServicesSignIn gameServices(
+        engine::Http::Transport(), baseUrl, "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::Services::Install({&backend, &analytics, &gameServices, &apple});
 
     engine::Renderer::Options render;
     const bool shooting = !options->screenshot.empty();
     // Headless still draws, off-screen, so that timings include the drawing a window would do.
-    render.backend = shooting || options->headless ? engine::Renderer::Backend::Offscreen : engine::Renderer::Backend::Window;
+    render.backend = shooting || options->headless ? engine::Renderer::Backend::Offscreen
+                                                   : engine::Renderer::Backend::Window;
     if (render.backend == engine::Renderer::Backend::Window) {
         render.width = 540;
         render.height = 960;

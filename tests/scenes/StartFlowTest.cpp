@@ -27,11 +27,12 @@ namespace {
 using nlohmann::json;
 
 class StartFlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         game::ClientSettings::Get().serverUrl = "http://trivia.test/";
-        http.Respond("questions", test::FakeHttpTransport::Ok(R"({"questions":[{"question":"¿Capital de Perú?"}]})"));
+        http.Respond("questions",
+                     test::FakeHttpTransport::Ok(R"({"questions":[{"question":"¿Capital de Perú?"}]})"));
         engine::Http::SetTransport(&http);
         services::Services::Install({&backend, &analytics, &gameServices, &apple});
         backend.ServerFunction("GetUserInternalData").Succeed(json{{"Terms", {{"Value", "1"}}}});
