@@ -24,7 +24,9 @@ struct HttpServerOptions {
     int threads = 64;  // each keep-alive connection holds a worker while it is open
     size_t maxBodyBytes = 1 << 20;
     size_t keepAliveMaxRequests = 1000000;
-    int keepAliveSeconds = 5;
+    // Stop waits for idle keep-alive connections to reach this time-out; the load of a busy
+    // connection never meets it.
+    int keepAliveSeconds = 2;
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page).
