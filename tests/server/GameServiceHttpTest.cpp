@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/TestServer.h"
+#include <thread>
+
 #include "server/game/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 
@@ -225,6 +227,62 @@ TEST(GameServiceHttp, QuestionQueriesAreChecked) {
     EXPECT_EQ(past.status, 200);
     EXPECT_TRUE(past.body["questions"].empty());
     EXPECT_EQ(past.body["total"], 12);
+}
+
+}  // namespace
+
+namespace {
+
+int64_t PlayerCount(test::TestServer& s) {
+    auto tx = s.context().store().Begin(server::TxMode::Read);
+    return tx->QueryOne("SELECT COUNT(*) FROM players")->Int(0);
+}
+
+TEST(GameServiceHttp, SignInsAndTheSimulatorRefuseBadInputAndCreateNoAccount) {
+    test::TestServer s(1);
+    const std::vector<BadCase> cases = {
+        {"/game/SignInWithCustomId", "{}", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": 5, "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": "a", "createAccount": "yes"})", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId", "{\"customId\": \"" + std::string(129, 'a') + "\", \"createAccount\": true}", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": "a\nb", "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithAndroidDevice", R"({"deviceId": null, "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithIosDevice", R"({"deviceId": ["x"], "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithPlayGames", R"({"createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithPlayGames", R"({"serverAuthCode": "4/never-issued", "createAccount": true})", 401,
+         "Unauthorized"},
+        {"/game/SignInWithAppleToken", R"({"identityToken": 12, "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithAppleToken", R"({"identityToken": "a.b", "createAccount": true})", 401, "Unauthorized"},
+        {"/simulator/game-services/server-auth-code", R"({"accountId": "no spaces"})", 400, "InvalidArgument"},
+        {"/simulator/game-services/server-auth-code", "{}", 400, "InvalidArgument"},
+        {"/simulator/apple/authorize", R"({"user": "../x"})", 400, "InvalidArgument"},
+        {"/simulator/apple/authorize", R"({"nonce": 7})", 400, "InvalidArgument"},
+    };
+    for (const auto& c : cases) {
+        const auto r = s.PostRaw(c.path, c.body);
+        EXPECT_EQ(r.status, c.status) << c.path << " " << c.body.substr(0, 80);
+        EXPECT_EQ(r.code(), c.code) << c.path << " " << c.body.substr(0, 80);
+    }
+    EXPECT_EQ(PlayerCount(s), 0);
+}
+
+TEST(GameServiceHttp, ConcurrentFirstSignInsOfOneIdentityMakeOneAccount) {
+    test::TestServer s(1);
+    std::vector<std::string> ids(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", s.server().port());
+            auto r = client.Post("/game/SignInWithCustomId", R"({"customId": "race", "createAccount": true})",
+                                 "application/json");
+            if (r && r->status == 200) ids[i] = nlohmann::json::parse(r->body)["playerId"];
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
+    EXPECT_FALSE(ids[0].empty());
+    EXPECT_EQ(PlayerCount(s), 1);
 }
 
 }  // namespace
