@@ -4,6 +4,7 @@
 
 #include "server/content/Content.h"
 #include "server/game/Sessions.h"
+#include "server/store/WriteBatcher.h"
 #include "server/identity/SignInSimulator.h"
 
 namespace server {
@@ -17,6 +18,7 @@ ServerContext::ServerContext(Store& store, std::string assetsDir)
       assetsDir_(std::move(assetsDir)),
       content_(std::make_unique<Content>(store, [this] { return NowMillis(); })),
       sessions_(std::make_unique<Sessions>(store, [this] { return NowMillis(); })),
+      writes_(std::make_unique<WriteBatcher>(store)),
       simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })) {}
 
 ServerContext::~ServerContext() = default;

@@ -19,6 +19,7 @@ namespace server {
 
 class Content;
 class Sessions;
+class WriteBatcher;
 class SignInSimulator;
 
 // Calls from the core into other modules, filled by the modules' Register before serving starts.
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] Store& store() { return store_; }
     [[nodiscard]] Content& content() { return *content_; }
     [[nodiscard]] Sessions& sessions() { return *sessions_; }
+    // The group commit that server functions write through.
+    [[nodiscard]] WriteBatcher& writes() { return *writes_; }
     [[nodiscard]] FunctionRegistry& functions() { return functions_; }
     [[nodiscard]] ServerHooks& hooks() { return hooks_; }
     [[nodiscard]] SignInSimulator& simulator() { return *simulator_; }
@@ -74,6 +77,7 @@ private:
     ServerHooks hooks_;
     std::unique_ptr<Content> content_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<WriteBatcher> writes_;
     std::unique_ptr<SignInSimulator> simulator_;
 };
 
