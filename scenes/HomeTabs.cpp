@@ -67,7 +67,7 @@ engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 posi
 }
 
 void BuildMenuTab(GameObject* tab) {
-    SceneKit::Label("Titulo", tab, {0, 590}, {900, 150}, "Trivolta", 110, Palette::kWhite, true);
+    SceneKit::Label("Titulo Inicio", tab, {0, 590}, {900, 150}, "Trivolta", 110, Palette::kWhite, true);
 
     // The ticket counter, top left (the help button sits top right).
     auto* counter = SceneKit::Panel("Contador Tickets", tab, {-350, 735}, {300, 110}, Palette::kInk.WithAlpha(0.55f), 55)
@@ -125,7 +125,7 @@ void BuildMenuTab(GameObject* tab) {
 }
 
 void BuildEmptyTab(GameObject* tab, const Tab& t) {
-    SceneKit::Label("Titulo", tab, {0, 590}, {900, 150}, t.title, 96, Palette::kWhite, true);
+    SceneKit::Label(std::string("Titulo ") + t.caption, tab, {0, 590}, {900, 150}, t.title, 96, Palette::kWhite, true);
     auto* card = SceneKit::Panel("Vacio", tab, {0, 100}, {900, 600}, Palette::kWhite.WithAlpha(0.12f), 48)->gameObject();
     Picture("Icono", card, {0, 140}, {180, 180}, t.picture, Palette::kYellow);
     SceneKit::Label("Mensaje", card, {0, -120}, {800, 240}, t.empty, 44, Palette::kWhite);
