@@ -21,11 +21,13 @@ struct Content::Snapshot {
     std::mutex cacheMutex;
     std::map<std::string, std::shared_ptr<const std::string>> titleReplies;  // by base URL
     std::map<std::pair<int64_t, int64_t>, std::shared_ptr<const std::string>> pages;
+    size_t pageBytes = 0;
 };
 
 namespace {
 
 constexpr size_t kMaxCachedPages = 256;
+constexpr size_t kMaxCachedPageBytes = 64u << 20;
 constexpr size_t kMaxTitleValueBytes = 1 << 20;
 constexpr size_t kMaxQuestionText = 2000;
 
@@ -223,13 +225,17 @@ std::shared_ptr<const std::string> Content::QuestionPage(int64_t limit, int64_t 
         text += snapshot->questions[static_cast<size_t>(i)];
     }
     text += "]}";
-    if (snapshot->pages.size() > kMaxCachedPages) {
+    // Every limit has its own set of pages, so the cache is bounded by size as well as by count.
+    if (snapshot->pages.size() > kMaxCachedPages || snapshot->pageBytes + text.size() > kMaxCachedPageBytes) {
         auto keep = std::make_pair(limit, page);
         snapshot->pages.clear();
+        snapshot->pageBytes = 0;
+        snapshot->pageBytes += text.size();
         auto& slot = snapshot->pages[keep];
         slot = std::make_shared<const std::string>(std::move(text));
         return slot;
     }
+    snapshot->pageBytes += text.size();
     cached = std::make_shared<const std::string>(std::move(text));
     return cached;
 }

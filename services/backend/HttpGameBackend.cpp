@@ -17,7 +17,9 @@ HttpGameBackend::HttpGameBackend(std::string baseUrl, engine::HttpTransport* tra
 
 HttpGameBackend::~HttpGameBackend() {
     *alive_ = false;
-    for (auto id : inFlight_) transport().Cancel(id);
+    if (inFlight_.empty()) return;
+    auto& http = transport();
+    for (auto id : inFlight_) http.Cancel(id);
 }
 
 engine::HttpTransport& HttpGameBackend::transport() const {

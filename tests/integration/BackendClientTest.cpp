@@ -267,6 +267,20 @@ TEST_F(BackendClient, AStoppedServerFailsAsAConnectionError) {
     EXPECT_TRUE(login.error->IsTransport()) << login.error->ToString();
 }
 
+TEST_F(BackendClient, NoCallbackRunsOnceTheBackendIsGone) {
+    SignIn("short-lived");
+    int calls = 0;
+    {
+        services::HttpGameBackend shortLived(server.baseUrl());
+        shortLived.SignInWithCustomId(
+            "other", true, [&](const services::LoginResult&) { ++calls; },
+            [&](const services::Error&) { ++calls; });
+        shortLived.FetchTitleData(nullptr,
+                                  [&](const services::Error&) { ++calls; });  // fails on the next frame
+    }
+    EXPECT_FALSE(world.RunUntilReal([&] { return calls > 0; }, 0.5));  // real time for the replies to come
+}
+
 TEST(EmbeddedServer, StartsOnAFreeLoopbackPortAndKeepsItsDataAcrossStarts) {
     char pattern[] = "/tmp/trivia-embedded-XXXXXX";
     const std::string dir = mkdtemp(pattern);
