@@ -132,7 +132,7 @@ game::ChallengeMenu* BuildDetail(GameObject* overlay) {
     menu->challengeDescription = SceneKit::Label("Descripcion Desafio", card, {0, -120}, {840, 260}, "", 40, Palette::kInk);
 
     menu->play = SceneKit::Button(ChallengesTab::kPlayButton, card, {0, -560}, {640, 170}, "¡Jugar!");
-    menu->playButtonImage.push_back(menu->play->GetComponent<engine::Image>());
+    menu->playButtonImage.push_back(menu->play->gameObject()->GetComponent<engine::Image>());
 
     auto* cta = SceneKit::Rect("Llamado", card, {0, -450}, {900, 560});
     auto* webImage = SceneKit::Rect(ChallengesTab::kWebButton, cta, {0, 110}, {768, 240});
@@ -144,7 +144,7 @@ game::ChallengeMenu* BuildDetail(GameObject* overlay) {
     menu->webButton->targetGraphic = webSweep->image;
     menu->buttonWebText = SceneKit::Label("Texto Web", webImage, {90, 4}, {540, 200}, "", 38, Palette::kWhite, true);
     menu->playTwo = SceneKit::Button(ChallengesTab::kPlayTwoButton, cta, {0, -145}, {640, 170}, "¡Jugar!");
-    menu->playButtonImage.push_back(menu->playTwo->GetComponent<engine::Image>());
+    menu->playButtonImage.push_back(menu->playTwo->gameObject()->GetComponent<engine::Image>());
     cta->SetActive(false);
 
     window->SetActive(false);
