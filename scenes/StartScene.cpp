@@ -40,7 +40,8 @@ void StartScene::Build(engine::Scene&) {
 
     auto* canvas = SceneKit::Canvas("Canvas");
     SceneKit::Background(canvas);
-    auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite.WithAlpha(0), 0);
+    // A picture is tinted by its image's colour: white shows it as drawn.
+    auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite, 0);
     logo->sprite = SceneKit::Picture("logo-trivolta");
     if (!logo->sprite) {
         logo->color = Palette::kMagenta;
