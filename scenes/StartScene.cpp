@@ -58,7 +58,7 @@ void StartScene::Build(engine::Scene&) {
     auto* nameWindow = card->transform()->parent()->gameObject();
     SceneKit::Label("Pregunta", card, {0, 250}, {800, 110}, "¿Cómo te llamás?", 72, Palette::kInk, true);
     SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
-                    "Así te verán los demás en los rankings (hasta 25 letras).", 38, Palette::kInk);
+                    "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
     nameWindow->SetActive(false);
