@@ -44,10 +44,11 @@ void StartScene::Build(engine::Scene&) {
     auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite, 0);
     logo->sprite = SceneKit::Picture("logo-trivolta");
     if (!logo->sprite) {
+        // The picture carries the game's name; its stand-in does not.
         logo->color = Palette::kMagenta;
         logo->cornerRadius = 280;
+        SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
     }
-    SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
     auto* loading =
         SceneKit::Label("Cargando", canvas, {0, -520}, {900, 100}, "Conectando…", 50, Palette::kYellow);
     sceneMan->loading = loading->gameObject();
