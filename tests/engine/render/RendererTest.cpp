@@ -117,7 +117,8 @@ TEST(Renderer, AccentedCapitalsSitOnTheBaselineAndKeepTheirAccentInsideAClip) {
     ASSERT_GE(plainTop, 0);
     ASSERT_GE(accentTop, 0);
     EXPECT_NEAR(accentBottom, plainBottom, 1);
-    EXPECT_LT(accentTop, plainTop - 5);  // the accent stands above the capital, not inside it
+    // The whole accent stands above the capital (about 0.2 em; the labels are 80 px tall).
+    EXPECT_LT(accentTop, plainTop - 12);
 }
 
 TEST(Renderer, TheNoneBackEndDrawsNothingButTheUiStillLaysOut) {
