@@ -31,7 +31,8 @@ int64_t ServerContext::NowMillis() const {
 void ServerContext::RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
                                 const nlohmann::json& body) const {
     std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > kMaxEventBody) text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
+    if (text.size() > kMaxEventBody)
+        text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
     tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
                {playerId, std::string(name), text, NowMillis()});
 }

@@ -27,13 +27,13 @@ struct ServerHooks {
     // A player was created, inside the creating transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
     // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
-    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key, const std::string& value,
-                                   int64_t nowMs)>>
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
+                                   const std::string& value, int64_t nowMs)>>
         internalDataWritten;
 };
 
 class ServerContext {
-public:
+  public:
     ServerContext(Store& store, std::string assetsDir);
     ~ServerContext();
     ServerContext(const ServerContext&) = delete;
@@ -64,9 +64,10 @@ public:
 
     // Records a back-end event (a server function call, a sign-in) in the caller's transaction.
     // `body` is stored as JSON text, cut to a bounded size.
-    void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name, const nlohmann::json& body) const;
+    void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
+                     const nlohmann::json& body) const;
 
-private:
+  private:
     Store& store_;
     std::string assetsDir_;
     std::string baseUrl_;

@@ -14,6 +14,8 @@ struct ClientOptions {
     std::string screenshot;
     std::string exitOnScene;
     bool help = false;
+    int autoplay = 0;         // games the bot plays, headless; 0: none
+    std::string screenshots;  // with autoplay: a PNG of each screen the bot passes, in this folder
 
     static constexpr const char* kHelp = R"(trivia: the trivia game client.
 
@@ -25,6 +27,8 @@ Usage: trivia [options]
   --headless              no window
   --screenshot FILE       render off-screen, write the screen to FILE (PNG) once the scene settles, exit
   --exit-on-scene NAME    exit with status 0 when the scene NAME is shown
+  --autoplay N            play N main games with a bot, headless, printing a transcript
+  --screenshots DIR       with --autoplay: write a PNG of each screen the bot passes into DIR
   --help                  this text
 )";
 

@@ -20,7 +20,7 @@ namespace server {
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0: any free port
+    int port = 0;      // 0: any free port
     int threads = 64;  // each keep-alive connection holds a worker while it is open
     size_t maxBodyBytes = 1 << 20;
     size_t keepAliveMaxRequests = 1000000;
@@ -48,7 +48,7 @@ struct JsonRequest {
 };
 
 class HttpServer {
-public:
+  public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
     using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
@@ -80,7 +80,7 @@ public:
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] const HttpServerOptions& options() const { return options_; }
 
-private:
+  private:
     void Answer(JsonRequest& request, httplib::Response& res, const JsonHandler& handler) const;
 
     HttpServerOptions options_;

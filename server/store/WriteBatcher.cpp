@@ -5,33 +5,19 @@
 
 namespace server {
 
-WriteBatcher::WriteBatcher(Store& store, size_t maxBatch)
-    : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)), thread_([this] { Loop(); }) {}
-
-WriteBatcher::~WriteBatcher() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    queued_.notify_all();
-    thread_.join();
-}
+WriteBatcher::WriteBatcher(Store& store, size_t maxBatch) : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)) {}
 
 void WriteBatcher::Run(const Work& work) {
     Pending pending;
     pending.work = &work;
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
-    queued_.notify_one();
-    finished_.wait(lock, [&] { return pending.done; });
-    if (pending.error) std::rethrow_exception(pending.error);
-}
-
-void WriteBatcher::Loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        queued_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, and nothing is left to write
+    while (!pending.done) {
+        if (leading_) {
+            finished_.wait(lock);
+            continue;
+        }
+        leading_ = true;
         std::vector<Pending*> batch;
         while (!queue_.empty() && batch.size() < maxBatch_) {
             batch.push_back(queue_.front());
@@ -41,8 +27,11 @@ void WriteBatcher::Loop() {
         RunBatch(batch);
         lock.lock();
         for (auto* p : batch) p->done = true;
+        leading_ = false;
+        // Wakes this batch's callers, and one of the queued ones to lead the next batch.
         finished_.notify_all();
     }
+    if (pending.error) std::rethrow_exception(pending.error);
 }
 
 void WriteBatcher::RunBatch(const std::vector<Pending*>& batch) {

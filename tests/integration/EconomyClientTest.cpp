@@ -36,14 +36,15 @@ std::unique_ptr<server::TriviaServer> StartServer(const std::filesystem::path& d
 // Members in this order, so that the client's connections close (the world's reset) before the
 // server stops, which otherwise waits for idle keep-alive connections to time out.
 class EconomyClient : public ::testing::Test {
-protected:
+  protected:
     // Runs one operation to its end and answers what its success callback got.
     template <class T, class Start>
     std::optional<T> Run(Start start) {
         std::optional<T> value;
         std::optional<services::Error> error;
         bool done = false;
-        start([&](const T& v) { value = v, done = true; }, [&](const services::Error& e) { error = e, done = true; });
+        start([&](const T& v) { value = v, done = true; },
+              [&](const services::Error& e) { error = e, done = true; });
         EXPECT_TRUE(world_.RunUntilReal([&] { return done; }, 20.0));
         EXPECT_FALSE(error) << error->ToString();
         return value;
@@ -58,19 +59,21 @@ protected:
 
 TEST_F(EconomyClient, AGamesRoadFromEntryToLeaderboardReadsBackThroughTheClient) {
     auto& b = *backend_;
-    auto login = Run<services::LoginResult>([&](auto ok, auto fail) { b.SignInWithCustomId("economy", true, ok, fail); });
+    auto login = Run<services::LoginResult>(
+        [&](auto ok, auto fail) { b.SignInWithCustomId("economy", true, ok, fail); });
     ASSERT_TRUE(login);
     const auto before = Run<services::Inventory>([&](auto ok, auto fail) { b.FetchInventory(ok, fail); });
     ASSERT_TRUE(before);
     ASSERT_TRUE(before->VirtualCurrency.count("TK"));
 
-    const auto entry = Run<json>([&](auto ok, auto fail) { b.CallServerFunction("JugarTrivolta", nullptr, ok, fail); });
+    const auto entry =
+        Run<json>([&](auto ok, auto fail) { b.CallServerFunction("JugarTrivolta", nullptr, ok, fail); });
     ASSERT_TRUE(entry);
     EXPECT_EQ(*entry, true);
     const auto points = Run<json>([&](auto ok, auto fail) {
-        b.CallServerFunction("NewScoreSystem",
-                             {{"Leaderboardname", "Trivolta"}, {"Racha", {1, 2, 3}}, {"Tiempo", {9.5, 7.0, 3.25}}}, ok,
-                             fail);
+        b.CallServerFunction(
+            "NewScoreSystem",
+            {{"Leaderboardname", "Trivolta"}, {"Racha", {1, 2, 3}}, {"Tiempo", {9.5, 7.0, 3.25}}}, ok, fail);
     });
     ASSERT_TRUE(points);
     EXPECT_TRUE(points->contains("Puntos Base")) << points->dump();
@@ -78,7 +81,8 @@ TEST_F(EconomyClient, AGamesRoadFromEntryToLeaderboardReadsBackThroughTheClient)
     const auto after = Run<services::Inventory>([&](auto ok, auto fail) { b.FetchInventory(ok, fail); });
     EXPECT_LT(after->VirtualCurrency.at("TK"), before->VirtualCurrency.at("TK"));
 
-    const auto stats = Run<std::vector<services::StatisticValue>>([&](auto ok, auto fail) { b.FetchPlayerStatistics(ok, fail); });
+    const auto stats = Run<std::vector<services::StatisticValue>>(
+        [&](auto ok, auto fail) { b.FetchPlayerStatistics(ok, fail); });
     ASSERT_TRUE(stats);
     ASSERT_EQ(stats->size(), 1u);
     EXPECT_EQ(stats->front().StatisticName, "Trivolta");
@@ -97,7 +101,8 @@ TEST_F(EconomyClient, AGamesRoadFromEntryToLeaderboardReadsBackThroughTheClient)
     ASSERT_EQ(around->Leaderboard.size(), 1u);
     EXPECT_EQ(around->Leaderboard[0].PlayerId, login->PlayerId);
 
-    const auto catalog = Run<std::vector<services::CatalogItem>>([&](auto ok, auto fail) { b.FetchCatalog("", ok, fail); });
+    const auto catalog =
+        Run<std::vector<services::CatalogItem>>([&](auto ok, auto fail) { b.FetchCatalog("", ok, fail); });
     ASSERT_TRUE(catalog);
     EXPECT_FALSE(catalog->empty());
     const auto trophies = Run<std::vector<services::CatalogItem>>(

@@ -114,7 +114,7 @@ TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     world.Advance(0.5);
     EXPECT_TRUE(Shown("UpdateApp"));
-    EXPECT_EQ(test::UiQuery::Label("Titulo"), std::optional<std::string>("Trivolta"));
+    EXPECT_EQ(test::UiQuery::Label("Titulo Inicio"), std::optional<std::string>("Trivolta"));
     ASSERT_TRUE(Shown("Panel 1"));
 
     // Page through the tutorial with its own buttons, then leave it.
