@@ -63,11 +63,12 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     // shows the stored one before the pop-up is first opened.
     auto* name = parts.name = parts.holder->AddComponent<game::GetProfileName>();
     name->userNameText = SceneKit::Label("Nombre", parts.card, {0, top - 520}, {820, 90}, "", 60, Palette::kInk, true);
-    auto* field = name->inputFieldName = SceneKit::NameField("Campo Nombre", parts.card, {-110, top - 670}, "", 25);
-    field->transform()->SetSizeDelta({600, 140});
-    for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)}) label->transform()->SetSizeDelta({550, 120});
+    auto* field = name->inputFieldName = SceneKit::NameField("Campo Nombre", parts.card, {-140, top - 670}, "", 25);
+    field->transform()->SetSizeDelta({540, 140});
+    for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)}) label->transform()->SetSizeDelta({490, 120});
     name->userNamePlaceholder = static_cast<engine::Text*>(field->placeholder);
-    auto* save = SceneKit::Button("Guardar (Button)", parts.card, {315, top - 670}, {220, 140}, "Guardar");
+    auto* save = SceneKit::Button("Guardar (Button)", parts.card, {295, top - 670}, {270, 140}, "Guardar");
+    save->gameObject()->GetComponentInChildren<engine::Text>()->fontSize = 48;
     auto* refused = SceneKit::Label("Error Nombre", parts.card, {0, top - 775}, {820, 60},
                                     "Ese nombre no es válido. Probá con otro.", 36, kRed);
     refused->gameObject()->SetActive(false);
@@ -99,6 +100,8 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
         SoundKit::AddPressSound(item->button, pressSounds);
         return item->gameObject();
     };
+
+    popUp->openEvent.AddPersistent<&game::SetProfileImages::MarkCurrentIcon>(chooser);
 
     auto* close = SceneKit::Button("Listo (Button)", parts.card, {0, -top + 110}, {560, 140}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });

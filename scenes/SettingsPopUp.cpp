@@ -26,7 +26,7 @@ constexpr engine::Color kLavender = engine::Color::FromHex(0xF1EAFB);
 constexpr engine::Color kUnlit = engine::Color::FromHex(0xDCD0EE);
 constexpr engine::Color kMuted = engine::Color::FromHex(0x9A8FB0);
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1400;
+constexpr float kCardHeight = 1200;
 
 // One channel's row: its name, the mute switch at the right and the ten steps under them.
 struct ChannelRow {
@@ -40,9 +40,9 @@ struct ChannelRow {
 };
 
 constexpr ChannelRow kRows[] = {
-    {"Musica", "Música", 400, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
+    {"Musica", "Música", 210, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
      &game::SettingsMenu::musicVolumeSlot},
-    {"Efectos", "Efectos", 20, 0, &game::SettingsMenu::SetVolumeFx, &game::SettingsMenu::MuteFx,
+    {"Efectos", "Efectos", -170, 0, &game::SettingsMenu::SetVolumeFx, &game::SettingsMenu::MuteFx,
      &game::SettingsMenu::vfxVolumeSlot},
 };
 
@@ -106,7 +106,7 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     auto* stepSound = SoundKit::Effect(parts.holder, "Sonido Paso", "volume-step.wav");
 
     SceneKit::Label("Titulo", parts.card, {0, kCardHeight / 2 - 110}, {800, 120}, "Ajustes", 76, Palette::kInk, true);
-    SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 190}, {kCardWidth - 120, 6}, kLavender, 3);
+    SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 200}, {kCardWidth - 120, 6}, kLavender, 3);
     BuildRow(kRows[0], parts.card, menu, nullptr, pressSounds);
     BuildRow(kRows[1], parts.card, menu, stepSound, pressSounds);
 

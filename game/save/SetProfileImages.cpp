@@ -83,4 +83,8 @@ void SetProfileImages::UpdateIcons(const std::string& updateIcon) {
     UpdateUrlImage(updateIcon);
 }
 
+void SetProfileImages::MarkCurrentIcon() {
+    for (ProfilePicture* item : listOfIconsLoaded) Mark(item, item->IconName() == profilePicName);
+}
+
 }  // namespace game

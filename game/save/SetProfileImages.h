@@ -44,6 +44,9 @@ class SetProfileImages : public engine::Component {
     void SetProfilePicture(const std::string& name);
     // Marks the chosen item (unusable), clears the others, and stores the choice once.
     void UpdateIcons(const std::string& updateIcon);
+    // Marks the item of profilePicName, as UpdateIcons does, without storing anything: for the
+    // layout to show the current icon when the chooser is opened.
+    void MarkCurrentIcon();
 
     void Start() override;
 };

@@ -128,6 +128,10 @@ TEST_F(ProfileTest, AnEmptyAvatarGetsTheDefaultIconStoredAndShownOnceAccepted) {
     world.Frames(1);
     EXPECT_EQ(Shown(), "icono-trivo-01");
     EXPECT_EQ(chooser->profilePicName, "icono-trivo-01");
+    EXPECT_EQ(Marked(), -1);
+    chooser->MarkCurrentIcon();  // the layout does so when the chooser opens
+    EXPECT_EQ(Marked(), 0);
+    EXPECT_EQ(AvatarCalls().size(), 1u);
 }
 
 TEST_F(ProfileTest, AnIconThatNoLongerExistsShowsNothingAndMarksNothing) {
