@@ -13,7 +13,9 @@
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/game/FunctionRegistry.h"
+#include "server/game/Sessions.h"
 #include "server/game/economy/Games.h"
+#include "server/store/WriteBatcher.h"
 #include "server/store/SqliteStore.h"
 
 namespace {
@@ -187,5 +189,46 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+namespace {
+
+// The same games with the HTTP layer left out: each thread runs the two calls as the route does
+// (session check, event, handler) through the group commit, to show the server's own write capacity.
+void BM_WholeGamesInProcess(benchmark::State& state) {
+    auto& arena = Games();
+    auto& context = arena.trivia->context();
+    httplib::Client client("127.0.0.1", arena.trivia->port());
+    const std::string token = SignIn(client, "direct-" + std::to_string(state.thread_index()));
+    {
+        const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        auto tx = context.store().Begin(server::TxMode::Write);
+        tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
+                    "(SELECT id FROM players WHERE public_id = ?)",
+                    {publicId});
+        tx->Commit();
+    }
+    auto call = [&](const std::string& name, const json& args) {
+        json result;
+        std::vector<std::function<void()>> afterCommit;
+        context.writes().Run([&](server::Transaction& tx) {
+            const auto session = context.sessions().Require(tx, token);
+            server::FunctionCall c{session.playerId, session.publicId, args, tx, context, context.NowMillis()};
+            context.RecordEvent(tx, session.playerId, "server_function_called", {{"functionName", name}, {"argument", args}});
+            result = context.functions().Find(name)->handler(c);
+            afterCommit = std::move(c.afterCommit);
+        });
+        for (auto& done : afterCommit) done();
+        return result;
+    };
+    const json game = kGame["functionParameter"];
+    for (auto _ : state) {
+        if (call("JugarTrivolta", json::object()) != true) state.SkipWithError("no tickets");
+        benchmark::DoNotOptimize(call("NewScoreSystem", game));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeGamesInProcess)->Threads(16)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

@@ -29,10 +29,16 @@ struct TutorialPage {
 
 // Pages of the first-time tutorial, in reading order.
 constexpr TutorialPage kTutorialPages[] = {
-    {"¡Bienvenido a Trivolta!", "Respondé preguntas de diez categorías, sumá puntos y competí con jugadores de todo el país."},
-    {"Tus tickets", "Cada partida cuesta 5 tickets. Los tickets vuelven con el reinicio semanal y con las recompensas de los desafíos."},
-    {"Rachas y tiempo", "Cada respuesta correcta suma puntos. Encadená aciertos y respondé rápido para ganar bonos de racha y de tiempo."},
-    {"Desafíos y premios", "Los desafíos de las marcas tienen su propio ranking. ¡Los mejores ganan premios de verdad!"},
+    {"¡Bienvenido a Trivolta!",
+     "Respondé preguntas de diez categorías, sumá puntos y competí con jugadores de todo el país."},
+    {"Tus tickets",
+     "Cada partida cuesta 5 tickets. Los tickets vuelven con el reinicio semanal y con las recompensas de "
+     "los desafíos."},
+    {"Rachas y tiempo",
+     "Cada respuesta correcta suma puntos. Encadená aciertos y respondé rápido para ganar bonos de racha y "
+     "de tiempo."},
+    {"Desafíos y premios",
+     "Los desafíos de las marcas tienen su propio ranking. ¡Los mejores ganan premios de verdad!"},
 };
 
 game::UIPopUp* PopUp(GameObject* window, engine::CanvasGroup* group, game::PopUpType type) {
@@ -52,9 +58,11 @@ void HomeScene::Build(engine::Scene&) {
         BuildTabs(content);
     } else {
         SceneKit::Label("Titulo", content, {0, 700}, {1000, 140}, "Trivolta", 110, Palette::kWhite, true);
-        SceneKit::Label("Bienvenida", content, {0, 540}, {1000, 100}, "¡Listo para jugar!", 56, Palette::kYellow, true);
+        SceneKit::Label("Bienvenida", content, {0, 540}, {1000, 100}, "¡Listo para jugar!", 56,
+                        Palette::kYellow, true);
     }
-    auto* help = SceneKit::Button("Ayuda (Button)", canvas, {420, 840}, {140, 140}, "?", Palette::kYellow, Palette::kInk);
+    auto* help = SceneKit::Button("Ayuda (Button)", canvas, {420, 840}, {140, 140}, "?", Palette::kYellow,
+                                  Palette::kInk);
 
     // The update pop-up.
     engine::CanvasGroup* updateGroup = nullptr;
@@ -64,7 +72,8 @@ void HomeScene::Build(engine::Scene&) {
     PopUp(updateHolder, updateGroup, game::PopUpType::UpdateApp);
     updateWindow->transform()->SetParent(updateHolder->transform());
     auto* check = updateHolder->AddComponent<game::CheckForUpdate>();
-    check->title = SceneKit::Label("Titulo", updateCard, {0, 260}, {820, 120}, "¡Hay una versión nueva!", 64, Palette::kInk, true);
+    check->title = SceneKit::Label("Titulo", updateCard, {0, 260}, {820, 120}, "¡Hay una versión nueva!", 64,
+                                   Palette::kInk, true);
     check->description = SceneKit::Label("Descripcion", updateCard, {0, 40}, {820, 300},
                                          "Actualizá el juego para seguir jugando.", 44, Palette::kInk);
     check->button = SceneKit::Button("Actualizar (Button)", updateCard, {0, -270}, {600, 150}, "Actualizar");
@@ -73,11 +82,13 @@ void HomeScene::Build(engine::Scene&) {
     // The server-off pop-up of the status gate.
     auto* offCard = SceneKit::Window("ServerOff", canvas, {900, 700});
     auto* offWindow = offCard->transform()->parent()->gameObject();
-    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta, true);
+    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta,
+                    true);
     auto* statusPopUp = offWindow->AddComponent<game::ServerStatusPopUp>();
     statusPopUp->popUpText = SceneKit::Label("Mensaje", offCard, {0, -40}, {800, 380}, "", 44, Palette::kInk);
     offWindow->SetActive(false);
-    GameObject::Create("CheckStatusServer")->AddComponent<game::CheckStatusServer>()->StatusPopUp = statusPopUp;
+    GameObject::Create("CheckStatusServer")->AddComponent<game::CheckStatusServer>()->StatusPopUp =
+        statusPopUp;
 
     // The how-to-play window.
     engine::CanvasGroup* infoGroup = nullptr;
@@ -98,7 +109,8 @@ void HomeScene::Build(engine::Scene&) {
     auto* howTo = infoHolder->AddComponent<game::OpenHowToPlay>();
     howTo->howToPlayText = infoText->gameObject();
     help->onClick.AddPersistent<&game::OpenHowToPlay::OpenWindows>(howTo);
-    closeInfo->onClick.AddPersistent([infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
+    closeInfo->onClick.AddPersistent(
+        [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);
 
     // The tutorial, over everything else.
@@ -108,19 +120,22 @@ void HomeScene::Build(engine::Scene&) {
     int index = 0;
     const int count = static_cast<int>(std::size(kTutorialPages));
     for (const auto& page : kTutorialPages) {
-        auto* panel = SceneKit::Panel("Panel " + std::to_string(index + 1), tutorialRoot, {0, 0}, {940, 1200}, Palette::kWhite, 48)
+        auto* panel = SceneKit::Panel("Panel " + std::to_string(index + 1), tutorialRoot, {0, 0}, {940, 1200},
+                                      Palette::kWhite, 48)
                           ->gameObject();
         SceneKit::Label("Paso", panel, {0, 500}, {860, 80},
-                        std::to_string(index + 1) + " de " + std::to_string(count), 40, Palette::kMagenta, true);
+                        std::to_string(index + 1) + " de " + std::to_string(count), 40, Palette::kMagenta,
+                        true);
         SceneKit::Label("Titulo", panel, {0, 380}, {860, 130}, page.title, 66, Palette::kInk, true);
         SceneKit::Label("Texto", panel, {0, 60}, {820, 460}, page.body, 46, Palette::kInk);
         const bool last = index == count - 1;
-        SceneKit::Button(game::TutorialManager::kNextButton, panel, {0, -330}, {620, 150}, last ? "¡A jugar!" : "Siguiente");
+        SceneKit::Button(game::TutorialManager::kNextButton, panel, {0, -330}, {620, 150},
+                         last ? "¡A jugar!" : "Siguiente");
         if (index > 0)
-            SceneKit::Button(game::TutorialManager::kBackButton, panel, {-230, -500}, {400, 120}, "Volver", Palette::kInk.WithAlpha(0.12f),
-                             Palette::kInk);
-        SceneKit::Button(game::TutorialManager::kExitButton, panel, {index > 0 ? 230.0f : 0.0f, -500}, {400, 120}, "Salir",
-                         Palette::kInk.WithAlpha(0.12f), Palette::kInk);
+            SceneKit::Button(game::TutorialManager::kBackButton, panel, {-230, -500}, {400, 120}, "Volver",
+                             Palette::kInk.WithAlpha(0.12f), Palette::kInk);
+        SceneKit::Button(game::TutorialManager::kExitButton, panel, {index > 0 ? 230.0f : 0.0f, -500},
+                         {400, 120}, "Salir", Palette::kInk.WithAlpha(0.12f), Palette::kInk);
         panel->SetActive(false);
         tutorial->tutorialPanels.push_back(panel);
         ++index;

@@ -12,7 +12,7 @@ class GameObject;
 namespace scenes {
 
 class HomeScene {
-public:
+  public:
     static constexpr const char* kName = "Home";
     static void Build(engine::Scene& scene);
 

@@ -18,7 +18,8 @@ void MainMenuScene::Build(engine::Scene&) {
     SceneKit::Label("Signo", icon->gameObject(), {0, 0}, {220, 220}, "!", 150, Palette::kWhite, true);
     SceneKit::Label("Titulo", card, {0, 130}, {840, 120}, "No pudimos conectarnos", 68, Palette::kInk, true);
     SceneKit::Label("Mensaje", card, {0, -60}, {820, 220},
-                    "Revisá tu conexión a internet y volvé a intentarlo. Tu progreso está a salvo.", 44, Palette::kInk);
+                    "Revisá tu conexión a internet y volvé a intentarlo. Tu progreso está a salvo.", 44,
+                    Palette::kInk);
     auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -330}, {640, 150}, "Reintentar");
     retry->onClick.AddPersistent([sceneMan] { sceneMan->ChangeScene(StartScene::kName); });
 }

@@ -8,7 +8,7 @@ class Scene;
 namespace scenes {
 
 class MainMenuScene {
-public:
+  public:
     static constexpr const char* kName = "MainMenu";
     static void Build(engine::Scene& scene);
 };

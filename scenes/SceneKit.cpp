@@ -41,8 +41,8 @@ GameObject* SceneKit::Stretch(const std::string& name, GameObject* parent) {
     return o;
 }
 
-engine::Image* SceneKit::Panel(const std::string& name, GameObject* parent, Vector2 position, Vector2 size, engine::Color color,
-                               float corner) {
+engine::Image* SceneKit::Panel(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
+                               engine::Color color, float corner) {
     auto* image = Rect(name, parent, position, size)->AddComponent<engine::Image>();
     image->color = color;
     image->cornerRadius = corner;
@@ -63,7 +63,8 @@ engine::Text* SceneKit::Label(const std::string& name, GameObject* parent, Vecto
 }
 
 engine::Button* SceneKit::Button(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                                 const std::string& caption, engine::Color color, engine::Color captionColor) {
+                                 const std::string& caption, engine::Color color,
+                                 engine::Color captionColor) {
     auto* face = Panel(name, parent, position, size, color, size.y / 2);
     auto* button = face->gameObject()->AddComponent<engine::Button>();
     Label("Etiqueta", face->gameObject(), {0, 0}, size, caption, 54, captionColor, true);
@@ -83,7 +84,8 @@ engine::InputField* SceneKit::NameField(const std::string& name, GameObject* par
     return field;
 }
 
-GameObject* SceneKit::Window(const std::string& name, GameObject* parent, Vector2 cardSize, engine::CanvasGroup** group) {
+GameObject* SceneKit::Window(const std::string& name, GameObject* parent, Vector2 cardSize,
+                             engine::CanvasGroup** group) {
     auto* shade = Stretch(name, parent);
     shade->AddComponent<engine::Image>()->color = Palette::kShade;
     auto* fade = shade->AddComponent<engine::CanvasGroup>();
@@ -109,7 +111,8 @@ engine::TexturePtr SceneKit::Picture(const std::string& name) {
     const std::string folder = env && *env ? env : TRIVIA_PICTURES_DIR;
     engine::TexturePtr picture;
     if (auto bytes = engine::AtomicFile::Read(folder + "/" + name + ".png"))
-        if (auto decoded = engine::PictureCodec::Decode(*bytes)) picture = std::make_shared<engine::Texture>(std::move(*decoded));
+        if (auto decoded = engine::PictureCodec::Decode(*bytes))
+            picture = std::make_shared<engine::Texture>(std::move(*decoded));
     cache[name] = picture;
     return picture;
 }

@@ -30,30 +30,33 @@ struct Palette {
 };
 
 class SceneKit {
-public:
+  public:
     static constexpr float kCorner = 32;
 
     // A root canvas with its scaler (1080 x 1920, matched on width).
     static engine::GameObject* Canvas(const std::string& name);
     // An object under parent, placed by its centre.
-    static engine::GameObject* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
-                                    engine::Vector2 size);
+    static engine::GameObject* Rect(const std::string& name, engine::GameObject* parent,
+                                    engine::Vector2 position, engine::Vector2 size);
     // Fills the parent.
     static engine::GameObject* Stretch(const std::string& name, engine::GameObject* parent);
     static engine::Image* Panel(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
                                 engine::Vector2 size, engine::Color color, float corner = kCorner);
     static engine::Text* Label(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
-                               engine::Vector2 size, const std::string& text, float fontSize, engine::Color color,
-                               bool title = false, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+                               engine::Vector2 size, const std::string& text, float fontSize,
+                               engine::Color color, bool title = false,
+                               engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
     // A rounded button whose object has the given name, with a centred caption.
-    static engine::Button* Button(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
-                                  engine::Vector2 size, const std::string& caption, engine::Color color = Palette::kMagenta,
+    static engine::Button* Button(const std::string& name, engine::GameObject* parent,
+                                  engine::Vector2 position, engine::Vector2 size, const std::string& caption,
+                                  engine::Color color = Palette::kMagenta,
                                   engine::Color captionColor = Palette::kWhite);
-    static engine::InputField* NameField(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
-                                         const std::string& placeholder, int characterLimit);
+    static engine::InputField* NameField(const std::string& name, engine::GameObject* parent,
+                                         engine::Vector2 position, const std::string& placeholder,
+                                         int characterLimit);
     // A full-screen shade with a white card at its centre; answers the card (the shade is its parent).
-    static engine::GameObject* Window(const std::string& name, engine::GameObject* parent, engine::Vector2 cardSize,
-                                      engine::CanvasGroup** group = nullptr);
+    static engine::GameObject* Window(const std::string& name, engine::GameObject* parent,
+                                      engine::Vector2 cardSize, engine::CanvasGroup** group = nullptr);
     // The ground of every scene: purple with a lighter upper half.
     static void Background(engine::GameObject* canvas);
     // A picture rendered by the build ("logo-trivolta" -> <pictures>/logo-trivolta.png); nullptr

@@ -3,7 +3,7 @@
 namespace scenes {
 
 class SceneRegistry {
-public:
+  public:
     static void RegisterAll();
 };
 

@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/RectMask2D.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/ImageDownloader.h"
 #include "game/core/SceneChangerManager.h"
@@ -47,7 +47,8 @@ void StartScene::Build(engine::Scene&) {
         logo->cornerRadius = 280;
     }
     SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
-    auto* loading = SceneKit::Label("Cargando", canvas, {0, -520}, {900, 100}, "Conectando…", 50, Palette::kYellow);
+    auto* loading =
+        SceneKit::Label("Cargando", canvas, {0, -520}, {900, 100}, "Conectando…", 50, Palette::kYellow);
     sceneMan->loading = loading->gameObject();
     loading->gameObject()->SetActive(true);
 
@@ -55,8 +56,8 @@ void StartScene::Build(engine::Scene&) {
     auto* card = SceneKit::Window("InsertName", canvas, {900, 760});
     auto* nameWindow = card->transform()->parent()->gameObject();
     SceneKit::Label("Pregunta", card, {0, 250}, {800, 110}, "¿Cómo te llamás?", 72, Palette::kInk, true);
-    SceneKit::Label("Ayuda", card, {0, 140}, {800, 100}, "Así te verán los demás en los rankings (hasta 25 letras).", 38,
-                    Palette::kInk);
+    SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
+                    "Así te verán los demás en los rankings (hasta 25 letras).", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
     nameWindow->SetActive(false);
@@ -64,7 +65,8 @@ void StartScene::Build(engine::Scene&) {
     // The server-off pop-up.
     auto* offCard = SceneKit::Window("ServerOff", canvas, {900, 700});
     auto* offWindow = offCard->transform()->parent()->gameObject();
-    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta, true);
+    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta,
+                    true);
     auto* statusPopUp = offWindow->AddComponent<game::ServerStatusPopUp>();
     statusPopUp->popUpText = SceneKit::Label("Mensaje", offCard, {0, -40}, {800, 380}, "", 44, Palette::kInk);
     offWindow->SetActive(false);
@@ -72,7 +74,8 @@ void StartScene::Build(engine::Scene&) {
     // The terms pop-up.
     auto* termsCard = SceneKit::Window("Terminos", canvas, {960, 1500});
     auto* termsWindow = termsCard->transform()->parent()->gameObject();
-    SceneKit::Label("Titulo", termsCard, {0, 640}, {880, 120}, "Términos y condiciones", 66, Palette::kInk, true);
+    SceneKit::Label("Titulo", termsCard, {0, 640}, {880, 120}, "Términos y condiciones", 66, Palette::kInk,
+                    true);
     auto* terms = termsWindow->AddComponent<game::TermOfServicesPopUp>();
     // The text scrolls inside a clipped view: the terms are long.
     auto* view = SceneKit::Rect("Vista", termsCard, {0, 30}, {860, 1060});
@@ -90,7 +93,8 @@ void StartScene::Build(engine::Scene&) {
     terms->termsFullText->fontSize = 34;
     terms->termsFullText->color = Palette::kInk;
     terms->termsFullText->raycastTarget = false;
-    text->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    text->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
     acceptTerms->onClick.AddPersistent<&game::TermOfServicesPopUp::TermAccepted>(terms);
     terms->noTermsAccepted.AddPersistent([termsWindow, loading] {

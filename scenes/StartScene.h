@@ -11,7 +11,7 @@ class GameObject;
 namespace scenes {
 
 class StartScene {
-public:
+  public:
     static constexpr const char* kName = "Start";
     static constexpr int kNameLimit = 25;
 

@@ -16,9 +16,15 @@ EmbeddedServer::EmbeddedServer(const std::string& dataDir) {
     server_->StartThread();
 }
 
-EmbeddedServer::~EmbeddedServer() { Stop(); }
+EmbeddedServer::~EmbeddedServer() {
+    Stop();
+}
 
-const std::string& EmbeddedServer::baseUrl() const { return server_->baseUrl(); }
-void EmbeddedServer::Stop() { server_->Stop(); }
+const std::string& EmbeddedServer::baseUrl() const {
+    return server_->baseUrl();
+}
+void EmbeddedServer::Stop() {
+    server_->Stop();
+}
 
 }  // namespace server

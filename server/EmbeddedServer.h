@@ -9,7 +9,7 @@ namespace server {
 class TriviaServer;
 
 class EmbeddedServer {
-public:
+  public:
     static constexpr const char* kDatabaseName = "trivia-server.db";
 
     // Starts serving at once. Throws std::runtime_error when the database cannot be opened or no
@@ -24,7 +24,7 @@ public:
 
     [[nodiscard]] TriviaServer& server() { return *server_; }
 
-private:
+  private:
     std::unique_ptr<TriviaServer> server_;
 };
 

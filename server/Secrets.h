@@ -6,7 +6,7 @@
 namespace server {
 
 class Secrets {
-public:
+  public:
     // `bytes` random bytes from the system's strong source, as lower-case hexadecimal.
     [[nodiscard]] static std::string RandomHex(size_t bytes);
     [[nodiscard]] static std::string Sha256Hex(std::string_view data);

@@ -4,6 +4,7 @@
 
 #include "server/content/Content.h"
 #include "server/game/Sessions.h"
+#include "server/store/WriteBatcher.h"
 #include "server/identity/SignInSimulator.h"
 
 namespace server {
@@ -17,6 +18,7 @@ ServerContext::ServerContext(Store& store, std::string assetsDir)
       assetsDir_(std::move(assetsDir)),
       content_(std::make_unique<Content>(store, [this] { return NowMillis(); })),
       sessions_(std::make_unique<Sessions>(store, [this] { return NowMillis(); })),
+      writes_(std::make_unique<WriteBatcher>(store)),
       simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })) {}
 
 ServerContext::~ServerContext() = default;
@@ -29,7 +31,8 @@ int64_t ServerContext::NowMillis() const {
 void ServerContext::RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
                                 const nlohmann::json& body) const {
     std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > kMaxEventBody) text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
+    if (text.size() > kMaxEventBody)
+        text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
     tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
                {playerId, std::string(name), text, NowMillis()});
 }

@@ -19,6 +19,7 @@ namespace server {
 
 class Content;
 class Sessions;
+class WriteBatcher;
 class SignInSimulator;
 
 // Calls from the core into other modules, filled by the modules' Register before serving starts.
@@ -26,13 +27,13 @@ struct ServerHooks {
     // A player was created, inside the creating transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
     // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
-    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key, const std::string& value,
-                                   int64_t nowMs)>>
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
+                                   const std::string& value, int64_t nowMs)>>
         internalDataWritten;
 };
 
 class ServerContext {
-public:
+  public:
     ServerContext(Store& store, std::string assetsDir);
     ~ServerContext();
     ServerContext(const ServerContext&) = delete;
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] Store& store() { return store_; }
     [[nodiscard]] Content& content() { return *content_; }
     [[nodiscard]] Sessions& sessions() { return *sessions_; }
+    // The group commit that server functions write through.
+    [[nodiscard]] WriteBatcher& writes() { return *writes_; }
     [[nodiscard]] FunctionRegistry& functions() { return functions_; }
     [[nodiscard]] ServerHooks& hooks() { return hooks_; }
     [[nodiscard]] SignInSimulator& simulator() { return *simulator_; }
@@ -61,9 +64,10 @@ public:
 
     // Records a back-end event (a server function call, a sign-in) in the caller's transaction.
     // `body` is stored as JSON text, cut to a bounded size.
-    void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name, const nlohmann::json& body) const;
+    void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
+                     const nlohmann::json& body) const;
 
-private:
+  private:
     Store& store_;
     std::string assetsDir_;
     std::string baseUrl_;
@@ -74,6 +78,7 @@ private:
     ServerHooks hooks_;
     std::unique_ptr<Content> content_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<WriteBatcher> writes_;
     std::unique_ptr<SignInSimulator> simulator_;
 };
 

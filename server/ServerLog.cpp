@@ -13,7 +13,8 @@ std::atomic<bool> quiet{false};
 // Standard error, so that the base URL stays the first line of standard output.
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto made = std::make_shared<spdlog::logger>("server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        auto made =
+            std::make_shared<spdlog::logger>("server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         made->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] [server] %v");
         return made;
     }();
@@ -24,8 +25,14 @@ spdlog::logger& Logger() {
 void ServerLog::Info(std::string_view message) {
     if (!quiet) Logger().info("{}", message);
 }
-void ServerLog::Warning(std::string_view message) { Logger().warn("{}", message); }
-void ServerLog::Error(std::string_view message) { Logger().error("{}", message); }
-void ServerLog::SetQuiet(bool q) { quiet = q; }
+void ServerLog::Warning(std::string_view message) {
+    Logger().warn("{}", message);
+}
+void ServerLog::Error(std::string_view message) {
+    Logger().error("{}", message);
+}
+void ServerLog::SetQuiet(bool q) {
+    quiet = q;
+}
 
 }  // namespace server

@@ -6,7 +6,7 @@
 namespace server {
 
 class ServerLog {
-public:
+  public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);

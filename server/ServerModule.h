@@ -14,7 +14,7 @@ class HttpServer;
 class ServerContext;
 
 class ServerModule {
-public:
+  public:
     virtual ~ServerModule() = default;
     [[nodiscard]] virtual std::string Name() const = 0;
     // Schema steps, with versions from the module's own block (see Migration.h).

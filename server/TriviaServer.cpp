@@ -58,15 +58,27 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     for (auto& module : modules_) module->Register(*context_, *http_);
 }
 
-TriviaServer::~TriviaServer() { Stop(); }
+TriviaServer::~TriviaServer() {
+    Stop();
+}
 
-const std::string& TriviaServer::baseUrl() const { return context_->baseUrl(); }
-int TriviaServer::port() const { return http_->port(); }
-void TriviaServer::StartThread() { http_->StartThread(); }
-void TriviaServer::Run() { http_->Run(); }
+const std::string& TriviaServer::baseUrl() const {
+    return context_->baseUrl();
+}
+int TriviaServer::port() const {
+    return http_->port();
+}
+void TriviaServer::StartThread() {
+    http_->StartThread();
+}
+void TriviaServer::Run() {
+    http_->Run();
+}
 void TriviaServer::Stop() {
     if (http_) http_->Stop();
 }
-ServerContext& TriviaServer::context() { return *context_; }
+ServerContext& TriviaServer::context() {
+    return *context_;
+}
 
 }  // namespace server

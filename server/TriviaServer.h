@@ -18,7 +18,7 @@ struct TriviaServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
     std::string dbPath = "trivia-server.db";
-    std::string assetsDir = DefaultAssetsDir();    // empty: seed nothing
+    std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     int threads = 64;
     bool simulator = true;  // the "/simulator/" routes
@@ -29,7 +29,7 @@ struct TriviaServerOptions {
 };
 
 class TriviaServer {
-public:
+  public:
     // Opens, migrates, seeds and binds; throws std::runtime_error (StoreError included) on failure.
     explicit TriviaServer(TriviaServerOptions options);
     ~TriviaServer();
@@ -52,7 +52,7 @@ public:
     // Opens the store and applies every module's migrations: for the content sub-commands.
     [[nodiscard]] static std::unique_ptr<SqliteStore> OpenStore(const std::string& dbPath);
 
-private:
+  private:
     TriviaServerOptions options_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<ServerContext> context_;

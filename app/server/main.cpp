@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
+constexpr const char* kHelp =
+    R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
   trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--no-simulator]
@@ -73,8 +74,8 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         const auto value = nlohmann::json::parse(ReadFile(args[1]), nullptr, false);
         if (value.is_discarded()) throw std::runtime_error(args[1] + " is not valid JSON");
         const size_t count = context.content().ImportQuestions(value);
-        std::cout << "imported " << count << " questions; the bank holds " << context.content().QuestionCount()
-                  << std::endl;
+        std::cout << "imported " << count << " questions; the bank holds "
+                  << context.content().QuestionCount() << std::endl;
         return 0;
     }
     if (args[0] == "set-title-data" && args.size() == 3) {
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
             }
         }
         if (!port.empty()) {
-            if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 || std::stoi(port) > 65535) {
+            if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 ||
+                std::stoi(port) > 65535) {
                 throw std::runtime_error("--port takes a number from 0 to 65535");
             }
             options.port = std::stoi(port);

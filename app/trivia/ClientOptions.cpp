@@ -1,5 +1,7 @@
 #include "ClientOptions.h"
 
+#include <stdexcept>
+
 std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>& args, std::string* error) {
     ClientOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -24,6 +26,20 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--exit-on-scene") {
             if (!value(o.exitOnScene)) return std::nullopt;
+        } else if (a == "--autoplay") {
+            std::string n;
+            if (!value(n)) return std::nullopt;
+            try {
+                o.autoplay = std::stoi(n);
+            } catch (const std::exception&) {
+                o.autoplay = 0;
+            }
+            if (o.autoplay < 1) {
+                *error = "--autoplay takes a number of games, 1 or more";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshots") {
+            if (!value(o.screenshots)) return std::nullopt;
         } else if (a == "--platform") {
             std::string kind;
             if (!value(kind)) return std::nullopt;

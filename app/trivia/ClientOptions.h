@@ -14,6 +14,8 @@ struct ClientOptions {
     std::string screenshot;
     std::string exitOnScene;
     bool help = false;
+    int autoplay = 0;         // games the bot plays, headless; 0: none
+    std::string screenshots;  // with autoplay: a PNG of each screen the bot passes, in this folder
 
     static constexpr const char* kHelp = R"(trivia: the trivia game client.
 
@@ -25,9 +27,12 @@ Usage: trivia [options]
   --headless              no window
   --screenshot FILE       render off-screen, write the screen to FILE (PNG) once the scene settles, exit
   --exit-on-scene NAME    exit with status 0 when the scene NAME is shown
+  --autoplay N            play N main games with a bot, headless, printing a transcript
+  --screenshots DIR       with --autoplay: write a PNG of each screen the bot passes into DIR
   --help                  this text
 )";
 
     // Nothing, with the reason in *error, for an unknown option or a missing or bad value.
-    [[nodiscard]] static std::optional<ClientOptions> Parse(const std::vector<std::string>& args, std::string* error);
+    [[nodiscard]] static std::optional<ClientOptions> Parse(const std::vector<std::string>& args,
+                                                            std::string* error);
 };

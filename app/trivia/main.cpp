@@ -5,7 +5,9 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
+#include "AutoplayBot.h"
 #include "ClientOptions.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -32,7 +34,7 @@ namespace {
 // Decides when the screen has settled for a screenshot: the wanted scene (any, without
 // --exit-on-scene) has been shown for a second and no request was in flight for half a second.
 class SettleWatch {
-public:
+  public:
     static constexpr double kSceneAge = 1.0;
     static constexpr double kQuiet = 0.5;
     static constexpr double kGiveUp = 30.0;
@@ -45,10 +47,34 @@ public:
         return sceneSince_ >= 0 && now - sceneSince_ >= kSceneAge && now - quietSince_ >= kQuiet;
     }
 
-private:
+  private:
     double sceneSince_ = -1;
     double quietSince_ = 0;
 };
+
+// Plays the games with the bot, frame after frame with a fixed step and no pacing, so the bot's
+// waits and the question timers take no real time; only the server's replies do.
+int RunAutoplay(const ClientOptions& options, engine::Renderer& renderer) {
+    engine::Log::SetLevel(engine::LogLevel::Warning);
+    std::string pending;
+    if (!options.screenshots.empty()) std::filesystem::create_directories(options.screenshots);
+    auto saver = engine::Engine::Get().render.Connect([&] {
+        if (pending.empty()) return;
+        renderer.SavePng(options.screenshots + "/" + pending + ".png");
+        pending.clear();
+    });
+    AutoplayBot bot(options.autoplay, std::cout, [&](const std::string& name) {
+        if (!options.screenshots.empty()) pending = name;
+    });
+    constexpr double kStep = 1.0 / 60.0;
+    while (!engine::Application::quitRequested() && !bot.done()) {
+        engine::Engine::Get().RunFrame(kStep);
+        bot.Step();
+        if (engine::Http::Client().activeCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!pending.empty()) engine::Engine::Get().RunFrame(kStep);
+    return bot.exitStatus();
+}
 
 }  // namespace
 
@@ -87,15 +113,20 @@ int main(int argc, char** argv) {
 
     services::HttpGameBackend backend(baseUrl);
     services::JsonLinesAnalytics analytics(dataDir + "/analytics.jsonl");
-    services::DesktopGameServicesSignIn gameServices(engine::Http::Transport(), baseUrl,
-                                                     "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
+    services::DesktopGameServicesSignIn gameServices(
+        engine::Http::Transport(), baseUrl, "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::Services::Install({&backend, &analytics, &gameServices, &apple});
 
     engine::Renderer::Options render;
     const bool shooting = !options->screenshot.empty();
-    // Headless still draws, off-screen, so that timings include the drawing a window would do.
-    render.backend = shooting || options->headless ? engine::Renderer::Backend::Offscreen : engine::Renderer::Backend::Window;
+    const bool autoplay = options->autoplay > 0;
+    // Headless still draws, off-screen, so that timings include the drawing a window would do; the
+    // autoplay bot draws only when it keeps pictures.
+    render.backend = autoplay ? (options->screenshots.empty() ? engine::Renderer::Backend::None
+                                                              : engine::Renderer::Backend::Offscreen)
+                     : shooting || options->headless ? engine::Renderer::Backend::Offscreen
+                                                     : engine::Renderer::Backend::Window;
     if (render.backend == engine::Renderer::Backend::Window) {
         render.width = 540;
         render.height = 960;
@@ -130,7 +161,11 @@ int main(int argc, char** argv) {
 
     scenes::SceneRegistry::RegisterAll();
     engine::SceneManager::LoadScene(scenes::StartScene::kName);
-    engine::Engine::Get().Run();
+    if (autoplay) {
+        status = RunAutoplay(*options, *renderer);
+    } else {
+        engine::Engine::Get().Run();
+    }
     engine::PlayerPrefs::Save();
     // Scenes go before the services they call, and those before the server they talk to.
     shot.Disconnect();

@@ -9,7 +9,8 @@ std::optional<AppVersion> AppVersion::Parse(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (part.empty()) return std::nullopt;
         long value = 0;
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);

@@ -9,7 +9,7 @@
 namespace game {
 
 class AppVersion {
-public:
+  public:
     // Nothing for text that is not such a version (empty parts, signs, spaces, 1 or 5+ parts).
     [[nodiscard]] static std::optional<AppVersion> Parse(std::string_view text);
 
@@ -17,7 +17,7 @@ public:
     // <0, 0 or >0 as this version is older than, equal to or newer than the other.
     [[nodiscard]] int CompareTo(const AppVersion& other) const;
 
-private:
+  private:
     std::vector<long> parts_;
 };
 

@@ -2,16 +2,17 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/json/JsonHelper.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/AppVersion.h"
 #include "game/core/ClientSettings.h"
-#include "game/core/Singleton.h"
-#include "game/core/TitleData.h"
-#include "engine/json/JsonHelper.h"
-#include "game/core/ServerStatusTrivo.h"
-#include "game/core/Terms.h"
 #include "game/core/GameVersion.h"
+#include "game/core/OpenLink.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Singleton.h"
+#include "game/core/Terms.h"
+#include "game/core/TitleData.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -21,8 +22,9 @@ using engine::RuntimePlatform;
 
 void CheckForUpdate::UpdateGame() {
     const auto& settings = ClientSettings::Get();
-    Application::OpenURL(Application::platform() == RuntimePlatform::IPhonePlayer ? settings.iosStoreUrl
-                                                                                   : settings.androidStoreUrl);
+    OpenLink::OpenLinkUrl(Application::platform() == RuntimePlatform::IPhonePlayer
+                              ? settings.iosStoreUrl
+                              : settings.androidStoreUrl);
     Application::Quit();
 }
 
@@ -46,7 +48,8 @@ void CheckForUpdate::Start() {
     const auto published = AppVersion::Parse(publishedText);
     const auto installed = AppVersion::Parse(Application::version());
     if (!published || !installed) {
-        engine::Log::Warning("Version check failed: \"" + publishedText + "\" against \"" + Application::version() + "\"");
+        engine::Log::Warning("Version check failed: \"" + publishedText + "\" against \"" +
+                             Application::version() + "\"");
         return;
     }
     if (published->CompareTo(*installed) > 0 && context->UIManager())

@@ -14,7 +14,7 @@ class Text;
 namespace game {
 
 class CheckForUpdate : public engine::Component {
-public:
+  public:
     engine::ActionList<> eventButton;
     engine::Button* button = nullptr;
     engine::Text* title = nullptr;

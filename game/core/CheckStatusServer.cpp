@@ -3,16 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/json/JsonHelper.h"
+#include "game/core/GameVersion.h"
 #include "game/core/ServerStatusTrivo.h"
 #include "game/core/Terms.h"
-#include "game/core/GameVersion.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 
 namespace game {
 
-void CheckStatusServer::Awake() { Check(); }
+void CheckStatusServer::Awake() {
+    Check();
+}
 
 void CheckStatusServer::Check() {
     services::Services::Get().gameBackend->FetchTitleData(
@@ -27,7 +29,9 @@ void CheckStatusServer::Check() {
                           StatusPopUp->gameObject()->SetActive(off);
                           if (off) StatusPopUp->SetText(records.front().Message);
                       }),
-        engine::Guard(this, [this](const services::Error&) { backoff_.Retry(engine::Guard(this, [this] { Check(); })); }));
+        engine::Guard(this, [this](const services::Error&) {
+            backoff_.Retry(engine::Guard(this, [this] { Check(); }));
+        }));
 }
 
 }  // namespace game

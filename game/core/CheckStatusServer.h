@@ -9,12 +9,12 @@ namespace game {
 class ServerStatusPopUp;
 
 class CheckStatusServer : public engine::Component {
-public:
+  public:
     ServerStatusPopUp* StatusPopUp = nullptr;
 
     void Awake() override;
 
-private:
+  private:
     void Check();
     engine::Backoff backoff_;
 };

@@ -11,7 +11,9 @@ ClientSettings& Instance() {
 const bool kReset = engine::ProcessState::OnReset([] { Instance() = ClientSettings{}; });
 }  // namespace
 
-ClientSettings& ClientSettings::Get() { return Instance(); }
+ClientSettings& ClientSettings::Get() {
+    return Instance();
+}
 
 std::string ClientSettings::QuestionServiceBase() const {
     std::string base = questionServiceUrl.empty() ? serverUrl : questionServiceUrl;

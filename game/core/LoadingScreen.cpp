@@ -15,7 +15,9 @@ void LoadingScreen::TurnObjectsOn() {
         if (object) object->SetActive(true);
 }
 
-void LoadingScreen::StartLevel(const std::string& levelToLoad) { StartCoroutine(LoadAsynchronously(levelToLoad)); }
+void LoadingScreen::StartLevel(const std::string& levelToLoad) {
+    StartCoroutine(LoadAsynchronously(levelToLoad));
+}
 
 engine::Task LoadingScreen::LoadAsynchronously(std::string levelToLoad) {
     // The engine has no collector to run; the background load is what remains of that step.

@@ -14,7 +14,7 @@ class GameObject;
 namespace game {
 
 class LoadingScreen : public engine::Component {
-public:
+  public:
     std::vector<engine::GameObject*> turnOffObjects;
 
     void OnEnable() override;
@@ -22,7 +22,7 @@ public:
     void StartLevel(const std::string& levelToLoad);
     void TurnObjectsOn();
 
-private:
+  private:
     engine::Task LoadAsynchronously(std::string levelToLoad);
 };
 

@@ -8,11 +8,17 @@
 
 namespace game {
 
-void SceneChangerManager::ChangeScene(const std::string& sceneName) { engine::SceneManager::LoadScene(sceneName); }
+void SceneChangerManager::ChangeScene(const std::string& sceneName) {
+    engine::SceneManager::LoadScene(sceneName);
+}
 
-void SceneChangerManager::Exit() { engine::Application::Quit(); }
+void SceneChangerManager::Exit() {
+    engine::Application::Quit();
+}
 
-void SceneChangerManager::LoadWhenCompleted(const std::string& sceneName) { StartCoroutine(WaitUntilServerLoad(sceneName)); }
+void SceneChangerManager::LoadWhenCompleted(const std::string& sceneName) {
+    StartCoroutine(WaitUntilServerLoad(sceneName));
+}
 
 engine::Task SceneChangerManager::WaitUntilServerLoad(std::string sceneName) {
     if (loading) loading->SetActive(true);

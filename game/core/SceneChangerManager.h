@@ -13,7 +13,7 @@ class GameObject;
 namespace game {
 
 class SceneChangerManager : public engine::Component {
-public:
+  public:
     engine::GameObject* loading = nullptr;  // optional loading indicator
 
     void ChangeScene(const std::string& sceneName);

@@ -19,7 +19,9 @@ namespace game {
 using nlohmann::json;
 
 namespace {
-services::GameBackend& Backend() { return *services::Services::Get().gameBackend; }
+services::GameBackend& Backend() {
+    return *services::Services::Get().gameBackend;
+}
 }  // namespace
 
 void UserData::Awake() {
@@ -48,20 +50,19 @@ void UserData::OnDestroy() {
 void UserData::LoadUserData() {
     auto* backend = services::Services::Get().gameBackend;
     if (!backend || !backend->IsSignedIn()) return;
-    backend->FetchAccountInfo(
-        engine::Guard(this,
-                      [this](const std::optional<services::AccountInfo>& info) {
-                          userDataBackoff_.Reset();
-                          if (!info) {
-                              engine::Log::Info("UserData not found");
-                              return;
-                          }
-                          Data = *info;
-                      }),
-        engine::Guard(this, [this](const services::Error& error) {
-            userDataBackoff_.Retry(engine::Guard(this, [this] { LoadUserData(); }));
-            engine::Log::Error("Error retrieving UserData: " + error.ToString());
-        }));
+    backend->FetchAccountInfo(engine::Guard(this,
+                                            [this](const std::optional<services::AccountInfo>& info) {
+                                                userDataBackoff_.Reset();
+                                                if (!info) {
+                                                    engine::Log::Info("UserData not found");
+                                                    return;
+                                                }
+                                                Data = *info;
+                                            }),
+                              engine::Guard(this, [this](const services::Error& error) {
+                                  userDataBackoff_.Retry(engine::Guard(this, [this] { LoadUserData(); }));
+                                  engine::Log::Error("Error retrieving UserData: " + error.ToString());
+                              }));
 }
 
 void UserData::LoadUserInternalData() {
@@ -89,11 +90,13 @@ void UserData::AddTicket(const std::string& leaderboardname, std::function<void(
                           if (OnSuccess) OnSuccess();
                       }),
         engine::Guard(this, [this, leaderboardname, OnSuccess](const services::Error&) {
-            ticketBackoff_.Retry(engine::Guard(this, [this, leaderboardname, OnSuccess] { AddTicket(leaderboardname, OnSuccess); }));
+            ticketBackoff_.Retry(engine::Guard(
+                this, [this, leaderboardname, OnSuccess] { AddTicket(leaderboardname, OnSuccess); }));
         }));
 }
 
-void UserData::UpdateInternalValue(const std::string& key, const std::string& value, std::function<void()> OnSuccess) {
+void UserData::UpdateInternalValue(const std::string& key, const std::string& value,
+                                   std::function<void()> OnSuccess) {
     Backend().CallServerFunction(
         "UpdateInternalData", json{{"idKey", key}, {"idValue", value}},
         engine::Guard(this,
@@ -102,22 +105,23 @@ void UserData::UpdateInternalValue(const std::string& key, const std::string& va
                           if (OnSuccess) OnSuccess();
                       }),
         engine::Guard(this, [this, key, value, OnSuccess](const services::Error&) {
-            internalValueBackoff_.Retry(
-                engine::Guard(this, [this, key, value, OnSuccess] { UpdateInternalValue(key, value, OnSuccess); }));
+            internalValueBackoff_.Retry(engine::Guard(
+                this, [this, key, value, OnSuccess] { UpdateInternalValue(key, value, OnSuccess); }));
         }));
 }
 
 void UserData::GetUserInventory(const std::string& key, std::function<void(int)> OnSuccess) {
-    Backend().FetchInventory(
-        engine::Guard(this,
-                      [this, key, OnSuccess](const services::Inventory& inventory) {
-                          inventoryBackoff_.Reset();
-                          auto it = inventory.VirtualCurrency.find(key);
-                          if (it != inventory.VirtualCurrency.end() && OnSuccess) OnSuccess(it->second);
-                      }),
-        engine::Guard(this, [this, key, OnSuccess](const services::Error&) {
-            inventoryBackoff_.Retry(engine::Guard(this, [this, key, OnSuccess] { GetUserInventory(key, OnSuccess); }));
-        }));
+    Backend().FetchInventory(engine::Guard(this,
+                                           [this, key, OnSuccess](const services::Inventory& inventory) {
+                                               inventoryBackoff_.Reset();
+                                               auto it = inventory.VirtualCurrency.find(key);
+                                               if (it != inventory.VirtualCurrency.end() && OnSuccess)
+                                                   OnSuccess(it->second);
+                                           }),
+                             engine::Guard(this, [this, key, OnSuccess](const services::Error&) {
+                                 inventoryBackoff_.Retry(engine::Guard(
+                                     this, [this, key, OnSuccess] { GetUserInventory(key, OnSuccess); }));
+                             }));
 }
 
 std::string UserData::ReadInternalValue(const json& internalData, const std::string& key) {
@@ -145,7 +149,8 @@ std::optional<std::vector<Questions>> UserData::DecodeQuestionPage(const std::st
 std::string UserData::QuestionPageUrl(int page) {
     const std::string base = ClientSettings::Get().QuestionServiceBase();
     if (base.empty()) return {};
-    return base + "public/questions?limit=" + std::to_string(kQuestionPageLimit) + "&page=" + std::to_string(page);
+    return base + "public/questions?limit=" + std::to_string(kQuestionPageLimit) +
+           "&page=" + std::to_string(page);
 }
 
 void UserData::DownloadPage(int page) {
@@ -155,11 +160,12 @@ void UserData::DownloadPage(int page) {
         return;
     }
     auto id = std::make_shared<engine::HttpRequestId>(0);
-    *id = engine::Http::Transport().Send(engine::HttpRequest::Get(url),
-                                         engine::Guard(this, [this, page, id](const engine::HttpResponse& response) {
-                                             std::erase(inFlight_, *id);
-                                             OnPageResponse(page, response);
-                                         }));
+    *id = engine::Http::Transport().Send(
+        engine::HttpRequest::Get(url),
+        engine::Guard(this, [this, page, id](const engine::HttpResponse& response) {
+            std::erase(inFlight_, *id);
+            OnPageResponse(page, response);
+        }));
     inFlight_.push_back(*id);
 }
 
@@ -182,7 +188,8 @@ void UserData::OnPageResponse(int page, const engine::HttpResponse& response) {
     });
     decoders_.push_back(std::async(std::launch::async, [body = response.body, done]() mutable {
         auto questions = DecodeQuestionPage(body);
-        engine::MainThread::Post([done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
+        engine::MainThread::Post(
+            [done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
     }));
 }
 
@@ -191,7 +198,8 @@ void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>
     for (auto it = decoded_.find(nextToAppend_); it != decoded_.end(); it = decoded_.find(nextToAppend_)) {
         if (it->second) {
             auto bank = std::make_shared<std::vector<Questions>>(*questions_);
-            bank->insert(bank->end(), std::make_move_iterator(it->second->begin()), std::make_move_iterator(it->second->end()));
+            bank->insert(bank->end(), std::make_move_iterator(it->second->begin()),
+                         std::make_move_iterator(it->second->end()));
             questions_ = std::move(bank);
         } else {
             engine::Log::Error("Question page could not be decoded; it is dropped");

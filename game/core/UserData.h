@@ -27,7 +27,7 @@
 namespace game {
 
 class UserData : public engine::Component {
-public:
+  public:
     static constexpr int kQuestionPages = 3;
     static constexpr int kQuestionPageLimit = 10000;
 
@@ -37,7 +37,9 @@ public:
     std::optional<std::map<std::string, nlohmann::json>> InternalData;
 
     [[nodiscard]] const std::vector<Questions>& questions() const { return *questions_; }
-    [[nodiscard]] std::shared_ptr<const std::vector<Questions>> questionsSnapshot() const { return questions_; }
+    [[nodiscard]] std::shared_ptr<const std::vector<Questions>> questionsSnapshot() const {
+        return questions_;
+    }
 
     // Subscribes to the game events and starts the three page downloads.
     void Awake() override;
@@ -51,13 +53,15 @@ public:
     // "AddTicketReward" with {"Leaderboardname": leaderboardname}; OnSuccess may be empty.
     void AddTicket(const std::string& leaderboardname, std::function<void()> OnSuccess = {});
     // "UpdateInternalData" with {"idKey": key, "idValue": value}; OnSuccess may be empty.
-    void UpdateInternalValue(const std::string& key, const std::string& value, std::function<void()> OnSuccess = {});
+    void UpdateInternalValue(const std::string& key, const std::string& value,
+                             std::function<void()> OnSuccess = {});
     // Hands the balance of the currency code to OnSuccess; a code the inventory lacks never calls back.
     void GetUserInventory(const std::string& key, std::function<void(int)> OnSuccess);
 
     // The stored text of an internal-data key: member key, then its "Value"; empty when either is
     // missing or the value is not text.
-    [[nodiscard]] static std::string ReadInternalValue(const nlohmann::json& internalData, const std::string& key);
+    [[nodiscard]] static std::string ReadInternalValue(const nlohmann::json& internalData,
+                                                       const std::string& key);
     [[nodiscard]] std::string InternalValue(const std::string& key) const;
 
     // Decodes one page body (a QuestionsSerializable object) into its questions; nothing when the
@@ -66,14 +70,16 @@ public:
     // The URL of a page of the bank, or empty when no question service is configured.
     [[nodiscard]] static std::string QuestionPageUrl(int page);
 
-private:
+  private:
     void DownloadPage(int page);
     void OnPageResponse(int page, const engine::HttpResponse& response);
     void OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions);
 
-    std::shared_ptr<const std::vector<Questions>> questions_ = std::make_shared<const std::vector<Questions>>();
+    std::shared_ptr<const std::vector<Questions>> questions_ =
+        std::make_shared<const std::vector<Questions>>();
     std::array<engine::Backoff, kQuestionPages> pageBackoff_;
-    engine::Backoff userDataBackoff_, internalDataBackoff_, inventoryBackoff_, ticketBackoff_, internalValueBackoff_;
+    engine::Backoff userDataBackoff_, internalDataBackoff_, inventoryBackoff_, ticketBackoff_,
+        internalValueBackoff_;
     std::vector<engine::HttpRequestId> inFlight_;
     std::vector<std::future<void>> decoders_;
     // Downloads are numbered as they complete; decoded pages wait here until every page that

@@ -20,7 +20,10 @@ const std::string& AnswerButtons::text() const {
 void AnswerButtons::SetButton(engine::ActionList<>& action) {
     if (!button) return;
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([&action] { action.Invoke(); });
+    button->onClick.AddListener([this, &action] {
+        onChosen.Invoke();
+        action.Invoke();
+    });
 }
 
 void AnswerButtons::SetLook(const engine::TexturePtr& picture, engine::Color tint) {

@@ -31,6 +31,8 @@ public:
     engine::Color correctTint = engine::Color::white();
     game::Shake* shake = nullptr;
     game::EnlargeButton* enlarge = nullptr;
+    // Raised by a click before the action of SetButton: tells the screen which answer was chosen.
+    engine::ActionList<> onChosen;
 
     void SetText(const std::string& setText);
     // Removes every click action of the button and adds one that raises `action`. The layout sets

@@ -52,6 +52,7 @@ void QuestionAnswered::AskQuestion() {
 void QuestionAnswered::GenerateQuestion() {
     if (questions.empty()) return;
     const int pick = engine::Random::Range(0, static_cast<int>(questions.size()));
+    current_ = pick;
     const Questions q = questions[static_cast<size_t>(pick)];
     answersMix = {q.right, q.wrong, q.worngTwo, q.wrongThree};
     if (category) category->SetText(q.category.empty() ? "Categoria" : q.category);

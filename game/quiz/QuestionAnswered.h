@@ -71,6 +71,8 @@ public:
 
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();
+    // The question on screen; nullptr before the first draw.
+    [[nodiscard]] const Questions* CurrentQuestion() const { return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)]; }
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
 
@@ -88,6 +90,7 @@ public:
 private:
     [[nodiscard]] int TotalQuestions() const;
     std::unique_ptr<engine::Backoff> retry_;
+    int current_ = -1;
 };
 
 }  // namespace game

@@ -2,14 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/json/JsonHelper.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "game/core/GameEvents.h"
-#include "game/core/Singleton.h"
-#include "engine/json/JsonHelper.h"
-#include "game/core/ServerStatusTrivo.h"
-#include "game/core/Terms.h"
 #include "game/core/GameVersion.h"
+#include "game/core/ServerStatusTrivo.h"
+#include "game/core/Singleton.h"
+#include "game/core/Terms.h"
 #include "game/core/UserData.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "services/Services.h"
@@ -18,7 +18,9 @@
 namespace game {
 
 namespace {
-services::GameBackend& Backend() { return *services::Services::Get().gameBackend; }
+services::GameBackend& Backend() {
+    return *services::Services::Get().gameBackend;
+}
 }  // namespace
 
 void CheckName::CheckStatus() {
@@ -55,7 +57,8 @@ void CheckName::CheckForName() {
                               return;
                           }
                           if (insertNameWindows) insertNameWindows->SetActive(true);
-                          // The prompt is shared with the start-up sign-in: binding replaces whatever it bound.
+                          // The prompt is shared with the start-up sign-in: binding replaces whatever it
+                          // bound.
                           if (buttonAccept) {
                               buttonAccept->onClick.RemoveAllListeners();
                               buttonAccept->onClick.AddListener<&CheckName::SetName>(this);

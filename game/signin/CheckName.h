@@ -17,7 +17,7 @@ namespace game {
 class ServerStatusPopUp;
 
 class CheckName : public engine::Component {
-public:
+  public:
     engine::ActionList<> SuccessLogIn;
     ServerStatusPopUp* StatusPopUp = nullptr;
     engine::GameObject* insertNameWindows = nullptr;  // optional
@@ -28,7 +28,7 @@ public:
     void CheckForName();
     void SetName();
 
-private:
+  private:
     engine::Backoff statusBackoff_, nameBackoff_, setNameBackoff_;
 };
 

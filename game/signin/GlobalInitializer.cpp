@@ -24,8 +24,12 @@ using engine::Application;
 using engine::RuntimePlatform;
 
 namespace {
-services::GameBackend& Backend() { return *services::Services::Get().gameBackend; }
-std::string DeviceId() { return engine::SystemInfo::deviceUniqueIdentifier(); }
+services::GameBackend& Backend() {
+    return *services::Services::Get().gameBackend;
+}
+std::string DeviceId() {
+    return engine::SystemInfo::deviceUniqueIdentifier();
+}
 }  // namespace
 
 void GlobalInitializer::Start() {
@@ -33,9 +37,15 @@ void GlobalInitializer::Start() {
     if (platform == RuntimePlatform::IPhonePlayer) apple_ = services::Services::Get().appleSignIn;
     const bool loggedIn = prefs::Get(prefs::kLoggedIn) == 1;
     switch (platform) {
-        case RuntimePlatform::Android: loggedIn ? SilentAndroid() : AndroidFirstLogin(); break;
-        case RuntimePlatform::IPhonePlayer: loggedIn ? SilentIos() : IosFirstLogin(); break;
-        default: CustomIdSignIn(); break;
+        case RuntimePlatform::Android:
+            loggedIn ? SilentAndroid() : AndroidFirstLogin();
+            break;
+        case RuntimePlatform::IPhonePlayer:
+            loggedIn ? SilentIos() : IosFirstLogin();
+            break;
+        default:
+            CustomIdSignIn();
+            break;
     }
 }
 
@@ -68,11 +78,13 @@ void GlobalInitializer::AndroidFirstLogin() {
             engine::Log::Info(std::string("TEST:") + services::ToString(status));
             return;
         }
-        games->RequestServerSideAccess(true, engine::Guard(this, [this](const std::string& code) {
-            Backend().SignInWithPlayGames(
-                code, true, engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
-                engine::Guard(this, [this](const services::Error&) { Fail(); }));
-        }));
+        games->RequestServerSideAccess(
+            true, engine::Guard(this, [this](const std::string& code) {
+                Backend().SignInWithPlayGames(
+                    code, true,
+                    engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
+                    engine::Guard(this, [this](const services::Error&) { Fail(); }));
+            }));
     }));
 }
 
@@ -86,10 +98,12 @@ void GlobalInitializer::IosFirstLogin() {
         hashed, "",
         engine::Guard(this,
                       [this](const services::AppleCredential& credential) {
-                          if (credential.kind == services::AppleCredential::Kind::AppleId) AppleTokenSignIn(credential);
+                          if (credential.kind == services::AppleCredential::Kind::AppleId)
+                              AppleTokenSignIn(credential);
                       }),
         engine::Guard(this, [this](const services::AppleSignInError&) {
-            const std::string hashedAgain = engine::Nonce::GenerateHashedNonce(engine::Nonce::GenerateRawNonce());
+            const std::string hashedAgain =
+                engine::Nonce::GenerateHashedNonce(engine::Nonce::GenerateRawNonce());
             apple_->LoginWithAppleId(
                 services::AppleLoginOptions{true, true}, hashedAgain, "",
                 engine::Guard(this,
@@ -99,7 +113,8 @@ void GlobalInitializer::IosFirstLogin() {
                               }),
                 engine::Guard(this, [this](const services::AppleSignInError&) {
                     Backend().SignInWithIosDevice(
-                        DeviceId(), true, engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
+                        DeviceId(), true,
+                        engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
                         engine::Guard(this, [this](const services::Error&) { Fail(); }));
                 }));
         }));
@@ -108,9 +123,9 @@ void GlobalInitializer::IosFirstLogin() {
 void GlobalInitializer::AppleTokenSignIn(const services::AppleCredential& credential) {
     const std::string token(credential.identityToken.begin(), credential.identityToken.end());
     if (token.empty()) return;
-    Backend().SignInWithAppleToken(token, true,
-                                   engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
-                                   engine::Guard(this, [this](const services::Error&) { Fail(); }));
+    Backend().SignInWithAppleToken(
+        token, true, engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
+        engine::Guard(this, [this](const services::Error&) { Fail(); }));
 }
 
 void GlobalInitializer::CustomIdSignIn() {

@@ -25,7 +25,7 @@ namespace game {
 class SceneChangerManager;
 
 class GlobalInitializer : public engine::Component {
-public:
+  public:
     engine::ActionList<> SuccessLogIn;
     engine::GameObject* insertNameWindows = nullptr;
     engine::Button* buttonAccept = nullptr;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] services::AppleSignIn* appleService() const { return apple_; }
     [[nodiscard]] bool succeeded() const { return succeeded_; }
 
-private:
+  private:
     void SilentAndroid();
     void SilentIos();
     void AndroidFirstLogin();

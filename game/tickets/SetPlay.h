@@ -46,6 +46,9 @@ public:
     void GetTrivoltaTitleData();
 
     void Awake() override;
+    // Asks for the balance on the first frame as well, so that the slots never wait for the reset
+    // schedule (which refreshes them again).
+    void Start() override { GetAmountTickets(); }
     void Update() override;
 
 private:

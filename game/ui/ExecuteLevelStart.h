@@ -6,7 +6,7 @@
 namespace game {
 
 class ExecuteLevelStart : public engine::Component {
-public:
+  public:
     engine::ActionList<> onAwake;
     engine::ActionList<> onStart;
 

@@ -10,7 +10,7 @@ class GameObject;
 namespace game {
 
 class OpenHowToPlay : public engine::Component {
-public:
+  public:
     engine::GameObject* howToPlayText = nullptr;
 
     // Opens the window only while "HowsToPlay" is 0, then stores 1.

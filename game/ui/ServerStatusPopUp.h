@@ -11,7 +11,7 @@ class Text;
 namespace game {
 
 class ServerStatusPopUp : public engine::Component {
-public:
+  public:
     engine::Text* popUpText = nullptr;
 
     void SetText(const std::string& text);

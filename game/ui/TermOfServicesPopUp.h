@@ -13,7 +13,7 @@ class Text;
 namespace game {
 
 class TermOfServicesPopUp : public engine::Component {
-public:
+  public:
     engine::Text* termsFullText = nullptr;
     engine::ActionList<> startEvent;
     engine::ActionList<> noTermsAccepted;
@@ -22,7 +22,7 @@ public:
     // Bound to the accept control.
     void TermAccepted();
 
-private:
+  private:
     void ShowTerms();
     engine::Backoff internalBackoff_, titleBackoff_, acceptBackoff_;
 };

@@ -16,7 +16,7 @@ class Button;
 namespace game {
 
 class TutorialManager : public engine::Component {
-public:
+  public:
     static constexpr const char* kNextButton = "Siguiente (Button)";
     static constexpr const char* kExitButton = "Salir (Button)";
     static constexpr const char* kBackButton = "Volver Atras (Button)";
@@ -34,10 +34,11 @@ public:
     void EndTutorial();
     void AssignButtonListeners(int panelIndex);
     // The first button of that name inside the panel, hidden ones included, in the panel's order.
-    [[nodiscard]] static engine::Button* FindButtonInPanel(engine::GameObject* panel, const std::string& buttonName);
+    [[nodiscard]] static engine::Button* FindButtonInPanel(engine::GameObject* panel,
+                                                           const std::string& buttonName);
     void ResetTransition() { isTransitioning = false; }
 
-private:
+  private:
     void BeginTransition();
     engine::Task ResetAfterDelay();
     [[nodiscard]] engine::GameObject* Panel(int index) const;

@@ -16,16 +16,18 @@ namespace fs = std::filesystem;
 
 struct Content::Snapshot {
     int64_t revision = 0;
-    TitleDataMap titleData;               // as stored, placeholders unreplaced
-    std::vector<std::string> questions;   // each record serialised once
+    TitleDataMap titleData;              // as stored, placeholders unreplaced
+    std::vector<std::string> questions;  // each record serialised once
     std::mutex cacheMutex;
     std::map<std::string, std::shared_ptr<const std::string>> titleReplies;  // by base URL
     std::map<std::pair<int64_t, int64_t>, std::shared_ptr<const std::string>> pages;
+    size_t pageBytes = 0;
 };
 
 namespace {
 
 constexpr size_t kMaxCachedPages = 256;
+constexpr size_t kMaxCachedPageBytes = 64u << 20;
 constexpr size_t kMaxTitleValueBytes = 1 << 20;
 constexpr size_t kMaxQuestionText = 2000;
 
@@ -45,7 +47,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 bool IsTitleKey(const std::string& key) {
     if (key.empty() || key.size() > 64) return false;
     return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -76,14 +79,15 @@ std::string TextOrInteger(const nlohmann::json& record, const char* name, bool r
 }
 
 nlohmann::ordered_json Normalise(const nlohmann::json& record, size_t index) {
-    if (!record.is_object()) throw ApiError::BadRequest("question " + std::to_string(index + 1) + " is not an object");
+    if (!record.is_object())
+        throw ApiError::BadRequest("question " + std::to_string(index + 1) + " is not an object");
     struct Field {
         const char* name;
         bool required;
         bool integerAllowed;
     };
     static constexpr Field kFields[] = {
-        {"question", true, false}, {"right", true, false},    {"wrong", true, false},
+        {"question", true, false}, {"right", true, false},      {"wrong", true, false},
         {"worngTwo", true, false}, {"wrongThree", true, false}, {"category", false, false},
         {"SubTipo", false, true},  {"Dificultad", false, true}, {"ID", true, true}};
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -92,7 +96,8 @@ nlohmann::ordered_json Normalise(const nlohmann::json& record, size_t index) {
     }
     const std::set<std::string> answers = {out["right"], out["wrong"], out["worngTwo"], out["wrongThree"]};
     if (answers.size() != 4) {
-        throw ApiError::BadRequest("question " + std::to_string(index + 1) + ": the four answers must differ");
+        throw ApiError::BadRequest("question " + std::to_string(index + 1) +
+                                   ": the four answers must differ");
     }
     return out;
 }
@@ -117,9 +122,12 @@ std::string ReadFile(const fs::path& path) {
 
 }  // namespace
 
-nlohmann::ordered_json NormaliseQuestion(const nlohmann::json& record) { return Normalise(record, 0); }
+nlohmann::ordered_json NormaliseQuestion(const nlohmann::json& record) {
+    return Normalise(record, 0);
+}
 
-Content::Content(Store& store, std::function<int64_t()> nowMillis) : store_(store), now_(std::move(nowMillis)) {}
+Content::Content(Store& store, std::function<int64_t()> nowMillis)
+    : store_(store), now_(std::move(nowMillis)) {}
 Content::~Content() = default;
 
 std::shared_ptr<Content::Snapshot> Content::Load(Transaction& tx, int64_t revision) {
@@ -155,7 +163,8 @@ std::shared_ptr<const std::string> Content::TitleDataReply(const std::string& ba
     auto& reply = snapshot->titleReplies[baseUrl];
     if (!reply) {
         nlohmann::json data = nlohmann::json::object();
-        for (const auto& [key, value] : snapshot->titleData) data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
+        for (const auto& [key, value] : snapshot->titleData)
+            data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
         reply = std::make_shared<const std::string>(
             nlohmann::json{{"data", data}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
@@ -165,12 +174,14 @@ std::shared_ptr<const std::string> Content::TitleDataReply(const std::string& ba
 TitleDataMap Content::TitleData(const std::string& baseUrl) {
     auto snapshot = Current();
     TitleDataMap data;
-    for (const auto& [key, value] : snapshot->titleData) data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
+    for (const auto& [key, value] : snapshot->titleData)
+        data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
     return data;
 }
 
 void Content::SetTitleData(const std::string& key, const std::string& value) {
-    if (!IsTitleKey(key)) throw ApiError::BadRequest("a title-data key is 1 to 64 letters, digits, '-' or '_'");
+    if (!IsTitleKey(key))
+        throw ApiError::BadRequest("a title-data key is 1 to 64 letters, digits, '-' or '_'");
     if (value.size() > kMaxTitleValueBytes || !Utf8Length(value)) {
         throw ApiError::BadRequest("a title-data value is UTF-8 text of at most 1 MiB");
     }
@@ -199,11 +210,12 @@ std::shared_ptr<const std::string> Content::QuestionPage(int64_t limit, int64_t 
     const auto link = [limit](int64_t n) {
         return "public/questions?limit=" + std::to_string(limit) + "&page=" + std::to_string(n);
     };
-    nlohmann::json head = {{"total", total},
-                           {"totalPages", totalPages},
-                           {"currentPage", page},
-                           {"nextPage", page < totalPages ? link(page + 1) : ""},
-                           {"prevPage", page > 1 && totalPages > 0 ? link(std::min(page - 1, totalPages)) : ""}};
+    nlohmann::json head = {
+        {"total", total},
+        {"totalPages", totalPages},
+        {"currentPage", page},
+        {"nextPage", page < totalPages ? link(page + 1) : ""},
+        {"prevPage", page > 1 && totalPages > 0 ? link(std::min(page - 1, totalPages)) : ""}};
     std::string text = head.dump();
     text.pop_back();  // reopen the object to append the pre-serialised records
     text += ",\"questions\":[";
@@ -213,18 +225,24 @@ std::shared_ptr<const std::string> Content::QuestionPage(int64_t limit, int64_t 
         text += snapshot->questions[static_cast<size_t>(i)];
     }
     text += "]}";
-    if (snapshot->pages.size() > kMaxCachedPages) {
+    // Every limit has its own set of pages, so the cache is bounded by size as well as by count.
+    if (snapshot->pages.size() > kMaxCachedPages || snapshot->pageBytes + text.size() > kMaxCachedPageBytes) {
         auto keep = std::make_pair(limit, page);
         snapshot->pages.clear();
+        snapshot->pageBytes = 0;
+        snapshot->pageBytes += text.size();
         auto& slot = snapshot->pages[keep];
         slot = std::make_shared<const std::string>(std::move(text));
         return slot;
     }
+    snapshot->pageBytes += text.size();
     cached = std::make_shared<const std::string>(std::move(text));
     return cached;
 }
 
-size_t Content::QuestionCount() { return Current()->questions.size(); }
+size_t Content::QuestionCount() {
+    return Current()->questions.size();
+}
 
 void Content::ImportInto(Transaction& tx, const std::vector<nlohmann::json>& records) {
     std::set<std::string> seen;
@@ -272,9 +290,10 @@ std::string Content::SeedFromAssets(const std::string& assetsDir) {
             if (!IsTitleKey(key)) continue;
             std::string value = ReadFile(entry.path());
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-            keys += static_cast<size_t>(tx->Execute(
-                "INSERT INTO title_data (key, value, updated_ms) VALUES (?, ?, ?) ON CONFLICT(key) DO NOTHING",
-                {key, value, now_()}));
+            keys +=
+                static_cast<size_t>(tx->Execute("INSERT INTO title_data (key, value, updated_ms) VALUES (?, "
+                                                "?, ?) ON CONFLICT(key) DO NOTHING",
+                                                {key, value, now_()}));
         }
     }
     const fs::path questionDir = fs::path(assetsDir) / "questions";
@@ -301,7 +320,8 @@ std::string Content::SeedFromAssets(const std::string& assetsDir) {
         std::lock_guard lock(mutex_);
         snapshot_.reset();
     }
-    return "seeded " + std::to_string(keys) + " title-data keys and " + std::to_string(questions) + " questions";
+    return "seeded " + std::to_string(keys) + " title-data keys and " + std::to_string(questions) +
+           " questions";
 }
 
 }  // namespace server

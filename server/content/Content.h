@@ -21,7 +21,7 @@ namespace server {
 using TitleDataMap = std::map<std::string, std::string>;
 
 class Content {
-public:
+  public:
     static constexpr int64_t kRevisionCheckMs = 100;
     static constexpr int64_t kMaxPageLimit = 10000;
     static constexpr const char* kBaseUrlPlaceholder = "{{BASE_URL}}";
@@ -49,7 +49,7 @@ public:
     // question bank when it is empty. Answers a line saying what was added.
     std::string SeedFromAssets(const std::string& assetsDir);
 
-private:
+  private:
     struct Snapshot;
     [[nodiscard]] std::shared_ptr<Snapshot> Current();
     std::shared_ptr<Snapshot> Load(Transaction& tx, int64_t revision);

@@ -1,7 +1,7 @@
 #pragma once
 // GET "/pictures/NAME.png" (and "/pictures/FOLDER/NAME.png"): the pictures the content links to,
-// PNGs from the rendered pictures folder, SVGs from the assets' pictures folder. Names are letters, digits, '-' and '_' only, so no request
-// reaches outside that folder.
+// PNGs from the rendered pictures folder, SVGs from the assets' pictures folder. Names are letters, digits,
+// '-' and '_' only, so no request reaches outside that folder.
 #include <string>
 
 namespace server {

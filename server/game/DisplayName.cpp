@@ -23,7 +23,8 @@ std::vector<CodePoint> Decode(const std::string& text) {
         const auto c = static_cast<unsigned char>(text[i]);
         const size_t size = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
         uint32_t value = size == 1 ? c : size == 2 ? (c & 0x1F) : size == 3 ? (c & 0x0F) : (c & 0x07);
-        for (size_t k = 1; k < size; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (size_t k = 1; k < size; ++k)
+            value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out.push_back({value, i, size});
         i += size;
     }
@@ -36,7 +37,9 @@ bool IsSpace(uint32_t c) {
            c == 0x3000 || c == 0xFEFF;
 }
 
-bool IsControl(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+bool IsControl(uint32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
 
 }  // namespace
 
@@ -48,9 +51,11 @@ std::string DisplayName::Check(const std::string& name) {
     while (first < last && IsSpace(points[first].value)) ++first;
     while (last > first && IsSpace(points[last - 1].value)) --last;
     if (first == last) throw ApiError::BadRequest("the display name is empty");
-    if (last - first > kMaxLength) throw ApiError::BadRequest("the display name is longer than 25 characters");
+    if (last - first > kMaxLength)
+        throw ApiError::BadRequest("the display name is longer than 25 characters");
     for (size_t i = first; i < last; ++i) {
-        if (IsControl(points[i].value)) throw ApiError::BadRequest("the display name holds a control character");
+        if (IsControl(points[i].value))
+            throw ApiError::BadRequest("the display name holds a control character");
     }
     const size_t begin = points[first].offset;
     const size_t end = points[last - 1].offset + points[last - 1].size;

@@ -6,7 +6,7 @@
 namespace server {
 
 class DisplayName {
-public:
+  public:
     static constexpr size_t kMaxLength = 25;
     // Answers the trimmed name; throws ApiError 400 when the name breaks the rule.
     [[nodiscard]] static std::string Check(const std::string& name);

@@ -18,12 +18,12 @@ namespace server {
 class ServerContext;
 
 struct FunctionCall {
-    int64_t playerId;              // the players table's row id
-    const std::string& publicId;   // the player id clients see
-    const nlohmann::json& args;    // always an object ({} when none was sent)
-    Transaction& tx;               // the call's write transaction
-    ServerContext& server;         // content, clock, other services
-    int64_t nowMillis;             // the server's UTC time of this call
+    int64_t playerId;             // the players table's row id
+    const std::string& publicId;  // the player id clients see
+    const nlohmann::json& args;   // always an object ({} when none was sent)
+    Transaction& tx;              // the call's write transaction
+    ServerContext& server;        // content, clock, other services
+    int64_t nowMillis;            // the server's UTC time of this call
     // Run in order once the transaction has committed (in-memory state that must show committed
     // data only, such as the leaderboards).
     std::vector<std::function<void()>> afterCommit{};
@@ -40,13 +40,13 @@ struct ServerFunction {
 };
 
 class FunctionRegistry {
-public:
+  public:
     // Registering a name twice is a programmer's mistake: it throws std::logic_error.
     void Register(ServerFunction function);
     [[nodiscard]] const ServerFunction* Find(const std::string& name) const;
     [[nodiscard]] std::vector<std::string> Names() const;
 
-private:
+  private:
     std::map<std::string, ServerFunction, std::less<>> functions_;
 };
 

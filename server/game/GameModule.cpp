@@ -17,7 +17,9 @@
 
 namespace server {
 
-std::vector<Migration> GameModule::Migrations() const { return CoreMigrations(); }
+std::vector<Migration> GameModule::Migrations() const {
+    return CoreMigrations();
+}
 
 void GameModule::Seed(ServerContext& context) {
     if (context.assetsDir().empty()) return;

@@ -7,7 +7,7 @@
 namespace server {
 
 class GameModule final : public ServerModule {
-public:
+  public:
     [[nodiscard]] std::string Name() const override { return "game"; }
     [[nodiscard]] std::vector<Migration> Migrations() const override;
     void Seed(ServerContext& context) override;

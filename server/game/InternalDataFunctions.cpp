@@ -22,8 +22,8 @@ bool ClientMayWrite(const std::string& key) {
 
 nlohmann::json GetUserInternalData(FunctionCall& call) {
     nlohmann::json data = nlohmann::json::object();
-    for (const auto& row : call.tx.Query("SELECT key, value, updated_ms FROM internal_data WHERE player_id = ?",
-                                         {call.playerId})) {
+    for (const auto& row : call.tx.Query(
+             "SELECT key, value, updated_ms FROM internal_data WHERE player_id = ?", {call.playerId})) {
         data[row.Text(0)] = {{"Value", row.Text(1)}, {"LastUpdated", row.Int(2)}};
     }
     return data;
@@ -32,7 +32,8 @@ nlohmann::json GetUserInternalData(FunctionCall& call) {
 nlohmann::json UpdateInternalData(FunctionCall& call) {
     JsonInput in(call.args, "functionParameter");
     const std::string key = in.String("idKey", 64, 1);
-    if (!ClientMayWrite(key)) throw ApiError::BadRequest("internal-data key \"" + key + "\" is not writable by the client");
+    if (!ClientMayWrite(key))
+        throw ApiError::BadRequest("internal-data key \"" + key + "\" is not writable by the client");
     const auto it = call.args.find("idValue");
     std::string value;
     if (it == call.args.end() || it->is_null()) {
@@ -47,7 +48,8 @@ nlohmann::json UpdateInternalData(FunctionCall& call) {
         "INSERT INTO internal_data (player_id, key, value, updated_ms) VALUES (?, ?, ?, ?) "
         "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
         {call.playerId, key, value, call.nowMillis});
-    for (auto& hook : call.server.hooks().internalDataWritten) hook(call.tx, call.playerId, key, value, call.nowMillis);
+    for (auto& hook : call.server.hooks().internalDataWritten)
+        hook(call.tx, call.playerId, key, value, call.nowMillis);
     return nullptr;
 }
 

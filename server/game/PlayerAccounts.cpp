@@ -9,7 +9,8 @@ namespace server {
 std::optional<Player> PlayerAccounts::FindByIdentity(Transaction& tx, const std::string& kind,
                                                      const std::string& externalId) {
     auto row = tx.QueryOne(
-        "SELECT p.id, p.public_id, p.display_name, p.avatar_url FROM identities i JOIN players p ON p.id = i.player_id "
+        "SELECT p.id, p.public_id, p.display_name, p.avatar_url FROM identities i JOIN players p ON p.id = "
+        "i.player_id "
         "WHERE i.kind = ? AND i.external_id = ?",
         {kind, externalId});
     if (!row) return std::nullopt;
@@ -17,7 +18,8 @@ std::optional<Player> PlayerAccounts::FindByIdentity(Transaction& tx, const std:
 }
 
 Player PlayerAccounts::Get(Transaction& tx, int64_t playerId) {
-    auto row = tx.QueryOne("SELECT id, public_id, display_name, avatar_url FROM players WHERE id = ?", {playerId});
+    auto row =
+        tx.QueryOne("SELECT id, public_id, display_name, avatar_url FROM players WHERE id = ?", {playerId});
     if (!row) throw StoreError("player " + std::to_string(playerId) + " is gone");
     return Player{row->Int(0), row->Text(1), row->Text(2), row->Text(3)};
 }
@@ -44,7 +46,8 @@ void PlayerAccounts::TakeOverIdentity(Transaction& tx, const std::string& kind, 
 }
 
 nlohmann::json PlayerAccounts::ProfileJson(const Player& player) {
-    return {{"PlayerId", player.publicId}, {"DisplayName", player.displayName}, {"AvatarUrl", player.avatarUrl}};
+    return {
+        {"PlayerId", player.publicId}, {"DisplayName", player.displayName}, {"AvatarUrl", player.avatarUrl}};
 }
 
 }  // namespace server

@@ -28,13 +28,13 @@ inline constexpr const char* kApple = "Apple";
 }  // namespace identity
 
 class PlayerAccounts {
-public:
+  public:
     [[nodiscard]] static std::optional<Player> FindByIdentity(Transaction& tx, const std::string& kind,
                                                               const std::string& externalId);
     [[nodiscard]] static Player Get(Transaction& tx, int64_t playerId);
     [[nodiscard]] static Player Create(Transaction& tx, int64_t nowMs);
-    static void AddIdentity(Transaction& tx, const std::string& kind, const std::string& externalId, int64_t playerId,
-                            int64_t nowMs);
+    static void AddIdentity(Transaction& tx, const std::string& kind, const std::string& externalId,
+                            int64_t playerId, int64_t nowMs);
     // Moves an identity to the player, dropping the player's former identity of the same kind
     // (one game-services or Apple account per player).
     static void TakeOverIdentity(Transaction& tx, const std::string& kind, const std::string& externalId,

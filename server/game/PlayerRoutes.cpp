@@ -24,7 +24,8 @@ constexpr size_t kMaxPushMessage = 200;
 
 bool IsIconName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
 }
 
@@ -54,7 +55,8 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
     http.Post("/game/FetchPlayerProfile", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Read);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
-        return nlohmann::json{{"profile", PlayerAccounts::ProfileJson(PlayerAccounts::Get(*tx, session.playerId))}};
+        return nlohmann::json{
+            {"profile", PlayerAccounts::ProfileJson(PlayerAccounts::Get(*tx, session.playerId))}};
     });
     http.Post("/game/SetDisplayName", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Write);
@@ -70,7 +72,8 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
         JsonInput in(req.body);
         const std::string avatar = in.String("avatarUrl", kMaxAvatarName, 1);
-        if (!IsIconName(avatar)) throw ApiError::BadRequest("an avatar is a built-in icon name: letters, digits, '-', '_'");
+        if (!IsIconName(avatar))
+            throw ApiError::BadRequest("an avatar is a built-in icon name: letters, digits, '-', '_'");
         tx->Execute("UPDATE players SET avatar_url = ? WHERE id = ?", {avatar, session.playerId});
         tx->Commit();
         return nlohmann::json::object();
@@ -85,7 +88,8 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         JsonInput in(req.body);
         const auto& data = in.Object("data");
         if (data.empty() || data.size() > kMaxPlayerDataKeys) {
-            throw ApiError::BadRequest("member \"data\" holds 1 to " + std::to_string(kMaxPlayerDataKeys) + " keys");
+            throw ApiError::BadRequest("member \"data\" holds 1 to " + std::to_string(kMaxPlayerDataKeys) +
+                                       " keys");
         }
         JsonInput values(data, "data");
         for (const auto& [key, value] : data.items()) {
@@ -98,7 +102,8 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         for (const auto& [key, value] : data.items()) {
             tx->Execute(
                 "INSERT INTO player_data (player_id, key, value, updated_ms) VALUES (?, ?, ?, ?) "
-                "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
+                "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated_ms = "
+                "excluded.updated_ms",
                 {session.playerId, key, value.get<std::string>(), ctx.NowMillis()});
         }
         tx->Commit();
@@ -116,7 +121,8 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         const std::string token = in.String("token", kMaxPushToken, 1);
         const std::string message = in.OptionalString("confirmationMessage", kMaxPushMessage).value_or("");
         tx->Execute(
-            "INSERT INTO push_registrations (player_id, token, confirmation_message, updated_ms) VALUES (?, ?, ?, ?) "
+            "INSERT INTO push_registrations (player_id, token, confirmation_message, updated_ms) VALUES (?, "
+            "?, ?, ?) "
             "ON CONFLICT(player_id) DO UPDATE SET token = excluded.token, "
             "confirmation_message = excluded.confirmation_message, updated_ms = excluded.updated_ms",
             {session.playerId, token, message, ctx.NowMillis()});

@@ -16,7 +16,8 @@ bool IsToken(const std::string& token) {
 }
 }  // namespace
 
-Sessions::Sessions(Store& store, std::function<int64_t()> nowMillis) : store_(store), now_(std::move(nowMillis)) {}
+Sessions::Sessions(Store& store, std::function<int64_t()> nowMillis)
+    : store_(store), now_(std::move(nowMillis)) {}
 
 std::string Sessions::Create(Transaction& tx, int64_t playerId) {
     const int64_t now = now_();

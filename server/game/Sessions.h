@@ -17,7 +17,7 @@ struct Session {
 };
 
 class Sessions {
-public:
+  public:
     static constexpr const char* kHeader = "X-Session-Token";
     static constexpr int64_t kLifetimeMs = 30LL * 24 * 3600 * 1000;
 
@@ -31,7 +31,7 @@ public:
     // The same check inside the caller's transaction.
     [[nodiscard]] Session Require(Transaction& tx, const std::string& token);
 
-private:
+  private:
     Store& store_;
     std::function<int64_t()> now_;
 };

@@ -21,7 +21,8 @@ constexpr size_t kMaxCredentialLength = 8192;
 std::string ReadId(const JsonInput& in, const char* name) {
     std::string id = in.String(name, kMaxIdLength, 1);
     for (unsigned char c : id) {
-        if (c < 0x20 || c == 0x7F) throw ApiError::BadRequest(std::string("member \"") + name + "\" holds a control character");
+        if (c < 0x20 || c == 0x7F)
+            throw ApiError::BadRequest(std::string("member \"") + name + "\" holds a control character");
     }
     return id;
 }
@@ -36,7 +37,9 @@ struct IdentityRoute {
     bool withProfile = false;  // the game-services sign-in answers the profile
 };
 
-std::string DeviceOrCustom(const JsonInput& in, const char* member) { return ReadId(in, member); }
+std::string DeviceOrCustom(const JsonInput& in, const char* member) {
+    return ReadId(in, member);
+}
 
 std::string RedeemCode(ServerContext& context, const JsonInput& in) {
     const std::string code = in.String("serverAuthCode", kMaxCredentialLength, 1);
@@ -68,9 +71,11 @@ void SignIn(ServerContext& context, HttpServer& http, const std::string& path, I
             PlayerAccounts::AddIdentity(*tx, route.kind, externalId, player->id, now);
         }
         const std::string token = context.sessions().Create(*tx, player->id);
-        context.RecordEvent(*tx, player->id, "player_logged_in", {{"method", route.kind}, {"newlyCreated", created}});
+        context.RecordEvent(*tx, player->id, "player_logged_in",
+                            {{"method", route.kind}, {"newlyCreated", created}});
         tx->Commit();
-        nlohmann::json reply = {{"sessionToken", token}, {"playerId", player->publicId}, {"newlyCreated", created}};
+        nlohmann::json reply = {
+            {"sessionToken", token}, {"playerId", player->publicId}, {"newlyCreated", created}};
         if (route.withProfile) reply["profile"] = PlayerAccounts::ProfileJson(*player);
         return reply;
     });
@@ -104,10 +109,12 @@ void LinkAccount(ServerContext& context, HttpServer& http, const std::string& pa
         const Session session = context.sessions().Require(*tx, req.Header(Sessions::kHeader));
         auto owner = PlayerAccounts::FindByIdentity(*tx, route.kind, externalId);
         if (owner && owner->id != session.playerId && !force) {
-            throw ApiError::Conflict("LinkedToOtherAccount", "this account is linked to another player; link with forceLink");
+            throw ApiError::Conflict("LinkedToOtherAccount",
+                                     "this account is linked to another player; link with forceLink");
         }
         if (!owner || owner->id != session.playerId) {
-            PlayerAccounts::TakeOverIdentity(*tx, route.kind, externalId, session.playerId, context.NowMillis());
+            PlayerAccounts::TakeOverIdentity(*tx, route.kind, externalId, session.playerId,
+                                             context.NowMillis());
         }
         tx->Commit();
         return nlohmann::json::object();

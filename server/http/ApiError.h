@@ -8,7 +8,7 @@
 namespace server {
 
 class ApiError : public std::runtime_error {
-public:
+  public:
     ApiError(int status, std::string code, const std::string& message)
         : std::runtime_error(message), status_(status), code_(std::move(code)) {}
 
@@ -17,10 +17,14 @@ public:
 
     static ApiError BadRequest(const std::string& message) { return {400, "InvalidArgument", message}; }
     static ApiError Unauthorized(const std::string& message) { return {401, "Unauthorized", message}; }
-    static ApiError NotFound(std::string code, const std::string& message) { return {404, std::move(code), message}; }
-    static ApiError Conflict(std::string code, const std::string& message) { return {409, std::move(code), message}; }
+    static ApiError NotFound(std::string code, const std::string& message) {
+        return {404, std::move(code), message};
+    }
+    static ApiError Conflict(std::string code, const std::string& message) {
+        return {409, std::move(code), message};
+    }
 
-private:
+  private:
     int status_;
     std::string code_;
 };

@@ -18,13 +18,20 @@ constexpr int kMaxDepth = 32;
 
 const char* DefaultCode(int status) {
     switch (status) {
-        case 400: return "InvalidArgument";
-        case 401: return "Unauthorized";
-        case 404: return "NotFound";
-        case 405: return "MethodNotAllowed";
-        case 413: return "PayloadTooLarge";
-        case 414: return "UriTooLong";
-        default: return status >= 500 ? "InternalError" : "RequestRefused";
+        case 400:
+            return "InvalidArgument";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "NotFound";
+        case 405:
+            return "MethodNotAllowed";
+        case 413:
+            return "PayloadTooLarge";
+        case 414:
+            return "UriTooLong";
+        default:
+            return status >= 500 ? "InternalError" : "RequestRefused";
     }
 }
 
@@ -36,8 +43,10 @@ bool NestedTooDeep(const std::string& body, int maxDepth) {
     for (size_t i = 0; i < body.size(); ++i) {
         const char c = body[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -51,16 +60,25 @@ bool NestedTooDeep(const std::string& body, int maxDepth) {
 
 std::string DefaultMessage(int status) {
     switch (status) {
-        case 404: return "no such endpoint";
-        case 413: return "the body is larger than the server accepts";
-        default: return "request refused with status " + std::to_string(status);
+        case 404:
+            return "no such endpoint";
+        case 413:
+            return "the body is larger than the server accepts";
+        default:
+            return "request refused with status " + std::to_string(status);
     }
 }
 }  // namespace
 
-std::string JsonRequest::Header(const std::string& name) const { return http.get_header_value(name); }
-bool JsonRequest::HasParam(const std::string& name) const { return http.has_param(name); }
-std::string JsonRequest::Param(const std::string& name) const { return http.get_param_value(name); }
+std::string JsonRequest::Header(const std::string& name) const {
+    return http.get_header_value(name);
+}
+bool JsonRequest::HasParam(const std::string& name) const {
+    return http.has_param(name);
+}
+std::string JsonRequest::Param(const std::string& name) const {
+    return http.get_param_value(name);
+}
 
 void WriteError(httplib::Response& res, int status, const std::string& code, const std::string& message) {
     res.status = status;
@@ -90,7 +108,9 @@ HttpServer::HttpServer(HttpServerOptions options)
     });
 }
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+    Stop();
+}
 
 void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const JsonHandler& handler) const {
     try {
@@ -99,7 +119,8 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
         if (reply.serialised) {
             res.set_content(*reply.serialised, kJsonType);
         } else {
-            res.set_content(reply.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJsonType);
+            res.set_content(reply.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                            kJsonType);
         }
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
@@ -113,29 +134,35 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
 }
 
 void HttpServer::Post(const std::string& path, JsonHandler handler) {
-    http_->Post(path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        nlohmann::json body = nlohmann::json::object();
-        if (!req.body.empty()) {
-            if (NestedTooDeep(req.body, kMaxDepth)) {
-                return WriteError(res, 400, "InvalidArgument", "the body is nested too deeply");
-            }
-            body = nlohmann::json::parse(req.body, nullptr, false);
-            if (body.is_discarded()) return WriteError(res, 400, "InvalidJson", "the body is not valid JSON");
-            if (!body.is_object()) return WriteError(res, 400, "InvalidArgument", "the body must be a JSON object");
-        }
-        JsonRequest request{req, std::move(body)};
-        Answer(request, res, handler);
-    });
+    http_->Post(path,
+                [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    nlohmann::json body = nlohmann::json::object();
+                    if (!req.body.empty()) {
+                        if (NestedTooDeep(req.body, kMaxDepth)) {
+                            return WriteError(res, 400, "InvalidArgument", "the body is nested too deeply");
+                        }
+                        body = nlohmann::json::parse(req.body, nullptr, false);
+                        if (body.is_discarded())
+                            return WriteError(res, 400, "InvalidJson", "the body is not valid JSON");
+                        if (!body.is_object())
+                            return WriteError(res, 400, "InvalidArgument", "the body must be a JSON object");
+                    }
+                    JsonRequest request{req, std::move(body)};
+                    Answer(request, res, handler);
+                });
 }
 
 void HttpServer::Get(const std::string& path, JsonHandler handler) {
-    http_->Get(path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        JsonRequest request{req, nlohmann::json::object()};
-        Answer(request, res, handler);
-    });
+    http_->Get(path,
+               [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                   JsonRequest request{req, nlohmann::json::object()};
+                   Answer(request, res, handler);
+               });
 }
 
-void HttpServer::GetRaw(const std::string& pattern, RawHandler handler) { http_->Get(pattern, std::move(handler)); }
+void HttpServer::GetRaw(const std::string& pattern, RawHandler handler) {
+    http_->Get(pattern, std::move(handler));
+}
 
 void HttpServer::Mount(const std::string& prefix, const std::string& dir) {
     if (!dir.empty()) (void)http_->set_mount_point(prefix, dir);
@@ -159,7 +186,9 @@ void HttpServer::StartThread() {
     while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void HttpServer::Run() { http_->listen_after_bind(); }
+void HttpServer::Run() {
+    http_->listen_after_bind();
+}
 
 void HttpServer::Stop() {
     if (stopped_.exchange(true)) return;

@@ -20,11 +20,13 @@ namespace server {
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0: any free port
+    int port = 0;      // 0: any free port
     int threads = 64;  // each keep-alive connection holds a worker while it is open
     size_t maxBodyBytes = 1 << 20;
     size_t keepAliveMaxRequests = 1000000;
-    int keepAliveSeconds = 5;
+    // Stop waits for idle keep-alive connections to reach this time-out; the load of a busy
+    // connection never meets it.
+    int keepAliveSeconds = 2;
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page).
@@ -46,7 +48,7 @@ struct JsonRequest {
 };
 
 class HttpServer {
-public:
+  public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
     using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
@@ -78,7 +80,7 @@ public:
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] const HttpServerOptions& options() const { return options_; }
 
-private:
+  private:
     void Answer(JsonRequest& request, httplib::Response& res, const JsonHandler& handler) const;
 
     HttpServerOptions options_;

@@ -56,7 +56,9 @@ const nlohmann::json* JsonInput::Find(std::string_view name) const {
     return &*it;
 }
 
-bool JsonInput::Has(std::string_view name) const { return Find(name) != nullptr; }
+bool JsonInput::Has(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 std::string JsonInput::String(std::string_view name, size_t maxLength, size_t minLength) const {
     auto value = OptionalString(name, maxLength);
@@ -81,7 +83,8 @@ std::optional<std::string> JsonInput::OptionalString(std::string_view name, size
 bool JsonInput::Bool(std::string_view name, bool fallback) const {
     const auto* v = Find(name);
     if (!v) return fallback;
-    if (!v->is_boolean()) throw ApiError::BadRequest("member \"" + std::string(name) + "\" must be true or false");
+    if (!v->is_boolean())
+        throw ApiError::BadRequest("member \"" + std::string(name) + "\" must be true or false");
     return v->get<bool>();
 }
 
@@ -103,7 +106,8 @@ std::optional<int64_t> JsonInput::OptionalInt(std::string_view name, int64_t min
     } else {
         throw ApiError::BadRequest("member \"" + std::string(name) + "\" must be an integer");
     }
-    if (n < min || n > max) throw ApiError::BadRequest("member \"" + std::string(name) + "\" is out of range");
+    if (n < min || n > max)
+        throw ApiError::BadRequest("member \"" + std::string(name) + "\" is out of range");
     return n;
 }
 
@@ -141,7 +145,8 @@ const nlohmann::json& JsonInput::Array(std::string_view name, size_t maxSize) co
     const auto* v = Find(name);
     if (!v) throw ApiError::BadRequest("missing member \"" + std::string(name) + "\"");
     if (!v->is_array()) throw ApiError::BadRequest("member \"" + std::string(name) + "\" must be an array");
-    if (v->size() > maxSize) throw ApiError::BadRequest("member \"" + std::string(name) + "\" has too many entries");
+    if (v->size() > maxSize)
+        throw ApiError::BadRequest("member \"" + std::string(name) + "\" has too many entries");
     return *v;
 }
 

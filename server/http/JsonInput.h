@@ -12,7 +12,7 @@
 namespace server {
 
 class JsonInput {
-public:
+  public:
     // `value` must be an object; throws ApiError 400 otherwise. `value` must outlive the reader.
     explicit JsonInput(const nlohmann::json& value, std::string_view what = "body");
 
@@ -30,7 +30,7 @@ public:
 
     [[nodiscard]] const nlohmann::json& json() const { return value_; }
 
-private:
+  private:
     [[nodiscard]] const nlohmann::json* Find(std::string_view name) const;
     const nlohmann::json& value_;
     std::string what_;

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Secrets.h"
+#include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
-#include "server/http/ApiError.h"
 
 namespace server {
 
@@ -16,8 +16,8 @@ constexpr const char* kIssuer = "trivia-sign-in-simulator";
 bool IsAccountId(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_' || c == '.';
         if (!ok) return false;
     }
     return true;
@@ -26,7 +26,8 @@ bool IsAccountId(const std::string& id) {
 std::string RequireAccountId(const JsonInput& in, const char* name) {
     std::string id = in.String(name, 128, 1);
     if (!IsAccountId(id)) {
-        throw ApiError::BadRequest(std::string("member \"") + name + "\" holds letters, digits, '.', '-' or '_' only");
+        throw ApiError::BadRequest(std::string("member \"") + name +
+                                   "\" holds letters, digits, '.', '-' or '_' only");
     }
     return id;
 }
@@ -51,7 +52,8 @@ std::string SignInSimulator::IssueServerAuthCode(const GameServicesAccount& acco
     code += Secrets::RandomHex(24);
     const int64_t now = now_();
     std::lock_guard lock(mutex_);
-    if (codes_.size() >= kMaxPendingCodes) std::erase_if(codes_, [now](auto& e) { return e.second.expiresMs <= now; });
+    if (codes_.size() >= kMaxPendingCodes)
+        std::erase_if(codes_, [now](auto& e) { return e.second.expiresMs <= now; });
     if (codes_.size() >= kMaxPendingCodes) codes_.erase(codes_.begin());
     codes_[Secrets::Sha256Hex(code)] = {account, now + kCodeLifetimeMs};
     return code;
@@ -70,8 +72,12 @@ std::optional<GameServicesAccount> SignInSimulator::RedeemServerAuthCode(const s
 AppleGrant SignInSimulator::IssueAppleToken(const std::string& user, const std::string& nonce,
                                             const std::string& email) {
     const int64_t now = now_();
-    const nlohmann::json claims = {{"iss", kIssuer}, {"aud", "trivia"},   {"sub", user},
-                                   {"nonce", nonce}, {"email", email},    {"iat", now / 1000},
+    const nlohmann::json claims = {{"iss", kIssuer},
+                                   {"aud", "trivia"},
+                                   {"sub", user},
+                                   {"nonce", nonce},
+                                   {"email", email},
+                                   {"iat", now / 1000},
                                    {"exp", (now + kTokenLifetimeMs) / 1000}};
     const std::string payload = Secrets::Base64UrlEncode(claims.dump());
     const std::string signature = Secrets::Base64UrlEncode(Secrets::HmacSha256(key_, payload));
@@ -95,7 +101,8 @@ std::optional<AppleIdentity> SignInSimulator::VerifyAppleToken(const std::string
     const auto claims = nlohmann::json::parse(text, nullptr, false);
     if (!claims.is_object() || claims.value("iss", "") != kIssuer) return std::nullopt;
     const auto exp = claims.find("exp");
-    if (exp == claims.end() || !exp->is_number_integer() || exp->get<int64_t>() * 1000 <= now_()) return std::nullopt;
+    if (exp == claims.end() || !exp->is_number_integer() || exp->get<int64_t>() * 1000 <= now_())
+        return std::nullopt;
     return AppleIdentity{claims.value("sub", ""), claims.value("email", "")};
 }
 
@@ -103,11 +110,13 @@ void SignInSimulator::Register(HttpServer& http) {
     http.Post("/simulator/game-services/authenticate", [](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const std::string accountId = RequireAccountId(in, "accountId");
-        return nlohmann::json{{"accountId", accountId}, {"displayName", in.OptionalString("displayName", 25).value_or("")}};
+        return nlohmann::json{{"accountId", accountId},
+                              {"displayName", in.OptionalString("displayName", 25).value_or("")}};
     });
     http.Post("/simulator/game-services/server-auth-code", [this](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
-        GameServicesAccount account{RequireAccountId(in, "accountId"), in.OptionalString("displayName", 25).value_or("")};
+        GameServicesAccount account{RequireAccountId(in, "accountId"),
+                                    in.OptionalString("displayName", 25).value_or("")};
         const std::string code = IssueServerAuthCode(account);
         return nlohmann::json{{"serverAuthCode", code}, {"accountId", account.accountId}};
     });

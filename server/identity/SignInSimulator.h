@@ -34,7 +34,7 @@ struct AppleIdentity {
 };
 
 class SignInSimulator {
-public:
+  public:
     static constexpr int64_t kCodeLifetimeMs = 5 * 60 * 1000;
     static constexpr int64_t kTokenLifetimeMs = 10 * 60 * 1000;
 
@@ -52,7 +52,7 @@ public:
     // The "/simulator/..." routes (docs/protocol.md).
     void Register(HttpServer& http);
 
-private:
+  private:
     std::function<int64_t()> now_;
     std::string key_;
     mutable std::mutex mutex_;

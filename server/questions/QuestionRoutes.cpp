@@ -10,13 +10,16 @@ namespace server {
 namespace {
 // A positive decimal integer of at most nine digits, nothing else.
 int64_t PositiveParam(const JsonRequest& req, const char* name) {
-    if (!req.HasParam(name)) throw ApiError::BadRequest(std::string("missing query parameter \"") + name + "\"");
+    if (!req.HasParam(name))
+        throw ApiError::BadRequest(std::string("missing query parameter \"") + name + "\"");
     const std::string text = req.Param(name);
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
-        throw ApiError::BadRequest(std::string("query parameter \"") + name + "\" must be a positive integer");
+        throw ApiError::BadRequest(std::string("query parameter \"") + name +
+                                   "\" must be a positive integer");
     }
     const int64_t value = std::stoll(text);
-    if (value < 1) throw ApiError::BadRequest(std::string("query parameter \"") + name + "\" must be at least 1");
+    if (value < 1)
+        throw ApiError::BadRequest(std::string("query parameter \"") + name + "\" must be at least 1");
     return value;
 }
 }  // namespace

@@ -11,17 +11,19 @@ using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 using SqlParams = std::vector<SqlValue>;
 
 class SqlRow {
-public:
+  public:
     explicit SqlRow(std::vector<SqlValue> columns) : columns_(std::move(columns)) {}
 
     [[nodiscard]] size_t size() const { return columns_.size(); }
-    [[nodiscard]] bool IsNull(size_t i) const { return std::holds_alternative<std::nullptr_t>(columns_.at(i)); }
+    [[nodiscard]] bool IsNull(size_t i) const {
+        return std::holds_alternative<std::nullptr_t>(columns_.at(i));
+    }
     // Conversions are lenient the way SQLite's are: NULL reads as 0 or empty text.
     [[nodiscard]] int64_t Int(size_t i) const;
     [[nodiscard]] double Real(size_t i) const;
     [[nodiscard]] std::string Text(size_t i) const;
 
-private:
+  private:
     std::vector<SqlValue> columns_;
 };
 

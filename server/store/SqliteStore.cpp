@@ -8,7 +8,7 @@
 namespace server {
 
 class SqliteConnection {
-public:
+  public:
     explicit SqliteConnection(const std::string& path) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -43,8 +43,8 @@ public:
         auto it = statements_.find(std::string(sql));
         if (it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr) != SQLITE_OK) {
             throw StoreError(std::string("prepare failed: ") + sqlite3_errmsg(db_));
         }
         statements_.emplace(std::string(sql), stmt);
@@ -53,7 +53,7 @@ public:
 
     sqlite3* db() { return db_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
@@ -84,9 +84,12 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params) {
 
 SqlValue Column(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(stmt, i));
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-        case SQLITE_NULL: return nullptr;
+        case SQLITE_INTEGER:
+            return static_cast<int64_t>(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL:
+            return nullptr;
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
@@ -106,7 +109,7 @@ struct StatementScope {
 }  // namespace
 
 class SqliteTransaction final : public Transaction {
-public:
+  public:
     SqliteTransaction(SqliteStore& store, SqliteConnection* connection, TxMode mode,
                       std::unique_lock<std::mutex> writer = {})
         : store_(store), connection_(connection), writer_(std::move(writer)) {
@@ -135,7 +138,8 @@ public:
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(connection_->db()));
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(connection_->db()));
         return sqlite3_changes64(connection_->db());
     }
 
@@ -152,7 +156,8 @@ public:
             for (int i = 0; i < columns; ++i) row.push_back(Column(stmt, i));
             rows.emplace_back(std::move(row));
         }
-        if (rc != SQLITE_DONE) throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));
         return rows;
     }
 
@@ -166,7 +171,7 @@ public:
     // Runs a migration's statements; they are constants of the program, never input.
     void ExecScript(const std::string& sql) { connection_->Exec(sql); }
 
-private:
+  private:
     SqliteStore& store_;
     SqliteConnection* connection_;
     // Held from BEGIN IMMEDIATE until the connection is back in the pool; released last.
@@ -241,11 +246,13 @@ void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
         try {
             tx->ExecScript(m->sql);
         } catch (const StoreError& e) {
-            throw StoreError("migration " + std::to_string(m->version) + " (" + m->name + ") failed: " + e.what());
+            throw StoreError("migration " + std::to_string(m->version) + " (" + m->name +
+                             ") failed: " + e.what());
         }
-        tx->Execute("INSERT INTO schema_migrations (version, name, applied_ms) VALUES (?, ?, "
-                    "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))",
-                    {static_cast<int64_t>(m->version), m->name});
+        tx->Execute(
+            "INSERT INTO schema_migrations (version, name, applied_ms) VALUES (?, ?, "
+            "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))",
+            {static_cast<int64_t>(m->version), m->name});
         tx->Commit();
     }
 }

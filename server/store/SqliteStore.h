@@ -16,7 +16,7 @@ namespace server {
 class SqliteConnection;
 
 class SqliteStore final : public Store {
-public:
+  public:
     // Opens (creating) the file. Throws StoreError when it cannot be opened.
     explicit SqliteStore(const std::string& path, int connections = 8);
     ~SqliteStore() override;
@@ -29,7 +29,7 @@ public:
 
     [[nodiscard]] const std::string& path() const { return path_; }
 
-private:
+  private:
     friend class SqliteTransaction;
     SqliteConnection* Acquire();
     void Release(SqliteConnection* connection);

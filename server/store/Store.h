@@ -16,13 +16,13 @@ namespace server {
 
 // A failure of the storage engine (not of the caller's input): the HTTP layer answers 500.
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // One transaction. Destroying it without Commit rolls it back. Not shared between threads.
 class Transaction {
-public:
+  public:
     virtual ~Transaction() = default;
     // Runs a statement that returns no rows; answers the number of rows it changed.
     virtual int64_t Execute(std::string_view sql, const SqlParams& params = {}) = 0;
@@ -44,7 +44,7 @@ enum class TxMode {
 };
 
 class Store {
-public:
+  public:
     virtual ~Store() = default;
     // Blocks while every connection is in use. Throws StoreError.
     [[nodiscard]] virtual std::unique_ptr<Transaction> Begin(TxMode mode) = 0;

@@ -28,11 +28,12 @@ const nlohmann::json& Array(const nlohmann::json& reply, const char* name) {
 
 }  // namespace
 
-const nlohmann::json& BackendWire::Member(const nlohmann::json& object, const char* name, nlohmann::json::value_t type) {
+const nlohmann::json& BackendWire::Member(const nlohmann::json& object, const char* name,
+                                          nlohmann::json::value_t type) {
     if (!object.is_object()) throw std::runtime_error("the reply is not a JSON object");
     auto it = object.find(name);
-    const bool ok = it != object.end() &&
-                    (type == Type::number_integer ? it->is_number_integer() : it->type() == type);
+    const bool ok =
+        it != object.end() && (type == Type::number_integer ? it->is_number_integer() : it->type() == type);
     if (!ok) throw std::runtime_error(std::string("the reply lacks \"") + name + "\"");
     return *it;
 }
@@ -43,10 +44,14 @@ ErrorCode BackendWire::CodeOf(const std::string& serverCode, int status) {
         ErrorCode value;
     };
     static constexpr Known kCodes[] = {
-        {"InvalidArgument", ErrorCode::InvalidArgument},   {"InvalidJson", ErrorCode::InvalidArgument},
-        {"PayloadTooLarge", ErrorCode::InvalidArgument},   {"Unauthorized", ErrorCode::NotSignedIn},
-        {"AccountNotFound", ErrorCode::AccountNotFound},   {"LinkedToOtherAccount", ErrorCode::LinkedToOtherAccount},
-        {"NotEnoughCurrency", ErrorCode::NotEnoughCurrency}, {"UnknownFunction", ErrorCode::UnknownFunction},
+        {"InvalidArgument", ErrorCode::InvalidArgument},
+        {"InvalidJson", ErrorCode::InvalidArgument},
+        {"PayloadTooLarge", ErrorCode::InvalidArgument},
+        {"Unauthorized", ErrorCode::NotSignedIn},
+        {"AccountNotFound", ErrorCode::AccountNotFound},
+        {"LinkedToOtherAccount", ErrorCode::LinkedToOtherAccount},
+        {"NotEnoughCurrency", ErrorCode::NotEnoughCurrency},
+        {"UnknownFunction", ErrorCode::UnknownFunction},
     };
     for (const auto& known : kCodes) {
         if (serverCode == known.code) return known.value;
@@ -58,9 +63,15 @@ Error BackendWire::ToError(const engine::HttpResponse& response) {
     Error error;
     if (response.result == engine::HttpResult::ConnectionError) {
         switch (response.failure) {
-            case engine::HttpFailure::TimedOut: error.code = ErrorCode::TimedOut; break;
-            case engine::HttpFailure::ConnectionReset: error.code = ErrorCode::ConnectionReset; break;
-            default: error.code = ErrorCode::ConnectionFailed; break;
+            case engine::HttpFailure::TimedOut:
+                error.code = ErrorCode::TimedOut;
+                break;
+            case engine::HttpFailure::ConnectionReset:
+                error.code = ErrorCode::ConnectionReset;
+                break;
+            default:
+                error.code = ErrorCode::ConnectionFailed;
+                break;
         }
         error.message = response.error;
         return error;
@@ -71,7 +82,8 @@ Error BackendWire::ToError(const engine::HttpResponse& response) {
     if (body.is_object() && body.contains("error") && body["error"].is_object()) {
         const auto& e = body["error"];
         if (e.contains("code") && e["code"].is_string()) serverCode = e["code"].get<std::string>();
-        if (e.contains("message") && e["message"].is_string()) error.message = e["message"].get<std::string>();
+        if (e.contains("message") && e["message"].is_string())
+            error.message = e["message"].get<std::string>();
     }
     if (error.message.empty()) error.message = response.error;
     error.code = CodeOf(serverCode, response.status);
@@ -117,7 +129,8 @@ engine::DateTime BackendWire::ServerTime(const nlohmann::json& reply) {
 Inventory BackendWire::InventoryOf(const nlohmann::json& reply) {
     Inventory inventory;
     for (const auto& item : Array(reply, "Inventory")) {
-        ItemInstance instance{Text(item, "ItemId"), Text(item, "ItemInstanceId"), Text(item, "DisplayName"), {}};
+        ItemInstance instance{
+            Text(item, "ItemId"), Text(item, "ItemInstanceId"), Text(item, "DisplayName"), {}};
         auto custom = item.find("CustomData");
         if (custom != item.end() && custom->is_object()) instance.CustomData = Texts(*custom);
         inventory.Inventory.push_back(std::move(instance));
@@ -144,8 +157,9 @@ std::vector<CatalogItem> BackendWire::Catalog(const nlohmann::json& reply) {
 LeaderboardResult BackendWire::Leaderboard(const nlohmann::json& reply) {
     LeaderboardResult result;
     for (const auto& entry : Array(reply, "Leaderboard")) {
-        result.Leaderboard.push_back({Int(entry, "Position"), Int(entry, "StatValue"), Text(entry, "PlayerId"),
-                                      Text(entry, "DisplayName"), Text(entry, "AvatarUrl")});
+        result.Leaderboard.push_back({Int(entry, "Position"), Int(entry, "StatValue"),
+                                      Text(entry, "PlayerId"), Text(entry, "DisplayName"),
+                                      Text(entry, "AvatarUrl")});
     }
     result.Version = Int(reply, "Version");
     return result;

@@ -16,7 +16,7 @@
 namespace services {
 
 class BackendWire {
-public:
+  public:
     static constexpr const char* kSessionHeader = "X-Session-Token";
 
     // The failure a reply stands for: a transport failure, or the server's {"error": {...}}.

@@ -17,7 +17,9 @@ HttpGameBackend::HttpGameBackend(std::string baseUrl, engine::HttpTransport* tra
 
 HttpGameBackend::~HttpGameBackend() {
     *alive_ = false;
-    for (auto id : inFlight_) transport().Cancel(id);
+    if (inFlight_.empty()) return;
+    auto& http = transport();
+    for (auto id : inFlight_) http.Cancel(id);
 }
 
 engine::HttpTransport& HttpGameBackend::transport() const {
@@ -35,11 +37,13 @@ void HttpGameBackend::FailLater(OnError fail, Error error) {
     });
 }
 
-void HttpGameBackend::Call(const std::string& operation, json body, bool needsSession, Decoder decode, OnError fail) {
+void HttpGameBackend::Call(const std::string& operation, json body, bool needsSession, Decoder decode,
+                           OnError fail) {
     engine::HttpHeaders headers;
     if (needsSession) {
         if (token_.empty()) {
-            return FailLater(std::move(fail), Error{ErrorCode::NotSignedIn, operation + " needs a session: sign in first", 0});
+            return FailLater(std::move(fail),
+                             Error{ErrorCode::NotSignedIn, operation + " needs a session: sign in first", 0});
         }
         headers.emplace_back(BackendWire::kSessionHeader, token_);
     }
@@ -48,57 +52,63 @@ void HttpGameBackend::Call(const std::string& operation, json body, bool needsSe
                                                  std::move(headers));
     auto id = std::make_shared<engine::HttpRequestId>(0);
     const std::string sentToken = needsSession ? token_ : "";
-    *id = transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
-                                                fail = std::move(fail)](const engine::HttpResponse& response) {
-        if (!*alive) return;
-        inFlight_.erase(*id);
-        if (!response.ok()) {
-            Error error = BackendWire::ToError(response);
-            // Only the session this request carried is forgotten; a newer sign-in stays.
-            if (error.code == ErrorCode::NotSignedIn && !sentToken.empty() && sentToken == token_) SignOut();
-            if (fail) fail(error);
-            return;
-        }
-        std::function<void()> success;
-        try {
-            const auto reply = json::parse(response.body);
-            if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
-            success = decode(reply);
-        } catch (const std::exception& e) {
-            if (fail) fail(Error{ErrorCode::BadResponse, e.what(), response.status});
-            return;
-        }
-        if (success) success();
-    });
+    *id =
+        transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
+                                              fail = std::move(fail)](const engine::HttpResponse& response) {
+            if (!*alive) return;
+            inFlight_.erase(*id);
+            if (!response.ok()) {
+                Error error = BackendWire::ToError(response);
+                // Only the session this request carried is forgotten; a newer sign-in stays.
+                if (error.code == ErrorCode::NotSignedIn && !sentToken.empty() && sentToken == token_)
+                    SignOut();
+                if (fail) fail(error);
+                return;
+            }
+            std::function<void()> success;
+            try {
+                const auto reply = json::parse(response.body);
+                if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
+                success = decode(reply);
+            } catch (const std::exception& e) {
+                if (fail) fail(Error{ErrorCode::BadResponse, e.what(), response.status});
+                return;
+            }
+            if (success) success();
+        });
     inFlight_.insert(*id);
 }
 
-void HttpGameBackend::SignIn(const std::string& operation, json body, OnDone<const LoginResult&> ok, OnError fail) {
-    Call(operation, std::move(body), false,
-         [this, ok = std::move(ok)](const json& reply) -> std::function<void()> {
-             LoginResult result = BackendWire::Login(reply);
-             token_ = reply["sessionToken"].get<std::string>();
-             playerId_ = result.PlayerId;
-             return [ok, result] {
-                 if (ok) ok(result);
-             };
-         },
-         std::move(fail));
+void HttpGameBackend::SignIn(const std::string& operation, json body, OnDone<const LoginResult&> ok,
+                             OnError fail) {
+    Call(
+        operation, std::move(body), false,
+        [this, ok = std::move(ok)](const json& reply) -> std::function<void()> {
+            LoginResult result = BackendWire::Login(reply);
+            token_ = reply["sessionToken"].get<std::string>();
+            playerId_ = result.PlayerId;
+            return [ok, result] {
+                if (ok) ok(result);
+            };
+        },
+        std::move(fail));
 }
 
 void HttpGameBackend::Empty(const std::string& operation, json body, OnDone<> ok, OnError fail) {
-    Call(operation, std::move(body), true,
-         [ok = std::move(ok)](const json&) -> std::function<void()> {
-             return [ok] {
-                 if (ok) ok();
-             };
-         },
-         std::move(fail));
+    Call(
+        operation, std::move(body), true,
+        [ok = std::move(ok)](const json&) -> std::function<void()> {
+            return [ok] {
+                if (ok) ok();
+            };
+        },
+        std::move(fail));
 }
 
 // A decoder that hands `read(reply)` to `ok`.
 template <class T, class Read>
-static std::function<std::function<void()>(const json&)> Deliver(std::function<void(const T&)> ok, Read read) {
+static std::function<std::function<void()>(const json&)> Deliver(std::function<void(const T&)> ok,
+                                                                 Read read) {
     return [ok = std::move(ok), read](const json& reply) -> std::function<void()> {
         T value = read(reply);
         return [ok, value = std::move(value)] {
@@ -109,12 +119,13 @@ static std::function<std::function<void()>(const json&)> Deliver(std::function<v
 
 void HttpGameBackend::SignInWithCustomId(const std::string& customId, bool createAccount,
                                          OnDone<const LoginResult&> ok, OnError fail) {
-    SignIn("SignInWithCustomId", {{"customId", customId}, {"createAccount", createAccount}}, std::move(ok), std::move(fail));
+    SignIn("SignInWithCustomId", {{"customId", customId}, {"createAccount", createAccount}}, std::move(ok),
+           std::move(fail));
 }
 void HttpGameBackend::SignInWithAndroidDevice(const std::string& deviceId, bool createAccount,
                                               OnDone<const LoginResult&> ok, OnError fail) {
-    SignIn("SignInWithAndroidDevice", {{"deviceId", deviceId}, {"createAccount", createAccount}}, std::move(ok),
-           std::move(fail));
+    SignIn("SignInWithAndroidDevice", {{"deviceId", deviceId}, {"createAccount", createAccount}},
+           std::move(ok), std::move(fail));
 }
 void HttpGameBackend::SignInWithIosDevice(const std::string& deviceId, bool createAccount,
                                           OnDone<const LoginResult&> ok, OnError fail) {
@@ -123,13 +134,13 @@ void HttpGameBackend::SignInWithIosDevice(const std::string& deviceId, bool crea
 }
 void HttpGameBackend::SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount,
                                           OnDone<const LoginResult&> ok, OnError fail) {
-    SignIn("SignInWithPlayGames", {{"serverAuthCode", serverAuthCode}, {"createAccount", createAccount}}, std::move(ok),
-           std::move(fail));
+    SignIn("SignInWithPlayGames", {{"serverAuthCode", serverAuthCode}, {"createAccount", createAccount}},
+           std::move(ok), std::move(fail));
 }
 void HttpGameBackend::SignInWithAppleToken(const std::string& identityToken, bool createAccount,
                                            OnDone<const LoginResult&> ok, OnError fail) {
-    SignIn("SignInWithAppleToken", {{"identityToken", identityToken}, {"createAccount", createAccount}}, std::move(ok),
-           std::move(fail));
+    SignIn("SignInWithAppleToken", {{"identityToken", identityToken}, {"createAccount", createAccount}},
+           std::move(ok), std::move(fail));
 }
 
 void HttpGameBackend::LinkAndroidDevice(const std::string& deviceId, OnDone<> ok, OnError fail) {
@@ -138,11 +149,13 @@ void HttpGameBackend::LinkAndroidDevice(const std::string& deviceId, OnDone<> ok
 void HttpGameBackend::LinkIosDevice(const std::string& deviceId, OnDone<> ok, OnError fail) {
     Empty("LinkIosDevice", {{"deviceId", deviceId}}, std::move(ok), std::move(fail));
 }
-void HttpGameBackend::LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok, OnError fail) {
-    Empty("LinkPlayGamesAccount", {{"serverAuthCode", serverAuthCode}, {"forceLink", forceLink}}, std::move(ok),
-          std::move(fail));
+void HttpGameBackend::LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok,
+                                           OnError fail) {
+    Empty("LinkPlayGamesAccount", {{"serverAuthCode", serverAuthCode}, {"forceLink", forceLink}},
+          std::move(ok), std::move(fail));
 }
-void HttpGameBackend::LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok, OnError fail) {
+void HttpGameBackend::LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok,
+                                       OnError fail) {
     Empty("LinkAppleAccount", {{"identityToken", identityToken}, {"forceLink", forceLink}}, std::move(ok),
           std::move(fail));
 }
@@ -162,7 +175,8 @@ void HttpGameBackend::FetchPlayerProfile(OnDone<const PlayerProfile&> ok, OnErro
     Call("FetchPlayerProfile", json::object(), true,
          Deliver<PlayerProfile>(std::move(ok),
                                 [](const json& reply) {
-                                    return BackendWire::Profile(BackendWire::Member(reply, "profile", json::value_t::object));
+                                    return BackendWire::Profile(
+                                        BackendWire::Member(reply, "profile", json::value_t::object));
                                 }),
          std::move(fail));
 }
@@ -178,7 +192,8 @@ void HttpGameBackend::FetchTitleData(OnDone<const TextMap&> ok, OnError fail) {
     Call("FetchTitleData", json::object(), true,
          Deliver<TextMap>(std::move(ok),
                           [](const json& reply) {
-                              return BackendWire::Texts(BackendWire::Member(reply, "data", json::value_t::object));
+                              return BackendWire::Texts(
+                                  BackendWire::Member(reply, "data", json::value_t::object));
                           }),
          std::move(fail));
 }
@@ -187,8 +202,8 @@ void HttpGameBackend::WritePlayerData(const TextMap& data, OnDone<> ok, OnError 
     Empty("WritePlayerData", {{"data", data}}, std::move(ok), std::move(fail));
 }
 
-void HttpGameBackend::CallServerFunction(const std::string& name, const json& argument, OnDone<const json&> ok,
-                                         OnError fail) {
+void HttpGameBackend::CallServerFunction(const std::string& name, const json& argument,
+                                         OnDone<const json&> ok, OnError fail) {
     json body = {{"functionName", name}};
     if (!argument.is_null()) body["functionParameter"] = argument;
     Call("CallServerFunction", std::move(body), true,
@@ -205,25 +220,27 @@ void HttpGameBackend::FetchInventory(OnDone<const Inventory&> ok, OnError fail) 
          std::move(fail));
 }
 
-void HttpGameBackend::FetchCatalog(const std::string& catalogVersion, OnDone<const std::vector<CatalogItem>&> ok,
-                                   OnError fail) {
+void HttpGameBackend::FetchCatalog(const std::string& catalogVersion,
+                                   OnDone<const std::vector<CatalogItem>&> ok, OnError fail) {
     json body = json::object();
     if (!catalogVersion.empty()) body["catalogVersion"] = catalogVersion;
-    Call("FetchCatalog", std::move(body), true, Deliver<std::vector<CatalogItem>>(std::move(ok), BackendWire::Catalog),
-         std::move(fail));
+    Call("FetchCatalog", std::move(body), true,
+         Deliver<std::vector<CatalogItem>>(std::move(ok), BackendWire::Catalog), std::move(fail));
 }
 
 void HttpGameBackend::FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount,
-                                       std::optional<int> version, OnDone<const LeaderboardResult&> ok, OnError fail) {
-    json body = {{"statisticName", statistic}, {"startPosition", startPosition}, {"maxResultsCount", maxCount}};
+                                       std::optional<int> version, OnDone<const LeaderboardResult&> ok,
+                                       OnError fail) {
+    json body = {
+        {"statisticName", statistic}, {"startPosition", startPosition}, {"maxResultsCount", maxCount}};
     if (version) body["version"] = *version;
     Call("FetchLeaderboard", std::move(body), true,
          Deliver<LeaderboardResult>(std::move(ok), BackendWire::Leaderboard), std::move(fail));
 }
 
 void HttpGameBackend::FetchLeaderboardAroundPlayer(const std::string& statistic, int maxCount,
-                                                   std::optional<int> version, OnDone<const LeaderboardResult&> ok,
-                                                   OnError fail) {
+                                                   std::optional<int> version,
+                                                   OnDone<const LeaderboardResult&> ok, OnError fail) {
     json body = {{"statisticName", statistic}, {"maxResultsCount", maxCount}};
     if (version) body["version"] = *version;
     Call("FetchLeaderboardAroundPlayer", std::move(body), true,
@@ -236,14 +253,14 @@ void HttpGameBackend::FetchPlayerStatistics(OnDone<const std::vector<StatisticVa
 }
 
 void HttpGameBackend::FetchServerTime(OnDone<const engine::DateTime&> ok, OnError fail) {
-    Call("FetchServerTime", json::object(), true, Deliver<engine::DateTime>(std::move(ok), BackendWire::ServerTime),
-         std::move(fail));
+    Call("FetchServerTime", json::object(), true,
+         Deliver<engine::DateTime>(std::move(ok), BackendWire::ServerTime), std::move(fail));
 }
 
-void HttpGameBackend::RegisterPushToken(const std::string& token, const std::string& confirmationMessage, OnDone<> ok,
-                                        OnError fail) {
-    Empty("RegisterPushToken", {{"token", token}, {"confirmationMessage", confirmationMessage}}, std::move(ok),
-          std::move(fail));
+void HttpGameBackend::RegisterPushToken(const std::string& token, const std::string& confirmationMessage,
+                                        OnDone<> ok, OnError fail) {
+    Empty("RegisterPushToken", {{"token", token}, {"confirmationMessage", confirmationMessage}},
+          std::move(ok), std::move(fail));
 }
 
 }  // namespace services

@@ -15,7 +15,7 @@
 namespace services {
 
 class HttpGameBackend final : public GameBackend {
-public:
+  public:
     // `baseUrl` without a trailing slash. `transport` is not owned; nullptr uses engine::Http's
     // transport at the moment of each call.
     explicit HttpGameBackend(std::string baseUrl, engine::HttpTransport* transport = nullptr);
@@ -27,16 +27,23 @@ public:
     [[nodiscard]] std::string PlayerId() const override { return playerId_; }
     void SignOut() override;
 
-    void SignInWithCustomId(const std::string& customId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) override;
-    void SignInWithAndroidDevice(const std::string& deviceId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) override;
-    void SignInWithIosDevice(const std::string& deviceId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) override;
-    void SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) override;
-    void SignInWithAppleToken(const std::string& identityToken, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) override;
+    void SignInWithCustomId(const std::string& customId, bool createAccount, OnDone<const LoginResult&> ok,
+                            OnError fail) override;
+    void SignInWithAndroidDevice(const std::string& deviceId, bool createAccount,
+                                 OnDone<const LoginResult&> ok, OnError fail) override;
+    void SignInWithIosDevice(const std::string& deviceId, bool createAccount, OnDone<const LoginResult&> ok,
+                             OnError fail) override;
+    void SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount,
+                             OnDone<const LoginResult&> ok, OnError fail) override;
+    void SignInWithAppleToken(const std::string& identityToken, bool createAccount,
+                              OnDone<const LoginResult&> ok, OnError fail) override;
 
     void LinkAndroidDevice(const std::string& deviceId, OnDone<> ok, OnError fail) override;
     void LinkIosDevice(const std::string& deviceId, OnDone<> ok, OnError fail) override;
-    void LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok, OnError fail) override;
-    void LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok, OnError fail) override;
+    void LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok,
+                              OnError fail) override;
+    void LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok,
+                          OnError fail) override;
 
     void FetchAccountInfo(OnDone<const std::optional<AccountInfo>&> ok, OnError fail) override;
     void FetchPlayerProfile(OnDone<const PlayerProfile&> ok, OnError fail) override;
@@ -45,29 +52,35 @@ public:
 
     void FetchTitleData(OnDone<const TextMap&> ok, OnError fail) override;
     void WritePlayerData(const TextMap& data, OnDone<> ok, OnError fail) override;
-    void CallServerFunction(const std::string& name, const nlohmann::json& argument, OnDone<const nlohmann::json&> ok, OnError fail) override;
+    void CallServerFunction(const std::string& name, const nlohmann::json& argument,
+                            OnDone<const nlohmann::json&> ok, OnError fail) override;
 
     void FetchInventory(OnDone<const Inventory&> ok, OnError fail) override;
-    void FetchCatalog(const std::string& catalogVersion, OnDone<const std::vector<CatalogItem>&> ok, OnError fail) override;
-    void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount, std::optional<int> version,
-                          OnDone<const LeaderboardResult&> ok, OnError fail) override;
+    void FetchCatalog(const std::string& catalogVersion, OnDone<const std::vector<CatalogItem>&> ok,
+                      OnError fail) override;
+    void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount,
+                          std::optional<int> version, OnDone<const LeaderboardResult&> ok,
+                          OnError fail) override;
     void FetchLeaderboardAroundPlayer(const std::string& statistic, int maxCount, std::optional<int> version,
                                       OnDone<const LeaderboardResult&> ok, OnError fail) override;
     void FetchPlayerStatistics(OnDone<const std::vector<StatisticValue>&> ok, OnError fail) override;
 
     void FetchServerTime(OnDone<const engine::DateTime&> ok, OnError fail) override;
-    void RegisterPushToken(const std::string& token, const std::string& confirmationMessage, OnDone<> ok, OnError fail) override;
+    void RegisterPushToken(const std::string& token, const std::string& confirmationMessage, OnDone<> ok,
+                           OnError fail) override;
 
     [[nodiscard]] const std::string& baseUrl() const { return baseUrl_; }
     [[nodiscard]] size_t inFlight() const { return inFlight_.size(); }
 
-private:
+  private:
     // Sends `body` to the operation. `decode` reads the reply object and answers the success call to
     // make; a std::runtime_error from it fails the call with BadResponse. The success call runs
     // outside that guard, so a caller's own exception is never turned into a failure.
     using Decoder = std::function<std::function<void()>(const nlohmann::json&)>;
-    void Call(const std::string& operation, nlohmann::json body, bool needsSession, Decoder decode, OnError fail);
-    void SignIn(const std::string& operation, nlohmann::json body, OnDone<const LoginResult&> ok, OnError fail);
+    void Call(const std::string& operation, nlohmann::json body, bool needsSession, Decoder decode,
+              OnError fail);
+    void SignIn(const std::string& operation, nlohmann::json body, OnDone<const LoginResult&> ok,
+                OnError fail);
     void Empty(const std::string& operation, nlohmann::json body, OnDone<> ok, OnError fail);
     void FailLater(OnError fail, Error error);
     [[nodiscard]] engine::HttpTransport& transport() const;

@@ -16,14 +16,16 @@ class HttpTransport;
 namespace services {
 
 class DesktopAppleSignIn final : public AppleSignIn {
-public:
+  public:
     // authorizationFile: where the authorised Apple user is remembered.
-    DesktopAppleSignIn(engine::HttpTransport& transport, std::string serverUrl, std::string authorizationFile);
+    DesktopAppleSignIn(engine::HttpTransport& transport, std::string serverUrl,
+                       std::string authorizationFile);
     ~DesktopAppleSignIn() override;
     DesktopAppleSignIn(const DesktopAppleSignIn&) = delete;
     DesktopAppleSignIn& operator=(const DesktopAppleSignIn&) = delete;
 
-    void QuickLogin(const std::string& nonce, const std::string& state, OnCredential success, OnError failure) override;
+    void QuickLogin(const std::string& nonce, const std::string& state, OnCredential success,
+                    OnError failure) override;
     void LoginWithAppleId(AppleLoginOptions options, const std::string& nonce, const std::string& state,
                           OnCredential success, OnError failure) override;
     void Update() override;
@@ -32,9 +34,9 @@ public:
     static constexpr int kCanceled = 1001;
     static constexpr int kFailed = 1004;
 
-private:
-    void Authorize(const std::string& user, const std::string& nonce, AppleLoginOptions options, OnCredential success,
-                   OnError failure);
+  private:
+    void Authorize(const std::string& user, const std::string& nonce, AppleLoginOptions options,
+                   OnCredential success, OnError failure);
     void Deliver(std::function<void()> result);
 
     engine::HttpTransport& transport_;

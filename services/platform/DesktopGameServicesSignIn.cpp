@@ -1,5 +1,8 @@
 #include "services/platform/DesktopGameServicesSignIn.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/net/HttpTransport.h"
@@ -12,18 +15,33 @@ DesktopGameServicesSignIn::DesktopGameServicesSignIn(engine::HttpTransport& tran
     if (!serverUrl_.empty() && serverUrl_.back() != '/') serverUrl_ += '/';
 }
 
-void DesktopGameServicesSignIn::Authenticate(std::function<void(SignInStatus)> done) {
+DesktopGameServicesSignIn::~DesktopGameServicesSignIn() {
+    for (auto id : inFlight_) transport_.Cancel(id);
+}
+
+void DesktopGameServicesSignIn::Post(const std::string& path,
+                                     std::function<void(const engine::HttpResponse&)> done) {
     const nlohmann::json body{{"accountId", accountId_}};
-    transport_.Send(engine::HttpRequest::PostJson(serverUrl_ + "simulator/game-services/authenticate", body.dump()),
-                    [this, done = std::move(done)](const engine::HttpResponse& response) {
-                        if (!response.ok()) {
-                            done(response.result == engine::HttpResult::ConnectionError ? SignInStatus::NetworkError
-                                                                                         : SignInStatus::InternalError);
-                            return;
-                        }
-                        authenticated_ = true;
-                        done(SignInStatus::Success);
-                    });
+    auto id = std::make_shared<uint64_t>(0);
+    *id = transport_.Send(engine::HttpRequest::PostJson(serverUrl_ + path, body.dump()),
+                          [this, id, done = std::move(done)](const engine::HttpResponse& response) {
+                              std::erase(inFlight_, *id);
+                              done(response);
+                          });
+    inFlight_.push_back(*id);
+}
+
+void DesktopGameServicesSignIn::Authenticate(std::function<void(SignInStatus)> done) {
+    Post("simulator/game-services/authenticate",
+         [this, done = std::move(done)](const engine::HttpResponse& response) {
+             if (!response.ok()) {
+                 done(response.result == engine::HttpResult::ConnectionError ? SignInStatus::NetworkError
+                                                                             : SignInStatus::InternalError);
+                 return;
+             }
+             authenticated_ = true;
+             done(SignInStatus::Success);
+         });
 }
 
 void DesktopGameServicesSignIn::RequestServerSideAccess(bool /*forceRefreshToken*/,
@@ -33,16 +51,15 @@ void DesktopGameServicesSignIn::RequestServerSideAccess(bool /*forceRefreshToken
         done("");
         return;
     }
-    const nlohmann::json body{{"accountId", accountId_}};
-    transport_.Send(engine::HttpRequest::PostJson(serverUrl_ + "simulator/game-services/server-auth-code", body.dump()),
-                    [done = std::move(done)](const engine::HttpResponse& response) {
-                        if (!response.ok()) {
-                            done("");
-                            return;
-                        }
-                        const auto reply = nlohmann::json::parse(response.body, nullptr, false);
-                        done(reply.is_object() ? reply.value("serverAuthCode", "") : "");
-                    });
+    Post("simulator/game-services/server-auth-code",
+         [done = std::move(done)](const engine::HttpResponse& response) {
+             if (!response.ok()) {
+                 done("");
+                 return;
+             }
+             const auto reply = nlohmann::json::parse(response.body, nullptr, false);
+             done(reply.is_object() ? reply.value("serverAuthCode", "") : "");
+         });
 }
 
 }  // namespace services

@@ -50,7 +50,7 @@ struct Unit : Outcome<Done> {
 };
 
 class BackendClient : public ::testing::Test {
-protected:
+  protected:
     test::TestServer server{25};
     test::World world;
     services::HttpGameBackend backend{server.baseUrl()};
@@ -87,10 +87,12 @@ TEST_F(BackendClient, APlayerSignsInNamesHimselfAndReadsHisDataBack) {
     Unit named, avatar, pushed, written, terms;
     backend.SetDisplayName("  Martín Ñandú ", named.Ok(), named.Fail());
     backend.SetAvatarUrl("icono-trivo-04", avatar.Ok(), avatar.Fail());
-    backend.RegisterPushToken("push-token", "Push notifications registered successfully", pushed.Ok(), pushed.Fail());
+    backend.RegisterPushToken("push-token", "Push notifications registered successfully", pushed.Ok(),
+                              pushed.Fail());
     backend.WritePlayerData({{"email", "martin@example.com"}}, written.Ok(), written.Fail());
-    backend.CallServerFunction("UpdateInternalData", {{"idKey", "Terms"}, {"idValue", 1}}, [&](const json&) { terms.Ok()(); },
-                               terms.Fail());
+    backend.CallServerFunction(
+        "UpdateInternalData", {{"idKey", "Terms"}, {"idValue", 1}}, [&](const json&) { terms.Ok()(); },
+        terms.Fail());
     for (auto* u : {&named, &avatar, &pushed, &written, &terms}) {
         Wait(*u);
         EXPECT_TRUE(u->value) << (u->error ? u->error->ToString() : "");
@@ -122,8 +124,8 @@ TEST_F(BackendClient, TitleDataAndServerTimeArriveAsTheClientReadsThem) {
     ASSERT_TRUE(data.value);
     EXPECT_NE(data.value->at("Banner").find(server.baseUrl() + "/pictures/banner.png"), std::string::npos);
     ASSERT_TRUE(time.value);
-    EXPECT_NEAR(static_cast<double>(time.value->ToUnixMilliseconds()), static_cast<double>(server.context().NowMillis()),
-                60000.0);
+    EXPECT_NEAR(static_cast<double>(time.value->ToUnixMilliseconds()),
+                static_cast<double>(server.context().NowMillis()), 60000.0);
 }
 
 TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
@@ -139,18 +141,21 @@ TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
          ErrorCode::AccountNotFound, 404},
         {"a call that needs a session", [&](services::OnError f) { backend.FetchTitleData(nullptr, f); },
          ErrorCode::NotSignedIn, 0},
-        {"a forged game-services code", [&](services::OnError f) { backend.SignInWithPlayGames("4/forged", true, nullptr, f); },
+        {"a forged game-services code",
+         [&](services::OnError f) { backend.SignInWithPlayGames("4/forged", true, nullptr, f); },
          ErrorCode::NotSignedIn, 401},
     };
     const std::vector<Case> afterSignIn = {
         {"an unknown server function",
          [&](services::OnError f) { backend.CallServerFunction("Nope", json::object(), nullptr, f); },
          ErrorCode::UnknownFunction, 404},
-        {"a name too long", [&](services::OnError f) { backend.SetDisplayName(std::string(26, 'x'), nullptr, f); },
+        {"a name too long",
+         [&](services::OnError f) { backend.SetDisplayName(std::string(26, 'x'), nullptr, f); },
          ErrorCode::InvalidArgument, 400},
         {"a server-owned internal key",
          [&](services::OnError f) {
-             backend.CallServerFunction("UpdateInternalData", {{"idKey", "CanReset"}, {"idValue", "0"}}, nullptr, f);
+             backend.CallServerFunction("UpdateInternalData", {{"idKey", "CanReset"}, {"idValue", "0"}},
+                                        nullptr, f);
          },
          ErrorCode::InvalidArgument, 400},
     };
@@ -187,7 +192,8 @@ TEST_F(BackendClient, AnExpiredSessionFailsAsNotSignedInAndIsForgotten) {
 TEST_F(BackendClient, PlatformSignInsAndForcedLinksGoThroughTheSimulator) {
     auto& simulator = server.context().simulator();
     Outcome<services::LoginResult> android;
-    backend.SignInWithPlayGames(simulator.IssueServerAuthCode({"gs-1", "Ana"}), true, android.Ok(), android.Fail());
+    backend.SignInWithPlayGames(simulator.IssueServerAuthCode({"gs-1", "Ana"}), true, android.Ok(),
+                                android.Fail());
     Wait(android);
     ASSERT_TRUE(android.value);
     ASSERT_TRUE(android.value->Profile);
@@ -200,16 +206,19 @@ TEST_F(BackendClient, PlatformSignInsAndForcedLinksGoThroughTheSimulator) {
     Wait(other);
     ASSERT_TRUE(other.value);
     Unit refused, forced;
-    backend.LinkPlayGamesAccount(simulator.IssueServerAuthCode({"gs-1", "Ana"}), false, refused.Ok(), refused.Fail());
+    backend.LinkPlayGamesAccount(simulator.IssueServerAuthCode({"gs-1", "Ana"}), false, refused.Ok(),
+                                 refused.Fail());
     Wait(refused);
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, ErrorCode::LinkedToOtherAccount);
-    backend.LinkPlayGamesAccount(simulator.IssueServerAuthCode({"gs-1", "Ana"}), true, forced.Ok(), forced.Fail());
+    backend.LinkPlayGamesAccount(simulator.IssueServerAuthCode({"gs-1", "Ana"}), true, forced.Ok(),
+                                 forced.Fail());
     Wait(forced);
     EXPECT_TRUE(forced.value);
 
     Outcome<services::LoginResult> again;
-    backend.SignInWithPlayGames(simulator.IssueServerAuthCode({"gs-1", "Ana"}), false, again.Ok(), again.Fail());
+    backend.SignInWithPlayGames(simulator.IssueServerAuthCode({"gs-1", "Ana"}), false, again.Ok(),
+                                again.Fail());
     Wait(again);
     ASSERT_TRUE(again.value);
     EXPECT_EQ(again.value->PlayerId, other.value->PlayerId);
@@ -234,7 +243,8 @@ TEST_F(BackendClient, TheQuestionPagesTheClientAsksForCoverTheBank) {
     int pages = 0;
     for (int page = 1; page <= 4; ++page) {
         engine::Http::Transport().Send(
-            engine::HttpRequest::Get(server.baseUrl() + "/public/questions?limit=10&page=" + std::to_string(page)),
+            engine::HttpRequest::Get(server.baseUrl() +
+                                     "/public/questions?limit=10&page=" + std::to_string(page)),
             [&](const engine::HttpResponse& r) {
                 ++pages;
                 ASSERT_TRUE(r.ok()) << r.error;
@@ -257,6 +267,20 @@ TEST_F(BackendClient, AStoppedServerFailsAsAConnectionError) {
     EXPECT_TRUE(login.error->IsTransport()) << login.error->ToString();
 }
 
+TEST_F(BackendClient, NoCallbackRunsOnceTheBackendIsGone) {
+    SignIn("short-lived");
+    int calls = 0;
+    {
+        services::HttpGameBackend shortLived(server.baseUrl());
+        shortLived.SignInWithCustomId(
+            "other", true, [&](const services::LoginResult&) { ++calls; },
+            [&](const services::Error&) { ++calls; });
+        shortLived.FetchTitleData(nullptr,
+                                  [&](const services::Error&) { ++calls; });  // fails on the next frame
+    }
+    EXPECT_FALSE(world.RunUntilReal([&] { return calls > 0; }, 0.5));  // real time for the replies to come
+}
+
 TEST(EmbeddedServer, StartsOnAFreeLoopbackPortAndKeepsItsDataAcrossStarts) {
     char pattern[] = "/tmp/trivia-embedded-XXXXXX";
     const std::string dir = mkdtemp(pattern);
@@ -267,7 +291,8 @@ TEST(EmbeddedServer, StartsOnAFreeLoopbackPortAndKeepsItsDataAcrossStarts) {
         test::World world;
         services::HttpGameBackend backend(embedded.baseUrl());
         std::optional<services::LoginResult> login;
-        backend.SignInWithCustomId("same-device", true, [&](const services::LoginResult& r) { login = r; }, nullptr);
+        backend.SignInWithCustomId(
+            "same-device", true, [&](const services::LoginResult& r) { login = r; }, nullptr);
         ASSERT_TRUE(world.RunUntilReal([&] { return login.has_value(); }, 20.0));
         if (start == 0) firstId = login->PlayerId;
         EXPECT_EQ(login->PlayerId, firstId);

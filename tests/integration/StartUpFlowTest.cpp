@@ -34,7 +34,7 @@ std::string TempDir(const char* prefix) {
 
 // One start of the client on a device: its own process state, the device's data folder kept.
 class ClientRun {
-public:
+  public:
     ClientRun(const std::string& deviceDir, const std::string& baseUrl, RuntimePlatform platform)
         : backend_(baseUrl),
           gameServices_(engine::Http::Transport(), baseUrl, "desktop-" + DeviceId(deviceDir)),
@@ -53,21 +53,23 @@ public:
     }
     test::FakeAnalytics& analytics() { return analytics_; }
 
-private:
+  private:
     services::HttpGameBackend backend_;
     test::FakeAnalytics analytics_;
     services::DesktopGameServicesSignIn gameServices_;
     services::DesktopAppleSignIn apple_;
 };
 
-std::string SceneName() { return engine::SceneManager::GetActiveScene()->name(); }
+std::string SceneName() {
+    return engine::SceneManager::GetActiveScene()->name();
+}
 bool Shown(const char* name) {
     auto* o = test::UiQuery::FindAny(name);
     return o && o->activeInHierarchy();
 }
 
 class StartUpFlow : public ::testing::TestWithParam<RuntimePlatform> {
-protected:
+  protected:
     void SetUp() override {
         serverDir_ = TempDir("trivia-flow-server");
         deviceDir_ = TempDir("trivia-flow-device");
@@ -107,18 +109,22 @@ TEST_P(StartUpFlow, ANewPlayerIsAskedOnceAndTheNextStartLandsOnHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, StartUpFlow,
-                         ::testing::Values(RuntimePlatform::LinuxPlayer, RuntimePlatform::Android, RuntimePlatform::IPhonePlayer),
+                         ::testing::Values(RuntimePlatform::LinuxPlayer, RuntimePlatform::Android,
+                                           RuntimePlatform::IPhonePlayer),
                          [](const ::testing::TestParamInfo<RuntimePlatform>& info) {
                              switch (info.param) {
-                                 case RuntimePlatform::Android: return std::string("Android");
-                                 case RuntimePlatform::IPhonePlayer: return std::string("Ios");
-                                 default: return std::string("Desktop");
+                                 case RuntimePlatform::Android:
+                                     return std::string("Android");
+                                 case RuntimePlatform::IPhonePlayer:
+                                     return std::string("Ios");
+                                 default:
+                                     return std::string("Desktop");
                              }
                          });
 
 // Counts what goes through the real transport.
 class CountingTransport final : public engine::HttpTransport {
-public:
+  public:
     engine::HttpRequestId Send(engine::HttpRequest request, Completion done) override {
         if (request.url.find("public/questions") != std::string::npos) ++questionRequests;
         return engine::Http::Client().Send(std::move(request), std::move(done));

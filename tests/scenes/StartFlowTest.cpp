@@ -13,6 +13,7 @@
 #include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
+#include "game/ui/TutorialManager.h"
 #include "scenes/SceneRegistry.h"
 #include "services/Services.h"
 #include "support/FakeAnalytics.h"
@@ -27,11 +28,12 @@ namespace {
 using nlohmann::json;
 
 class StartFlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         game::ClientSettings::Get().serverUrl = "http://trivia.test/";
-        http.Respond("questions", test::FakeHttpTransport::Ok(R"({"questions":[{"question":"¿Capital de Perú?"}]})"));
+        http.Respond("questions",
+                     test::FakeHttpTransport::Ok(R"({"questions":[{"question":"¿Capital de Perú?"}]})"));
         engine::Http::SetTransport(&http);
         services::Services::Install({&backend, &analytics, &gameServices, &apple});
         backend.ServerFunction("GetUserInternalData").Succeed(json{{"Terms", {{"Value", "1"}}}});
@@ -99,6 +101,34 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
     ASSERT_TRUE(input.Click("Reintentar (Button)"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
+}
+
+TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
+    backend.titleData["GameVersion"] =
+        R"({"Items":[{"AndroidVersion":"99.0","iOSVersion":"99.0","PopupTitle":"¡Nueva versión!","PopupDesc":"Bajala ya"}]})";
+    world.LoadScene("Start");
+    ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
+    world.Advance(0.5);
+    EXPECT_TRUE(Shown("UpdateApp"));
+    EXPECT_EQ(test::UiQuery::Label("Titulo Inicio"), std::optional<std::string>("Trivolta"));
+    ASSERT_TRUE(Shown("Panel 1"));
+
+    // Page through the tutorial with its own buttons, then leave it.
+    game::TutorialManager* tutorial =
+        test::UiQuery::FindAny("Tutorial")->GetComponent<game::TutorialManager>();
+    ASSERT_GE(tutorial->tutorialPanels.size(), 3u);
+    game::TutorialManager::FindButtonInPanel(tutorial->tutorialPanels[0], game::TutorialManager::kNextButton)
+        ->Press();
+    EXPECT_TRUE(Shown("Panel 2"));
+    world.Advance(0.2);
+    game::TutorialManager::FindButtonInPanel(tutorial->tutorialPanels[1], game::TutorialManager::kExitButton)
+        ->Press();
+    EXPECT_FALSE(Shown("Tutorial"));
+
+    auto* help = test::UiQuery::FindAny("Ayuda (Button)")->GetComponent<engine::Button>();
+    help->Press();
+    world.Advance(0.5);
+    EXPECT_TRUE(Shown("Info"));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <set>
 #include <thread>
 
-#include "support/TestServer.h"
 #include "server/content/Content.h"
 #include "server/http/ApiError.h"
 #include "server/store/SqliteStore.h"
+#include "support/TestServer.h"
 
 namespace {
 
@@ -87,14 +87,16 @@ TEST(Content, AWriteByAnotherProcessOnTheDatabaseIsServedSoonAfter) {
         (void)other.ImportQuestions(nlohmann::json::array({test::FixtureQuestion(7)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(server::Content::kRevisionCheckMs + 20));
-    const auto data = nlohmann::json::parse(*server.context().content().TitleDataReply(server.baseUrl()))["data"];
+    const auto data =
+        nlohmann::json::parse(*server.context().content().TitleDataReply(server.baseUrl()))["data"];
     EXPECT_NE(data["ServerStatus"].get<std::string>().find("Off"), std::string::npos);
     EXPECT_EQ(server.context().content().QuestionCount(), 4u);
 }
 
 TEST(Content, TitleDataServesTheBaseUrlInPlaceOfThePlaceholder) {
     test::TestServer server(1);
-    const auto data = nlohmann::json::parse(*server.context().content().TitleDataReply(server.baseUrl()))["data"];
+    const auto data =
+        nlohmann::json::parse(*server.context().content().TitleDataReply(server.baseUrl()))["data"];
     const std::string banner = data["Banner"];
     EXPECT_NE(banner.find(server.baseUrl() + "/pictures/banner.png"), std::string::npos);
     EXPECT_EQ(banner.find("{{BASE_URL}}"), std::string::npos);

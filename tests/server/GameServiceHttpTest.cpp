@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include "support/TestServer.h"
+
 #include "server/game/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 
@@ -11,7 +13,8 @@ using nlohmann::json;
 // What one player's state looks like over the API, to show that a refused call changed nothing.
 json Snapshot(test::TestServer& s, const std::string& token) {
     return {s.Post("/game/FetchAccountInfo", json::object(), token).body,
-            s.Post("/game/CallServerFunction", {{"functionName", "GetUserInternalData"}}, token).body["functionResult"]};
+            s.Post("/game/CallServerFunction", {{"functionName", "GetUserInternalData"}}, token)
+                .body["functionResult"]};
 }
 
 struct BadCase {
@@ -35,7 +38,8 @@ TEST(GameServiceHttp, BadInputIsRefusedWithItsStatusAndChangesNothing) {
         {"/game/SetDisplayName", R"({"displayName": "   "})", 400, "InvalidArgument"},
         {"/game/SetDisplayName", "{\"displayName\": \"" + longName + "\"}", 400, "InvalidArgument"},
         {"/game/SetDisplayName", R"({"displayName": "An\u0007a"})", 400, "InvalidArgument"},
-        {"/game/SetDisplayName", "{\"displayName\": \"" + std::string(1 << 20, 'x') + "\"}", 413, "PayloadTooLarge"},
+        {"/game/SetDisplayName", "{\"displayName\": \"" + std::string(1 << 20, 'x') + "\"}", 413,
+         "PayloadTooLarge"},
         {"/game/SetAvatarUrl", R"({"avatarUrl": "https://x.example/a.png"})", 400, "InvalidArgument"},
         {"/game/SetAvatarUrl", R"({"avatarUrl": ["icono"]})", 400, "InvalidArgument"},
         {"/game/WritePlayerData", R"({"data": {"email": 5}})", 400, "InvalidArgument"},
@@ -43,20 +47,20 @@ TEST(GameServiceHttp, BadInputIsRefusedWithItsStatusAndChangesNothing) {
         {"/game/WritePlayerData", R"({"data": {}})", 400, "InvalidArgument"},
         {"/game/CallServerFunction", R"({"functionName": "NoSuchThing"})", 404, "UnknownFunction"},
         {"/game/CallServerFunction", R"({"functionName": 3})", 400, "InvalidArgument"},
-        {"/game/CallServerFunction", R"({"functionName": "GetUserInternalData", "functionParameter": {"a": 1}})", 400,
-         "InvalidArgument"},
-        {"/game/CallServerFunction", R"({"functionName": "UpdateInternalData", "functionParameter": [1]})", 400,
-         "InvalidArgument"},
+        {"/game/CallServerFunction",
+         R"({"functionName": "GetUserInternalData", "functionParameter": {"a": 1}})", 400, "InvalidArgument"},
+        {"/game/CallServerFunction", R"({"functionName": "UpdateInternalData", "functionParameter": [1]})",
+         400, "InvalidArgument"},
         {"/game/CallServerFunction", R"({"functionName": "UpdateInternalData"})", 400, "InvalidArgument"},
         {"/game/CallServerFunction",
-         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "CanReset", "idValue": "1"}})", 400,
-         "InvalidArgument"},
+         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "CanReset", "idValue": "1"}})",
+         400, "InvalidArgument"},
         {"/game/CallServerFunction",
-         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "12CDx", "idValue": "1"}})", 400,
-         "InvalidArgument"},
+         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "12CDx", "idValue": "1"}})",
+         400, "InvalidArgument"},
         {"/game/CallServerFunction",
-         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "Terms", "idValue": true}})", 400,
-         "InvalidArgument"},
+         R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "Terms", "idValue": true}})",
+         400, "InvalidArgument"},
         {"/game/CallServerFunction",
          R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "Terms"}})", 400,
          "InvalidArgument"},
@@ -66,8 +70,8 @@ TEST(GameServiceHttp, BadInputIsRefusedWithItsStatusAndChangesNothing) {
         {"/game/RegisterPushToken", R"({"token": ""})", 400, "InvalidArgument"},
         {"/game/NoSuchCall", "{}", 404, "NotFound"},
         {"/game/CallServerFunction",
-         R"({"functionName": "UpdateInternalData", "functionParameter": {"deep": )" + std::string(100000, '[') +
-             std::string(100000, ']') + "}}",
+         R"({"functionName": "UpdateInternalData", "functionParameter": {"deep": )" +
+             std::string(100000, '[') + std::string(100000, ']') + "}}",
          400, "InvalidArgument"},
     };
     for (const auto& c : cases) {
@@ -99,7 +103,8 @@ TEST(GameServiceHttp, EveryPlayerCallNeedsAValidSession) {
 
 TEST(GameServiceHttp, SignInCreatesOnlyWhenAskedAndFindsTheSameAccountAgain) {
     test::TestServer s(1);
-    for (const char* path : {"/game/SignInWithCustomId", "/game/SignInWithAndroidDevice", "/game/SignInWithIosDevice"}) {
+    for (const char* path :
+         {"/game/SignInWithCustomId", "/game/SignInWithAndroidDevice", "/game/SignInWithIosDevice"}) {
         const std::string member = std::string(path) == "/game/SignInWithCustomId" ? "customId" : "deviceId";
         const auto missing = s.Post(path, {{member, "device-1"}});
         EXPECT_EQ(missing.status, 404) << path;
@@ -116,13 +121,16 @@ TEST(GameServiceHttp, SignInCreatesOnlyWhenAskedAndFindsTheSameAccountAgain) {
 
 TEST(GameServiceHttp, ADeviceLinkedToAnotherAccountCannotBeLinkedAgain) {
     test::TestServer s(1);
-    const auto owner = s.Post("/game/SignInWithAndroidDevice", {{"deviceId", "phone"}, {"createAccount", true}});
+    const auto owner =
+        s.Post("/game/SignInWithAndroidDevice", {{"deviceId", "phone"}, {"createAccount", true}});
     const std::string other = s.SignIn("someone-else");
     const auto r = s.Post("/game/LinkAndroidDevice", {{"deviceId", "phone"}}, other);
     EXPECT_EQ(r.status, 409);
     EXPECT_EQ(r.code(), "LinkedToOtherAccount");
-    EXPECT_EQ(s.Post("/game/LinkAndroidDevice", {{"deviceId", "phone"}}, owner.body["sessionToken"]).status, 200);
-    EXPECT_EQ(s.Post("/game/SignInWithAndroidDevice", {{"deviceId", "phone"}}).body["playerId"], owner.body["playerId"]);
+    EXPECT_EQ(s.Post("/game/LinkAndroidDevice", {{"deviceId", "phone"}}, owner.body["sessionToken"]).status,
+              200);
+    EXPECT_EQ(s.Post("/game/SignInWithAndroidDevice", {{"deviceId", "phone"}}).body["playerId"],
+              owner.body["playerId"]);
 }
 
 TEST(GameServiceHttp, ForcedLinksMovePlatformIdentitiesBetweenAccounts) {
@@ -136,19 +144,22 @@ TEST(GameServiceHttp, ForcedLinksMovePlatformIdentitiesBetweenAccounts) {
     };
     const std::vector<Platform> platforms = {
         {"/game/SignInWithPlayGames", "/game/LinkPlayGamesAccount", "serverAuthCode",
-         [&] { return simulator.IssueServerAuthCode({"gs-account", "Ana"}); }},
+         [&] {
+             return simulator.IssueServerAuthCode({"gs-account", "Ana"});
+         }},
         {"/game/SignInWithAppleToken", "/game/LinkAppleAccount", "identityToken",
          [&] { return simulator.IssueAppleToken("apple-user", "nonce", "").identityToken; }},
     };
     for (const auto& p : platforms) {
         const auto first = s.Post(p.signIn, {{p.member, p.credential()}, {"createAccount", true}});
         ASSERT_EQ(first.status, 200) << p.signIn;
-        const auto second = s.Post("/game/SignInWithCustomId", {{"customId", std::string("new-") + p.member},
-                                                                {"createAccount", true}});
+        const auto second = s.Post("/game/SignInWithCustomId",
+                                   {{"customId", std::string("new-") + p.member}, {"createAccount", true}});
         const std::string token = second.body["sessionToken"];
         const auto refused = s.Post(p.link, {{p.member, p.credential()}}, token);
         EXPECT_EQ(refused.code(), "LinkedToOtherAccount") << p.link;
-        EXPECT_EQ(s.Post(p.link, {{p.member, p.credential()}, {"forceLink", true}}, token).status, 200) << p.link;
+        EXPECT_EQ(s.Post(p.link, {{p.member, p.credential()}, {"forceLink", true}}, token).status, 200)
+            << p.link;
         const auto now = s.Post(p.signIn, {{p.member, p.credential()}});
         EXPECT_EQ(now.body["playerId"], second.body["playerId"]) << p.signIn;
     }
@@ -158,7 +169,8 @@ TEST(GameServiceHttp, SimulatorCredentialsAreGoodOnceAndNotWhenTamperedOrOld) {
     test::TestServer s(1);
     auto& simulator = s.context().simulator();
     const std::string code = simulator.IssueServerAuthCode({"gs", ""});
-    const auto signIn = s.Post("/game/SignInWithPlayGames", {{"serverAuthCode", code}, {"createAccount", true}});
+    const auto signIn =
+        s.Post("/game/SignInWithPlayGames", {{"serverAuthCode", code}, {"createAccount", true}});
     EXPECT_EQ(signIn.status, 200);
     EXPECT_TRUE(signIn.body.contains("profile"));
     EXPECT_EQ(s.Post("/game/SignInWithPlayGames", {{"serverAuthCode", code}}).status, 401);
@@ -166,9 +178,13 @@ TEST(GameServiceHttp, SimulatorCredentialsAreGoodOnceAndNotWhenTamperedOrOld) {
     std::string token = simulator.IssueAppleToken("u", "n", "").identityToken;
     std::string tampered = token;
     tampered[3] = tampered[3] == 'A' ? 'B' : 'A';
-    EXPECT_EQ(s.Post("/game/SignInWithAppleToken", {{"identityToken", tampered}, {"createAccount", true}}).status, 401);
+    EXPECT_EQ(
+        s.Post("/game/SignInWithAppleToken", {{"identityToken", tampered}, {"createAccount", true}}).status,
+        401);
     s.context().ShiftClock(server::SignInSimulator::kTokenLifetimeMs + 1000);
-    EXPECT_EQ(s.Post("/game/SignInWithAppleToken", {{"identityToken", token}, {"createAccount", true}}).status, 401);
+    EXPECT_EQ(
+        s.Post("/game/SignInWithAppleToken", {{"identityToken", token}, {"createAccount", true}}).status,
+        401);
 }
 
 TEST(GameServiceHttp, InternalDataKeepsClientKeysAsText) {
@@ -181,23 +197,25 @@ TEST(GameServiceHttp, InternalDataKeepsClientKeysAsText) {
         {{{"idKey", "101CDButton"}, {"idValue", ""}}, ""},
     };
     for (const auto& [argument, stored] : writes) {
-        const auto r = s.Post("/game/CallServerFunction",
-                              {{"functionName", "UpdateInternalData"}, {"functionParameter", argument}}, token);
+        const auto r =
+            s.Post("/game/CallServerFunction",
+                   {{"functionName", "UpdateInternalData"}, {"functionParameter", argument}}, token);
         EXPECT_EQ(r.status, 200) << argument.dump();
     }
-    const auto data = s.Post("/game/CallServerFunction",
-                             {{"functionName", "GetUserInternalData"}, {"functionParameter", json::object()}}, token)
-                          .body["functionResult"];
-    for (const auto& [argument, stored] : writes) EXPECT_EQ(data[argument["idKey"].get<std::string>()]["Value"], stored);
+    const auto data =
+        s.Post("/game/CallServerFunction",
+               {{"functionName", "GetUserInternalData"}, {"functionParameter", json::object()}}, token)
+            .body["functionResult"];
+    for (const auto& [argument, stored] : writes)
+        EXPECT_EQ(data[argument["idKey"].get<std::string>()]["Value"], stored);
 }
 
 TEST(GameServiceHttp, MediaIsServedFromItsFoldersOnly) {
     test::TestServer s(1);
     httplib::Client client("127.0.0.1", s.server().port());
     const std::vector<std::pair<std::string, int>> cases = {
-        {"/pictures/banner.svg", 200},       {"/videos/clip.mp4", 200},
-        {"/pictures/missing.svg", 404},      {"/pictures/../test.db", 404},
-        {"/videos/../test.db", 404},         {"/videos/%2e%2e/test.db", 404},
+        {"/pictures/banner.svg", 200}, {"/videos/clip.mp4", 200},   {"/pictures/missing.svg", 404},
+        {"/pictures/../test.db", 404}, {"/videos/../test.db", 404}, {"/videos/%2e%2e/test.db", 404},
         {"/pictures/banner.png", 404},  // no rendered pictures in this server
     };
     for (const auto& [path, status] : cases) {
@@ -225,6 +243,69 @@ TEST(GameServiceHttp, QuestionQueriesAreChecked) {
     EXPECT_EQ(past.status, 200);
     EXPECT_TRUE(past.body["questions"].empty());
     EXPECT_EQ(past.body["total"], 12);
+}
+
+}  // namespace
+
+namespace {
+
+int64_t PlayerCount(test::TestServer& s) {
+    auto tx = s.context().store().Begin(server::TxMode::Read);
+    return tx->QueryOne("SELECT COUNT(*) FROM players")->Int(0);
+}
+
+TEST(GameServiceHttp, SignInsAndTheSimulatorRefuseBadInputAndCreateNoAccount) {
+    test::TestServer s(1);
+    const std::vector<BadCase> cases = {
+        {"/game/SignInWithCustomId", "{}", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": 5, "createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": "a", "createAccount": "yes"})", 400, "InvalidArgument"},
+        {"/game/SignInWithCustomId",
+         "{\"customId\": \"" + std::string(129, 'a') + "\", \"createAccount\": true}", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithCustomId", R"({"customId": "a\nb", "createAccount": true})", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithAndroidDevice", R"({"deviceId": null, "createAccount": true})", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithIosDevice", R"({"deviceId": ["x"], "createAccount": true})", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithPlayGames", R"({"createAccount": true})", 400, "InvalidArgument"},
+        {"/game/SignInWithPlayGames", R"({"serverAuthCode": "4/never-issued", "createAccount": true})", 401,
+         "Unauthorized"},
+        {"/game/SignInWithAppleToken", R"({"identityToken": 12, "createAccount": true})", 400,
+         "InvalidArgument"},
+        {"/game/SignInWithAppleToken", R"({"identityToken": "a.b", "createAccount": true})", 401,
+         "Unauthorized"},
+        {"/simulator/game-services/server-auth-code", R"({"accountId": "no spaces"})", 400,
+         "InvalidArgument"},
+        {"/simulator/game-services/server-auth-code", "{}", 400, "InvalidArgument"},
+        {"/simulator/apple/authorize", R"({"user": "../x"})", 400, "InvalidArgument"},
+        {"/simulator/apple/authorize", R"({"nonce": 7})", 400, "InvalidArgument"},
+    };
+    for (const auto& c : cases) {
+        const auto r = s.PostRaw(c.path, c.body);
+        EXPECT_EQ(r.status, c.status) << c.path << " " << c.body.substr(0, 80);
+        EXPECT_EQ(r.code(), c.code) << c.path << " " << c.body.substr(0, 80);
+    }
+    EXPECT_EQ(PlayerCount(s), 0);
+}
+
+TEST(GameServiceHttp, ConcurrentFirstSignInsOfOneIdentityMakeOneAccount) {
+    test::TestServer s(1);
+    std::vector<std::string> ids(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", s.server().port());
+            auto r = client.Post("/game/SignInWithCustomId", R"({"customId": "race", "createAccount": true})",
+                                 "application/json");
+            if (r && r->status == 200) ids[i] = nlohmann::json::parse(r->body)["playerId"];
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
+    EXPECT_FALSE(ids[0].empty());
+    EXPECT_EQ(PlayerCount(s), 1);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(SeededContent, AFreshServerServesEveryTitleKeyWithPicturesOfItsOwn) {
     {
         server::TriviaServer trivia(options);
         const auto data = trivia.context().content().TitleData(trivia.baseUrl());
-        for (const char* key : {"DesafiosDisponibles", "ServerStatus", "GameVersion", "Terms", "AcercaDe", "ResetTime",
-                                "Banner", "InfoTrivolta"}) {
+        for (const char* key : {"DesafiosDisponibles", "ServerStatus", "GameVersion", "Terms", "AcercaDe",
+                                "ResetTime", "Banner", "InfoTrivolta"}) {
             ASSERT_TRUE(data.count(key)) << key;
             EXPECT_TRUE(nlohmann::json::parse(data.at(key), nullptr, false).contains("Items")) << key;
         }
@@ -35,8 +35,10 @@ TEST(SeededContent, AFreshServerServesEveryTitleKeyWithPicturesOfItsOwn) {
         size_t pictures = 0;
         for (const auto& [key, value] : data) {
             EXPECT_EQ(value.find("{{BASE_URL}}"), std::string::npos) << key;
-            for (std::sregex_iterator it(value.begin(), value.end(), picture), end; it != end; ++it, ++pictures) {
-                const auto svg = std::filesystem::path(TRIVIA_ASSETS_DIR) / "pictures" / ((*it)[1].str() + ".svg");
+            for (std::sregex_iterator it(value.begin(), value.end(), picture), end; it != end;
+                 ++it, ++pictures) {
+                const auto svg =
+                    std::filesystem::path(TRIVIA_ASSETS_DIR) / "pictures" / ((*it)[1].str() + ".svg");
                 EXPECT_TRUE(std::filesystem::exists(svg)) << key << " links " << (*it)[0].str();
             }
         }

@@ -7,7 +7,7 @@
 namespace {
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/trivia-store-test-XXXXXX";
         dir_ = mkdtemp(pattern);

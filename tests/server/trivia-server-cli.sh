@@ -37,6 +37,20 @@ curl -s -X POST "$base/game/FetchTitleData" -H "X-Session-Token: $token" -d '{}'
   fail "the running server did not see the new title data"
 if "$bin" import-questions /nonexistent.json --db "$work/cli.db" 2>/dev/null; then fail "a missing file was accepted"; fi
 
+echo '{"Items":[{"ItemId":"Premio Trivolta","DisplayName":"Premio"}]}' >"$work/catalog.json"
+"$bin" set-catalog default "$work/catalog.json" --db "$work/cli.db" >/dev/null
+player="$(curl -s -X POST "$base/game/SignInWithCustomId" -d '{"customId":"cli"}' |
+  sed -E 's/.*"playerId":"([0-9A-F]+)".*/\1/')"
+"$bin" grant-item "$player" "Premio Trivolta" Code=XYZ --db "$work/cli.db" >/dev/null
+curl -s -X POST "$base/game/FetchInventory" -H "X-Session-Token: $token" -d '{}' | grep -q '"Code":"XYZ"' ||
+  fail "the granted prize is not in the inventory"
+if "$bin" grant-item "$player" "No such item" --db "$work/cli.db" 2>/dev/null; then fail "an unknown item was granted"; fi
+"$bin" new-season Trivolta --db "$work/cli.db" | grep -q "season 1" || fail "new-season did not start season 1"
+board() { curl -s -X POST "$base/game/FetchLeaderboard" -H "X-Session-Token: $token" \
+  -d '{"statisticName":"Trivolta","startPosition":0,"maxResultsCount":7}'; }
+for _ in $(seq 40); do board | grep -q '"Version":1' && break; sleep 0.1; done
+board | grep -q '"Version":1' || fail "the running server did not take over the new season"
+
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "the server did not stop on SIGTERM"

@@ -15,7 +15,8 @@ TEST(FakeGameBackend, RepliesOnTheNextFrameNeverInsideTheCall) {
     test::World world;
     test::FakeGameBackend backend;
     backend.FetchInventory([&](const services::Inventory&) { got.push_back("inventory"); }, nullptr);
-    backend.SetDisplayName("Ana", [&] { got.push_back("name"); }, nullptr);
+    backend.SetDisplayName(
+        "Ana", [&] { got.push_back("name"); }, nullptr);
     EXPECT_TRUE(got.empty());
     world.Frames(1);
     EXPECT_EQ(got, (std::vector<std::string>{"inventory", "name"}));
@@ -31,7 +32,8 @@ TEST(FakeGameBackend, OneShotRepliesComeBeforeTheStandingOne) {
     backend.setAvatarUrl.Fail({ErrorCode::ServerError, "down", 500});
     backend.setAvatarUrl.SucceedOnce();
     for (int i = 0; i < 2; ++i)
-        backend.SetAvatarUrl("u", [&] { got.push_back("ok"); }, [&](const Error& e) { got.push_back(e.message); });
+        backend.SetAvatarUrl(
+            "u", [&] { got.push_back("ok"); }, [&](const Error& e) { got.push_back(e.message); });
     world.Frames(1);
     EXPECT_EQ(got, (std::vector<std::string>{"ok", "down"}));
 }
@@ -42,8 +44,10 @@ TEST(FakeGameBackend, HeldRepliesWaitAndAreReleasedInTheChosenOrder) {
     test::FakeGameBackend backend;
     backend.ServerFunction("A").Hold();
     backend.ServerFunction("B").Hold();
-    backend.CallServerFunction("A", nullptr, [&](const nlohmann::json&) { got.push_back("A"); }, nullptr);
-    backend.CallServerFunction("B", nullptr, [&](const nlohmann::json& v) { got.push_back(v.get<std::string>()); }, nullptr);
+    backend.CallServerFunction(
+        "A", nullptr, [&](const nlohmann::json&) { got.push_back("A"); }, nullptr);
+    backend.CallServerFunction(
+        "B", nullptr, [&](const nlohmann::json& v) { got.push_back(v.get<std::string>()); }, nullptr);
     world.Frames(3);
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(backend.heldNames(), (std::vector<std::string>{"A", "B"}));
@@ -61,9 +65,11 @@ TEST(FakeGameBackend, SessionAndKnownIdsFollowTheContract) {
     backend.allIdsKnown = false;
     auto fail = [&](const Error& e) { got.push_back(services::ToString(e.code)); };
     backend.FetchInventory([&](const services::Inventory&) { got.push_back("inventory"); }, fail);
-    backend.SignInWithCustomId("dev", false, [&](const services::LoginResult&) { got.push_back("in"); }, fail);
-    backend.SignInWithCustomId("dev", true, [&](const services::LoginResult& r) { got.push_back(r.NewlyCreated ? "new" : "old"); },
-                               fail);
+    backend.SignInWithCustomId(
+        "dev", false, [&](const services::LoginResult&) { got.push_back("in"); }, fail);
+    backend.SignInWithCustomId(
+        "dev", true, [&](const services::LoginResult& r) { got.push_back(r.NewlyCreated ? "new" : "old"); },
+        fail);
     world.Frames(1);
     EXPECT_EQ(got, (std::vector<std::string>{"NotSignedIn", "AccountNotFound", "new"}));
     EXPECT_TRUE(backend.IsSignedIn());

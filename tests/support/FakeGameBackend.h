@@ -31,27 +31,23 @@ struct Done {};
 
 template <class T>
 class Script {
-public:
+  public:
     using Reply = std::variant<T, services::Error>;
     using Handler = std::function<Reply(const nlohmann::json& args)>;
 
     // A standing reply for every following call (after the one-shot ones).
-    void Succeed(T value) { standing_ = [v = std::move(value)](const nlohmann::json&) { return Reply(v); }; }
-    void Succeed()
-        requires std::is_same_v<T, Done>
-    {
-        Succeed(Done{});
+    void Succeed(T value) {
+        standing_ = [v = std::move(value)](const nlohmann::json&) { return Reply(v); };
     }
-    void Fail(services::Error error) { standing_ = [e = std::move(error)](const nlohmann::json&) { return Reply(e); }; }
+    void Succeed() requires std::is_same_v<T, Done> { Succeed(Done{}); }
+    void Fail(services::Error error) {
+        standing_ = [e = std::move(error)](const nlohmann::json&) { return Reply(e); };
+    }
     // Computes the standing reply from the call's arguments.
     void Answer(Handler handler) { standing_ = std::move(handler); }
     // One-shot replies, used in order before the standing one.
     void SucceedOnce(T value) { once_.push_back(Reply(std::move(value))); }
-    void SucceedOnce()
-        requires std::is_same_v<T, Done>
-    {
-        SucceedOnce(Done{});
-    }
+    void SucceedOnce() requires std::is_same_v<T, Done> { SucceedOnce(Done{}); }
     void FailOnce(services::Error error) { once_.push_back(Reply(std::move(error))); }
     // Held replies wait for FakeGameBackend::Release*.
     void Hold(bool on = true) { hold_ = on; }
@@ -74,14 +70,14 @@ public:
         return fallback();
     }
 
-private:
+  private:
     Handler standing_;
     std::deque<Reply> once_;
     bool hold_ = false;
 };
 
 class FakeGameBackend final : public services::GameBackend {
-public:
+  public:
     struct Call {
         std::string name;
         nlohmann::json args;  // an array, in the operation's parameter order (callbacks left out)
@@ -145,43 +141,56 @@ public:
     [[nodiscard]] bool IsSignedIn() const override { return signedIn; }
     [[nodiscard]] std::string PlayerId() const override { return signedIn ? playerId : std::string(); }
     void SignOut() override;
-    void SignInWithCustomId(const std::string& customId, bool createAccount, services::OnDone<const services::LoginResult&> ok,
+    void SignInWithCustomId(const std::string& customId, bool createAccount,
+                            services::OnDone<const services::LoginResult&> ok,
                             services::OnError fail) override;
     void SignInWithAndroidDevice(const std::string& deviceId, bool createAccount,
-                                 services::OnDone<const services::LoginResult&> ok, services::OnError fail) override;
-    void SignInWithIosDevice(const std::string& deviceId, bool createAccount, services::OnDone<const services::LoginResult&> ok,
+                                 services::OnDone<const services::LoginResult&> ok,
+                                 services::OnError fail) override;
+    void SignInWithIosDevice(const std::string& deviceId, bool createAccount,
+                             services::OnDone<const services::LoginResult&> ok,
                              services::OnError fail) override;
     void SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount,
-                             services::OnDone<const services::LoginResult&> ok, services::OnError fail) override;
+                             services::OnDone<const services::LoginResult&> ok,
+                             services::OnError fail) override;
     void SignInWithAppleToken(const std::string& identityToken, bool createAccount,
-                              services::OnDone<const services::LoginResult&> ok, services::OnError fail) override;
-    void LinkAndroidDevice(const std::string& deviceId, services::OnDone<> ok, services::OnError fail) override;
+                              services::OnDone<const services::LoginResult&> ok,
+                              services::OnError fail) override;
+    void LinkAndroidDevice(const std::string& deviceId, services::OnDone<> ok,
+                           services::OnError fail) override;
     void LinkIosDevice(const std::string& deviceId, services::OnDone<> ok, services::OnError fail) override;
     void LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, services::OnDone<> ok,
                               services::OnError fail) override;
     void LinkAppleAccount(const std::string& identityToken, bool forceLink, services::OnDone<> ok,
                           services::OnError fail) override;
-    void FetchAccountInfo(services::OnDone<const std::optional<services::AccountInfo>&> ok, services::OnError fail) override;
-    void FetchPlayerProfile(services::OnDone<const services::PlayerProfile&> ok, services::OnError fail) override;
+    void FetchAccountInfo(services::OnDone<const std::optional<services::AccountInfo>&> ok,
+                          services::OnError fail) override;
+    void FetchPlayerProfile(services::OnDone<const services::PlayerProfile&> ok,
+                            services::OnError fail) override;
     void SetDisplayName(const std::string& name, services::OnDone<> ok, services::OnError fail) override;
     void SetAvatarUrl(const std::string& url, services::OnDone<> ok, services::OnError fail) override;
     void FetchTitleData(services::OnDone<const services::TextMap&> ok, services::OnError fail) override;
-    void WritePlayerData(const services::TextMap& data, services::OnDone<> ok, services::OnError fail) override;
-    void CallServerFunction(const std::string& name, const nlohmann::json& argument, services::OnDone<const nlohmann::json&> ok,
-                            services::OnError fail) override;
+    void WritePlayerData(const services::TextMap& data, services::OnDone<> ok,
+                         services::OnError fail) override;
+    void CallServerFunction(const std::string& name, const nlohmann::json& argument,
+                            services::OnDone<const nlohmann::json&> ok, services::OnError fail) override;
     void FetchInventory(services::OnDone<const services::Inventory&> ok, services::OnError fail) override;
-    void FetchCatalog(const std::string& catalogVersion, services::OnDone<const std::vector<services::CatalogItem>&> ok,
+    void FetchCatalog(const std::string& catalogVersion,
+                      services::OnDone<const std::vector<services::CatalogItem>&> ok,
                       services::OnError fail) override;
-    void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount, std::optional<int> version,
-                          services::OnDone<const services::LeaderboardResult&> ok, services::OnError fail) override;
+    void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount,
+                          std::optional<int> version, services::OnDone<const services::LeaderboardResult&> ok,
+                          services::OnError fail) override;
     void FetchLeaderboardAroundPlayer(const std::string& statistic, int maxCount, std::optional<int> version,
-                                      services::OnDone<const services::LeaderboardResult&> ok, services::OnError fail) override;
-    void FetchPlayerStatistics(services::OnDone<const std::vector<services::StatisticValue>&> ok, services::OnError fail) override;
+                                      services::OnDone<const services::LeaderboardResult&> ok,
+                                      services::OnError fail) override;
+    void FetchPlayerStatistics(services::OnDone<const std::vector<services::StatisticValue>&> ok,
+                               services::OnError fail) override;
     void FetchServerTime(services::OnDone<const engine::DateTime&> ok, services::OnError fail) override;
-    void RegisterPushToken(const std::string& token, const std::string& confirmationMessage, services::OnDone<> ok,
-                           services::OnError fail) override;
+    void RegisterPushToken(const std::string& token, const std::string& confirmationMessage,
+                           services::OnDone<> ok, services::OnError fail) override;
 
-private:
+  private:
     struct Held {
         std::string name;
         std::function<void()> post;
@@ -192,10 +201,11 @@ private:
     // when a success is delivered.
     template <class T, class Ok>
     void Serve(const std::string& name, nlohmann::json args, Script<T>& script, bool needsSession,
-               std::function<std::variant<T, services::Error>()> fallback,
-               Ok ok, services::OnError fail, std::function<void(const T&)> onSuccess = nullptr);
+               std::function<std::variant<T, services::Error>()> fallback, Ok ok, services::OnError fail,
+               std::function<void(const T&)> onSuccess = nullptr);
     void SignIn(const std::string& name, const std::string& id, bool createAccount, bool withProfile,
-                Script<services::LoginResult>& script, services::OnDone<const services::LoginResult&> ok, services::OnError fail);
+                Script<services::LoginResult>& script, services::OnDone<const services::LoginResult&> ok,
+                services::OnError fail);
     [[nodiscard]] services::LoginResult DefaultLogin(bool withProfile) const;
 
     std::vector<Call> calls_;

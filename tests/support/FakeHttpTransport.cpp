@@ -49,7 +49,8 @@ void FakeHttpTransport::Respond(const std::string& urlPart, HttpResponse respons
     Respond(urlPart, [response](const HttpRequest&) { return response; });
 }
 
-void FakeHttpTransport::Respond(const std::string& urlPart, std::function<HttpResponse(const HttpRequest&)> answer) {
+void FakeHttpTransport::Respond(const std::string& urlPart,
+                                std::function<HttpResponse(const HttpRequest&)> answer) {
     for (auto& [part, script] : scripts_)
         if (part == urlPart) {
             script.standing = std::move(answer);

@@ -21,7 +21,7 @@
 namespace test {
 
 class FakeHttpTransport final : public engine::HttpTransport {
-public:
+  public:
     struct Sent {
         engine::HttpRequestId id;
         engine::HttpRequest request;
@@ -33,7 +33,8 @@ public:
 
     void Respond(const std::string& urlPart, engine::HttpResponse response);
     // Computes the answer from the request.
-    void Respond(const std::string& urlPart, std::function<engine::HttpResponse(const engine::HttpRequest&)> answer);
+    void Respond(const std::string& urlPart,
+                 std::function<engine::HttpResponse(const engine::HttpRequest&)> answer);
     void RespondOnce(const std::string& urlPart, engine::HttpResponse response);
     void Hold(const std::string& urlPart, bool on = true);
 
@@ -49,7 +50,7 @@ public:
     engine::HttpRequestId Send(engine::HttpRequest request, Completion done) override;
     void Cancel(engine::HttpRequestId id) override;
 
-private:
+  private:
     struct Script {
         std::function<engine::HttpResponse(const engine::HttpRequest&)> standing;
         std::deque<engine::HttpResponse> once;

@@ -19,18 +19,26 @@ namespace test {
 struct HttpResult {
     int status = 0;
     nlohmann::json body;
-    [[nodiscard]] std::string code() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
+    [[nodiscard]] std::string code() const {
+        return body.contains("error") ? body["error"].value("code", "") : "";
+    }
 };
 
 inline nlohmann::json FixtureQuestion(int i, const std::string& category = "Geografía") {
     const std::string n = std::to_string(i);
-    return {{"question", "¿Pregunta número " + n + "?"}, {"right", "Sí " + n},   {"wrong", "No " + n},
-            {"worngTwo", "Quizá " + n},                   {"wrongThree", "Nunca " + n}, {"category", category},
-            {"SubTipo", "Prueba"},                        {"Dificultad", "1"},      {"ID", n}};
+    return {{"question", "¿Pregunta número " + n + "?"},
+            {"right", "Sí " + n},
+            {"wrong", "No " + n},
+            {"worngTwo", "Quizá " + n},
+            {"wrongThree", "Nunca " + n},
+            {"category", category},
+            {"SubTipo", "Prueba"},
+            {"Dificultad", "1"},
+            {"ID", n}};
 }
 
 class TestServer {
-public:
+  public:
     explicit TestServer(int questionCount = 25) {
         char pattern[] = "/tmp/trivia-server-test-XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -42,10 +50,12 @@ public:
         Write(assets / "pictures" / "banner.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         Write(assets / "videos" / "clip.mp4", "not really a film");
         Write(assets / "title-data" / "ServerStatus.json", R"({"Items":[{"Status":"On","Message":""}]})");
-        Write(assets / "title-data" / "Banner.json",
-              R"({"Items":[{"LinkBanner":"{{BASE_URL}}/pictures/banner.png","URLBanner":"https://a.example"}]})");
+        Write(
+            assets / "title-data" / "Banner.json",
+            R"({"Items":[{"LinkBanner":"{{BASE_URL}}/pictures/banner.png","URLBanner":"https://a.example"}]})");
         nlohmann::json questions = nlohmann::json::array();
-        for (int i = 1; i <= questionCount; ++i) questions.push_back(FixtureQuestion(i, i % 5 == 0 ? "" : "Geografía"));
+        for (int i = 1; i <= questionCount; ++i)
+            questions.push_back(FixtureQuestion(i, i % 5 == 0 ? "" : "Geografía"));
         Write(assets / "questions" / "fixture.json", questions.dump());
         server::TriviaServerOptions options;
         options.dbPath = (dir_ / "test.db").string();
@@ -87,8 +97,10 @@ public:
         return r.body.value("sessionToken", "");
     }
 
-private:
-    static void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+  private:
+    static void Write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
     static HttpResult Decode(const httplib::Result& result) {
         HttpResult out;
         if (!result) return out;

@@ -27,8 +27,8 @@ TEST(AppVersion, ComparesComponentByComponentWithAbsentOnesLowest) {
         int sign;
     };
     const Case cases[] = {
-        {"1.4.0", "1.3.9", 1}, {"1.3.9", "1.3.9", 0}, {"1.3", "1.3.0", -1}, {"1.2.0.1", "1.2.0", 1},
-        {"2.0", "1.99.99.99", 1}, {"1.10", "1.9", 1}, {"0.0", "0.0", 0},
+        {"1.4.0", "1.3.9", 1},    {"1.3.9", "1.3.9", 0}, {"1.3", "1.3.0", -1}, {"1.2.0.1", "1.2.0", 1},
+        {"2.0", "1.99.99.99", 1}, {"1.10", "1.9", 1},    {"0.0", "0.0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -42,14 +42,16 @@ TEST(AppVersion, ComparesComponentByComponentWithAbsentOnesLowest) {
 }
 
 TEST(AppVersion, RejectsWhatIsNotTwoToFourNumbers) {
-    for (const char* bad : {"", "1", "1.2.3.4.5", "1..2", "1.2.", ".1.2", "1.-2", "1.+2", "v1.2", "1.2 ", "1.x"}) {
+    for (const char* bad :
+         {"", "1", "1.2.3.4.5", "1..2", "1.2.", ".1.2", "1.-2", "1.+2", "v1.2", "1.2 ", "1.x"}) {
         EXPECT_FALSE(game::AppVersion::Parse(bad)) << bad;
     }
 }
 
 class CheckForUpdateTest : public ::testing::Test {
-protected:
-    void Run(RuntimePlatform platform, const std::string& installed, const std::optional<std::string>& gameVersion) {
+  protected:
+    void Run(RuntimePlatform platform, const std::string& installed,
+             const std::optional<std::string>& gameVersion) {
         Application::SetPlatform(platform);
         Application::SetVersion(installed);
         game::ClientSettings::Get().androidStoreUrl = "market://tienda-android";
@@ -58,14 +60,19 @@ protected:
             if (!game::Singleton::Instance()) {  // the context survives the reloads of the scene
                 auto* context = engine::GameObject::Create("Singleton");
                 context->AddComponent<game::Singleton>();
-                manager = engine::GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
-                title = engine::GameObject::Create("DataTitle", context->transform())->AddComponent<game::TitleData>();
+                manager = engine::GameObject::Create("UIManager", context->transform())
+                              ->AddComponent<game::UIManager>();
+                title = engine::GameObject::Create("DataTitle", context->transform())
+                            ->AddComponent<game::TitleData>();
             }
             auto* popUp = engine::GameObject::Create("UpdateApp");
             check = popUp->AddComponent<game::CheckForUpdate>();
-            check->button = engine::GameObject::Create("Actualizar", popUp->transform())->AddComponent<engine::Button>();
-            check->title = engine::GameObject::Create("Titulo", popUp->transform())->AddComponent<engine::Text>();
-            check->description = engine::GameObject::Create("Desc", popUp->transform())->AddComponent<engine::Text>();
+            check->button =
+                engine::GameObject::Create("Actualizar", popUp->transform())->AddComponent<engine::Button>();
+            check->title =
+                engine::GameObject::Create("Titulo", popUp->transform())->AddComponent<engine::Text>();
+            check->description =
+                engine::GameObject::Create("Desc", popUp->transform())->AddComponent<engine::Text>();
         });
         if (gameVersion) title->Data = services::TextMap{{"GameVersion", *gameVersion}};
         popUps = manager->OnPopUpSelection.Connect([this](game::PopUpType type, bool on, float fade) {
@@ -74,12 +81,13 @@ protected:
         world.Frames(1);
     }
     static std::string Versions(const std::string& android, const std::string& ios) {
-        return nlohmann::json{{"Items",
-                               {{{"AndroidVersion", "0.1"}, {"iOSVersion", "0.1"}, {"PopupTitle", "Vieja"}, {"PopupDesc", "x"}},
-                                {{"AndroidVersion", android},
-                                 {"iOSVersion", ios},
-                                 {"PopupTitle", "¡Nueva versión!"},
-                                 {"PopupDesc", "Actualizá para seguir jugando"}}}}}
+        return nlohmann::json{
+            {"Items",
+             {{{"AndroidVersion", "0.1"}, {"iOSVersion", "0.1"}, {"PopupTitle", "Vieja"}, {"PopupDesc", "x"}},
+              {{"AndroidVersion", android},
+               {"iOSVersion", ios},
+               {"PopupTitle", "¡Nueva versión!"},
+               {"PopupDesc", "Actualizá para seguir jugando"}}}}}
             .dump();
     }
     struct Shown {
@@ -106,7 +114,8 @@ TEST_F(CheckForUpdateTest, ANewerPublishedVersionShowsThePopUpWithTheLastRecords
 }
 
 TEST_F(CheckForUpdateTest, EqualOlderOrInvalidVersionsShowNothing) {
-    const std::vector<std::pair<std::string, std::string>> cases = {{"1.3.9", "1.3.9"}, {"1.3", "1.3.0"}, {"nueva", "1.0.0"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1.3.9", "1.3.9"}, {"1.3", "1.3.0"}, {"nueva", "1.0.0"}};
     for (const auto& [published, installed] : cases) {
         SCOPED_TRACE(published + " / " + installed);
         shown.clear();

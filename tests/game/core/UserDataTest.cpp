@@ -22,7 +22,12 @@ using test::FakeHttpTransport;
 std::string Page(const std::vector<std::string>& questions) {
     json list = json::array();
     for (auto& q : questions)
-        list.push_back({{"question", q}, {"right", "a"}, {"wrong", "b"}, {"worngTwo", "c"}, {"wrongThree", "d"}, {"category", "Historia"}});
+        list.push_back({{"question", q},
+                        {"right", "a"},
+                        {"wrong", "b"},
+                        {"worngTwo", "c"},
+                        {"wrongThree", "d"},
+                        {"category", "Historia"}});
     return json{{"total", 30}, {"totalPages", 3}, {"currentPage", 1}, {"questions", list}}.dump();
 }
 
@@ -33,7 +38,7 @@ std::vector<std::string> Bank(const game::UserData& data) {
 }
 
 class UserDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::ClientSettings::Get().serverUrl = "http://questions.test/";
         engine::Http::SetTransport(&http);
@@ -43,7 +48,9 @@ protected:
 
     game::UserData* Create() {
         game::UserData* data = nullptr;
-        world.Load([&](engine::Scene&) { data = engine::GameObject::Create("DataUser")->AddComponent<game::UserData>(); });
+        world.Load([&](engine::Scene&) {
+            data = engine::GameObject::Create("DataUser")->AddComponent<game::UserData>();
+        });
         return data;
     }
 
@@ -53,7 +60,8 @@ protected:
 };
 
 TEST_F(UserDataTest, LoadBackendRefreshesAccountThenInternalDataAndReplacesThemWhole) {
-    backend.ServerFunction("GetUserInternalData").SucceedOnce(json{{"Terms", {{"Value", "1"}}}, {"CanReset", {{"Value", "5"}}}});
+    backend.ServerFunction("GetUserInternalData")
+        .SucceedOnce(json{{"Terms", {{"Value", "1"}}}, {"CanReset", {{"Value", "5"}}}});
     backend.ServerFunction("GetUserInternalData").SucceedOnce(json{{"Terms", {{"Other", 2}}}});
     auto* data = Create();
     game::GameEvents::FinishLoadingBackend();
@@ -126,7 +134,8 @@ TEST_F(UserDataTest, ServerFunctionsRepeatWithTheSameArgumentsAndSuccess) {
     data->UpdateInternalValue("12CD", "1700000000000", [&] { ++done; });
     world.Advance(2);
     EXPECT_EQ(done, 2);
-    for (auto& c : backend.CallsTo("AddTicketReward")) EXPECT_EQ(c.args[0], (json{{"Leaderboardname", "Desafio Cine"}}));
+    for (auto& c : backend.CallsTo("AddTicketReward"))
+        EXPECT_EQ(c.args[0], (json{{"Leaderboardname", "Desafio Cine"}}));
     for (auto& c : backend.CallsTo("UpdateInternalData"))
         EXPECT_EQ(c.args[0], (json{{"idKey", "12CD"}, {"idValue", "1700000000000"}}));
     EXPECT_EQ(backend.Count("AddTicketReward"), 2u);
@@ -135,7 +144,8 @@ TEST_F(UserDataTest, ServerFunctionsRepeatWithTheSameArgumentsAndSuccess) {
 TEST_F(UserDataTest, PagesAreAppendedInTheOrderTheirDownloadsCompleted) {
     http.Hold("questions");
     http.Respond("page=1", FakeHttpTransport::Ok(Page({"p1"})));
-    http.Respond("page=2", FakeHttpTransport::Ok(Page(std::vector<std::string>(5000, "p2"))));  // slow to decode
+    http.Respond("page=2",
+                 FakeHttpTransport::Ok(Page(std::vector<std::string>(5000, "p2"))));  // slow to decode
     http.Respond("page=3", FakeHttpTransport::Ok(Page({"p3"})));
     auto* data = Create();
     ASSERT_EQ(http.HeldCount(), 3u);

@@ -2,6 +2,7 @@
 // player without a name for one through the prompt it shares with the start-up sign-in.
 #include <gtest/gtest.h>
 
+#include "SignInFixture.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
@@ -9,7 +10,6 @@
 #include "game/signin/CheckName.h"
 #include "game/signin/GlobalInitializer.h"
 #include "game/ui/ServerStatusPopUp.h"
-#include "SignInFixture.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Status(const std::string& status, const std::string& message = "Volv
 }
 
 class CheckNameTest : public test::SignInFixture {
-protected:
+  protected:
     void SetUp() override {
         SignInFixture::SetUp();
         backend.titleData["ServerStatus"] = Status("On");
@@ -30,10 +30,12 @@ protected:
         BuildStart([this] {
             auto* context = engine::GameObject::Create("Singleton");
             context->AddComponent<game::Singleton>();
-            userData = engine::GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
+            userData =
+                engine::GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
             auto* popUp = engine::GameObject::Create("ServerOff");
             status = popUp->AddComponent<game::ServerStatusPopUp>();
-            status->popUpText = engine::GameObject::Create("Texto", popUp->transform())->AddComponent<engine::Text>();
+            status->popUpText =
+                engine::GameObject::Create("Texto", popUp->transform())->AddComponent<engine::Text>();
             popUp->SetActive(false);
             gate = engine::GameObject::Create("CheckName")->AddComponent<game::CheckName>();
             gate->StatusPopUp = status;

@@ -1,11 +1,11 @@
 // The start-up sign-in on its three paths, the shared name prompt, and the nonce pair it sends.
 #include <gtest/gtest.h>
 
+#include "SignInFixture.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SystemInfo.h"
 #include "game/core/PrefsKeys.h"
 #include "game/signin/GlobalInitializer.h"
-#include "SignInFixture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using services::Error;
 using services::ErrorCode;
 
 class GlobalInitializerTest : public test::SignInFixture {
-protected:
+  protected:
     game::GlobalInitializer* Start(RuntimePlatform platform, int loggedIn) {
         Application::SetPlatform(platform);
         game::prefs::Set(game::prefs::kLoggedIn, loggedIn);
@@ -44,7 +44,9 @@ struct PathCase {
     int loggedInAfter;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class SignInPath : public GlobalInitializerTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -63,16 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, SignInPath,
     ::testing::Values(
         PathCase{"AndroidReturning", RuntimePlatform::Android, 1, {"SignInWithAndroidDevice"}, true, 1},
-        PathCase{"AndroidFirst", RuntimePlatform::Android, 0, {"SignInWithPlayGames", "FetchAccountInfo", "LinkAndroidDevice"}, true, 1},
+        PathCase{"AndroidFirst",
+                 RuntimePlatform::Android,
+                 0,
+                 {"SignInWithPlayGames", "FetchAccountInfo", "LinkAndroidDevice"},
+                 true,
+                 1},
         PathCase{"IosReturning", RuntimePlatform::IPhonePlayer, 1, {"SignInWithIosDevice"}, true, 1},
-        PathCase{"IosFirst", RuntimePlatform::IPhonePlayer, 0, {"SignInWithAppleToken", "FetchAccountInfo", "LinkIosDevice"}, true, 1},
-        PathCase{"Desktop", RuntimePlatform::LinuxPlayer, 0, {"SignInWithCustomId", "FetchAccountInfo"}, true, 0}),
+        PathCase{"IosFirst",
+                 RuntimePlatform::IPhonePlayer,
+                 0,
+                 {"SignInWithAppleToken", "FetchAccountInfo", "LinkIosDevice"},
+                 true,
+                 1},
+        PathCase{
+            "Desktop", RuntimePlatform::LinuxPlayer, 0, {"SignInWithCustomId", "FetchAccountInfo"}, true, 0}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.label); });
 
 TEST_F(GlobalInitializerTest, AndroidFirstStartAuthenticatesAndAsksForAFreshCode) {
     gameServices.code = "codigo-1";
     Start(RuntimePlatform::Android, 0);
-    EXPECT_EQ(gameServices.calls, (std::vector<std::string>{"Authenticate", "RequestServerSideAccess(force)"}));
+    EXPECT_EQ(gameServices.calls,
+              (std::vector<std::string>{"Authenticate", "RequestServerSideAccess(force)"}));
     ASSERT_NE(backend.Last("SignInWithPlayGames"), nullptr);
     EXPECT_EQ(backend.Last("SignInWithPlayGames")->args, (nlohmann::json::array({"codigo-1", true})));
     EXPECT_EQ(analytics.Count("CloudLinked"), 1u);
@@ -119,7 +133,8 @@ TEST_F(GlobalInitializerTest, IosRefusalsFallBackToInteractiveThenToACreatingDev
         EXPECT_EQ(call.nonce.find_first_not_of("0123456789abcdef"), std::string::npos);
     }
     EXPECT_NE(apple.calls[0].nonce, apple.calls[1].nonce);
-    EXPECT_EQ(backend.names(), (std::vector<std::string>{"SignInWithIosDevice", "FetchAccountInfo", "LinkIosDevice"}));
+    EXPECT_EQ(backend.names(),
+              (std::vector<std::string>{"SignInWithIosDevice", "FetchAccountInfo", "LinkIosDevice"}));
     EXPECT_EQ(backend.Last("SignInWithIosDevice")->args[1], true);
     EXPECT_EQ(successes, 1);
 }

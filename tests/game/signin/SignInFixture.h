@@ -20,10 +20,11 @@
 namespace test {
 
 class SignInFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         services::Services::Install({&backend, &analytics, &gameServices, &apple});
-        engine::SceneManager::Register("MainMenu", [](engine::Scene&) { engine::GameObject::Create("Fallback"); });
+        engine::SceneManager::Register("MainMenu",
+                                       [](engine::Scene&) { engine::GameObject::Create("Fallback"); });
     }
 
     // Builds the prompt and the scene changer, then `extra` (the component under test).
@@ -31,11 +32,14 @@ protected:
     void BuildStart(Build extra) {
         world.Load(
             [this, extra](engine::Scene&) {
-                sceneMan = engine::GameObject::Create("SceneChanger")->AddComponent<game::SceneChangerManager>();
+                sceneMan =
+                    engine::GameObject::Create("SceneChanger")->AddComponent<game::SceneChangerManager>();
                 window = engine::GameObject::Create("InsertName");
-                nameField = engine::GameObject::Create("NameField", window->transform())->AddComponent<engine::InputField>();
+                nameField = engine::GameObject::Create("NameField", window->transform())
+                                ->AddComponent<engine::InputField>();
                 nameField->characterLimit = 25;
-                accept = engine::GameObject::Create("Aceptar", window->transform())->AddComponent<engine::Button>();
+                accept = engine::GameObject::Create("Aceptar", window->transform())
+                             ->AddComponent<engine::Button>();
                 window->SetActive(false);
                 extra();
             },

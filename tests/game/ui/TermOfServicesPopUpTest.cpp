@@ -13,13 +13,14 @@ namespace {
 using nlohmann::json;
 
 class TermsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         services::Services::Install({&backend, nullptr, nullptr, nullptr});
         world.Load([this](engine::Scene&) {
             auto* go = engine::GameObject::Create("Terms");
             terms = go->AddComponent<game::TermOfServicesPopUp>();
-            terms->termsFullText = engine::GameObject::Create("Texto", go->transform())->AddComponent<engine::Text>();
+            terms->termsFullText =
+                engine::GameObject::Create("Texto", go->transform())->AddComponent<engine::Text>();
             terms->termsFullText->SetText("(sin texto)");
             terms->startEvent.AddPersistent([this] { got.push_back("start"); });
             terms->noTermsAccepted.AddPersistent([this] { got.push_back("show"); });
@@ -55,7 +56,8 @@ TEST_F(TermsTest, OnlyTheText1CountsAsAccepted) {
 }
 
 TEST_F(TermsTest, TheLastRecordsTextIsShownAndAnEmptyOneStillAsksForAcceptance) {
-    backend.titleData["Terms"] = json{{"Items", {{{"Terminos", "Primera"}}, {{"Terminos", "Segunda versión"}}}}}.dump();
+    backend.titleData["Terms"] =
+        json{{"Items", {{{"Terminos", "Primera"}}, {{"Terminos", "Segunda versión"}}}}}.dump();
     Run(json::object());
     EXPECT_EQ(terms->termsFullText->text(), "Segunda versión");
 

@@ -18,7 +18,7 @@ namespace {
 using game::TutorialManager;
 
 class TutorialTest : public ::testing::Test {
-protected:
+  protected:
     void Build(int panels = 3) {
         world.Load([this, panels](engine::Scene&) {
             auto* root = engine::GameObject::Create("Tutorial");
@@ -27,7 +27,8 @@ protected:
                 auto* panel = engine::GameObject::Create("Panel " + std::to_string(i), root->transform());
                 // A decoy first, then the real one: the tutorial binds the first one by name only.
                 engine::GameObject::Create("Otro", panel->transform())->AddComponent<engine::Button>();
-                for (const char* name : {TutorialManager::kNextButton, TutorialManager::kExitButton, TutorialManager::kBackButton})
+                for (const char* name : {TutorialManager::kNextButton, TutorialManager::kExitButton,
+                                         TutorialManager::kBackButton})
                     engine::GameObject::Create(name, panel->transform())->AddComponent<engine::Button>();
                 panel->SetActive(false);
                 tutorial->tutorialPanels.push_back(panel);
@@ -106,7 +107,8 @@ TEST_F(TutorialTest, HowToPlayOpensByItselfOnceAndMovesItsTextBackOnEveryOpening
     world.Load([&](engine::Scene&) {
         auto* context = engine::GameObject::Create("Singleton");
         context->AddComponent<game::Singleton>();
-        manager = engine::GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
+        manager =
+            engine::GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
         howTo = engine::GameObject::Create("HowToPlay")->AddComponent<game::OpenHowToPlay>();
         howTo->howToPlayText = engine::GameObject::Create("Texto", howTo->transform());
         howTo->howToPlayText->SetActive(false);

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "EconomyServer.h"
+#include "support/EconomyServer.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/game/economy/ResetSchedule.h"
 

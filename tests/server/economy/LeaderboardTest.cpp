@@ -3,7 +3,7 @@
 #include <sstream>
 #include <thread>
 
-#include "EconomyServer.h"
+#include "support/EconomyServer.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/game/economy/ResetSchedule.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EconomyServer.h"
+#include "support/EconomyServer.h"
 
 namespace {
 

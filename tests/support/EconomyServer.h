@@ -42,6 +42,7 @@ public:
     EconomyServer& operator=(const EconomyServer&) = delete;
 
     [[nodiscard]] server::ServerContext& context() { return server_->context(); }
+    [[nodiscard]] const std::string& baseUrl() const { return server_->baseUrl(); }
     [[nodiscard]] std::unique_ptr<httplib::Client> Client() const {
         return std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     }

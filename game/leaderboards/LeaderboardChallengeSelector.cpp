@@ -1,0 +1,104 @@
+#include "game/leaderboards/LeaderboardChallengeSelector.h"
+
+#include "engine/core/Guard.h"
+#include "engine/json/JsonHelper.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/Challenges.h"
+#include "game/core/GameEvents.h"
+#include "game/core/ImageDownloader.h"
+#include "game/core/Singleton.h"
+#include "game/core/TitleData.h"
+#include "game/core/TitleDataKeys.h"
+#include "game/leaderboards/ChallengeLeaderboardButton.h"
+#include "game/leaderboards/LeaderboardChallenges.h"
+
+namespace game {
+
+namespace {
+
+const std::string* CachedChallenges() {
+    auto* context = Singleton::Instance();
+    if (!context || !context->DataTitle()) return nullptr;
+    return context->DataTitle()->Find(TitleDataKeys::kChallenges);
+}
+
+}  // namespace
+
+void LeaderboardChallengeSelector::Awake() {
+    GameEvents::OnRefreshUI.Add<&LeaderboardChallengeSelector::Populate>(this);
+}
+
+void LeaderboardChallengeSelector::OnDestroy() {
+    GameEvents::OnRefreshUI.Remove<&LeaderboardChallengeSelector::Populate>(this);
+}
+
+void LeaderboardChallengeSelector::Update() {
+    if (!populated_) Populate();
+}
+
+void LeaderboardChallengeSelector::Populate() {
+    const std::string* list = CachedChallenges();
+    if (!list || !container || !buttonPrefab) return;
+    populated_ = true;
+    for (auto* button : buttons) engine::Destroy(button->gameObject());
+    buttons.clear();
+    names_.clear();
+
+    for (const auto& challenge : engine::JsonHelper::FromJson<Challenges>(*list)) {
+        if (!challenge.TieneLeaderboard) continue;
+        auto* item = engine::Instantiate(buttonPrefab, container);
+        auto* button = item ? item->GetComponent<ChallengeLeaderboardButton>() : nullptr;
+        if (!button) continue;
+        button->SetName(challenge.Nombre);
+        if (button->buttonChallenge)
+            button->buttonChallenge->onClick.AddListener(
+                engine::Guard(this, [this, name = challenge.Nombre] { Select(name); }));
+        auto* images = Singleton::Instance() ? Singleton::Instance()->ImageManager() : nullptr;
+        if (images && !challenge.LinkIconoDesafio.empty())
+            images->LoadImage(
+                challenge.LinkIconoDesafio,
+                engine::Guard(button, [this, button, name = challenge.Nombre](engine::TexturePtr picture) {
+                    button->SetImage(picture);
+                    if (name == selected && board) board->SetChallengeShowup(name, picture);
+                }));
+        buttons.push_back(button);
+        names_.push_back(challenge.Nombre);
+    }
+
+    const bool any = !buttons.empty();
+    if (emptyState) emptyState->SetActive(!any);
+    if (boardView) boardView->SetActive(any);
+    if (!any) {
+        selected.clear();
+        return;
+    }
+    const bool stillListed = Find(selected) != nullptr;
+    Select(stillListed ? selected : names_.front());
+}
+
+ChallengeLeaderboardButton* LeaderboardChallengeSelector::Find(const std::string& challengeName) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == challengeName) return buttons[i];
+    return nullptr;
+}
+
+void LeaderboardChallengeSelector::Select(const std::string& challengeName) {
+    auto* chosen = Find(challengeName);
+    if (!chosen) return;
+    selected = challengeName;
+    for (auto* button : buttons)
+        if (button->buttonChallenge)
+            if (auto* face = button->buttonChallenge->gameObject()->GetComponent<engine::Image>())
+                face->color = button == chosen ? selectedColor : normalColor;
+    if (!board) return;
+    board->SetChallengeShowup(challengeName, chosen->GetImage());
+    board->SetChallengeButtons(challengeName);
+    board->UpdateLeaderboard(challengeName);
+}
+
+void LeaderboardChallengeSelector::Refresh() {
+    if (board && !selected.empty()) board->UpdateLeaderboard(selected);
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+// The home screen's leaderboard tab: a switch between the main game's current season, its
+// previous season and the challenge boards, each a white card of ranked rows over the player's own
+// row, with page controls. The enrolment runs when the tab is built into a live home screen, and
+// both boards fetch again whenever the tab is shown.
+namespace engine {
+class GameObject;
+}
+
+namespace scenes {
+
+class LeaderboardTab {
+  public:
+    static constexpr int kChallengeRows = 6;
+
+    // Builds the tab's content under `content` (the tab's 1080 x 1700 area, centred).
+    static void Build(engine::GameObject* content);
+};
+
+}  // namespace scenes

@@ -1,0 +1,48 @@
+#pragma once
+// Group commit: write work handed in by many threads at once runs in one write transaction, each
+// call inside a savepoint of its own. The first caller that finds no batch running leads: it runs the
+// calls queued so far (its own included) and commits; the others wait for their batch. One commit
+// then covers the whole batch, and pages that several calls touch (the events, a leaderboard) go to
+// the log once; a lone caller runs at once on its own thread.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include "server/store/Store.h"
+
+namespace server {
+
+class WriteBatcher {
+public:
+    using Work = std::function<void(Transaction&)>;
+
+    explicit WriteBatcher(Store& store, size_t maxBatch = 64);
+    WriteBatcher(const WriteBatcher&) = delete;
+    WriteBatcher& operator=(const WriteBatcher&) = delete;
+
+    // Runs `work` in a write transaction and returns once that transaction has committed. What `work`
+    // throws undoes its own writes only (the savepoint is rolled back) and is rethrown here; a commit
+    // that fails throws its StoreError to every call of the batch. `work` may run on another caller's
+    // thread, and must not wait for another write.
+    void Run(const Work& work);
+
+private:
+    struct Pending {
+        const Work* work = nullptr;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void RunBatch(const std::vector<Pending*>& batch);
+
+    Store& store_;
+    const size_t maxBatch_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::deque<Pending*> queue_;
+    bool leading_ = false;
+};
+
+}  // namespace server

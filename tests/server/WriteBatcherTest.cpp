@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/http/ApiError.h"
+#include "server/store/SqliteStore.h"
+#include "server/store/WriteBatcher.h"
+
+namespace {
+
+class WriteBatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/trivia-batcher-test-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        store_ = std::make_unique<server::SqliteStore>((dir_ / "store.db").string());
+        store_->Migrate({{1, "things", "CREATE TABLE things (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"}});
+    }
+    void TearDown() override {
+        store_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    [[nodiscard]] int64_t Count() {
+        auto tx = store_->Begin(server::TxMode::Read);
+        return tx->QueryOne("SELECT COUNT(*) FROM things")->Int(0);
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<server::SqliteStore> store_;
+};
+
+// Many threads at once, so that calls share transactions: every call that fails loses its own writes
+// only, with its own error, and every other call's writes are committed when Run returns.
+TEST_F(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransaction) {
+    constexpr int kThreads = 24;
+    std::atomic<int> refused{0};
+    std::atomic<int> wrong{0};
+    {
+        server::WriteBatcher batcher(*store_, 8);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    batcher.Run([i](server::Transaction& tx) {
+                        tx.Execute("INSERT INTO things (name) VALUES (?)", {"first-" + std::to_string(i)});
+                        if (i % 3 == 0) throw server::ApiError::BadRequest("refused " + std::to_string(i));
+                        tx.Execute("INSERT INTO things (name) VALUES (?)", {"second-" + std::to_string(i)});
+                    });
+                    // Committed once Run returns: a fresh reader sees both rows.
+                    auto tx = store_->Begin(server::TxMode::Read);
+                    if (!tx->QueryOne("SELECT 1 FROM things WHERE name = ?", {"second-" + std::to_string(i)})) ++wrong;
+                } catch (const server::ApiError& e) {
+                    if (e.what() == "refused " + std::to_string(i)) ++refused;
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(refused, kThreads / 3);
+    EXPECT_EQ(Count(), 2 * (kThreads - kThreads / 3));
+}
+
+TEST_F(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
+    server::WriteBatcher batcher(*store_);
+    batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); });
+    EXPECT_THROW(batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); }),
+                 server::StoreError);
+    batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('b')"); });
+    EXPECT_EQ(Count(), 2);
+}
+
+}  // namespace
