@@ -173,3 +173,18 @@ TEST(Coroutine, StopCoroutineAndACoroutineThatDeactivatesItsOwnObject) {
     world.Frames(3);
     EXPECT_FALSE(after);
 }
+
+// Turning its own object off as its very last step must still free the coroutine.
+TEST(Coroutine, ACoroutineThatDeactivatesItsObjectAndEndsIsDestroyed) {
+    test::World world;
+    Host* host = MakeHost(world);
+    bool destroyed = false;
+    auto body9 = [&]() -> Task {
+        Sentinel sentinel{&destroyed};
+        co_await NextFrame{};
+        host->gameObject()->SetActive(false);
+    };
+    host->StartCoroutine(body9());
+    world.Frames(2);
+    EXPECT_TRUE(destroyed);
+}
