@@ -1,5 +1,7 @@
 #include "scenes/ProfilePopUp.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -30,7 +32,7 @@ constexpr float kIcon = 176;
 constexpr int kColumns = 4;
 
 // A round display: a ring, a lavender disc and the icon over it.
-game::ProfilePicture* Display(const char* name, GameObject* parent, Vector2 position, float size, engine::Color ring) {
+game::ProfilePicture* Display(const std::string& name, GameObject* parent, Vector2 position, float size, engine::Color ring) {
     auto* face = SceneKit::Panel(name, parent, position, {size, size}, ring, size / 2);
     SceneKit::Panel("Fondo", face->gameObject(), {0, 0}, {size - 16, size - 16}, kLavender, (size - 16) / 2)->raycastTarget =
         false;
@@ -88,7 +90,7 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
         const int index = static_cast<int>(chooser->listOfIconsLoaded.size());
         const float x = (static_cast<float>(index % kColumns) - 1.5f) * (kIcon + 34);
         const float y = (index / kColumns == 0 ? 1.0f : -1.0f) * (kIcon + 40) / 2;
-        auto* item = Display("Icono", grid, {x, y}, kIcon, Palette::kMagenta);
+        auto* item = Display("Opcion " + std::to_string(index + 1), grid, {x, y}, kIcon, Palette::kMagenta);
         item->frame = SceneKit::Panel("Marco", item->gameObject(), {0, 0}, {kIcon + 20, kIcon + 20}, Palette::kYellow,
                                       (kIcon + 20) / 2)
                           ->gameObject();
