@@ -23,6 +23,7 @@
 #include "game/ui/UISlideMenus.h"
 #include "game/widgets/FlyingAsset.h"
 #include "game/widgets/LateralButtonAnimation.h"
+#include "scenes/LeaderboardTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
 
@@ -49,7 +50,7 @@ constexpr std::array<Tab, 4> kTabs{{
     {UIHomeScreenType::Menu, "Trivolta", nullptr, "Menu Icon", "icon-menu", "Inicio"},
     {UIHomeScreenType::Challenges, "Desafíos", "Muy pronto vas a encontrar acá los desafíos de las marcas.",
      "Desafios Icon", "icon-desafios", "Desafíos"},
-    {UIHomeScreenType::Leaderboard, "Ranking", "El ranking de la temporada aparece acá en cuanto juegues.",
+    {UIHomeScreenType::Leaderboard, "Ranking", nullptr,
      "LeaderBoard Icon", "icon-leaderboard", "Ranking"},
 }};
 
@@ -157,6 +158,8 @@ void HomeTabs::Build(GameObject* content) {
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
+        else if (kTabs[i].category == UIHomeScreenType::Leaderboard)
+            LeaderboardTab::Build(inner);
         else
             BuildMenuTab(inner);
         panels.push_back(tab->transform());
