@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SdlPainter.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Clipboard.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiWalk.h"
@@ -55,7 +56,9 @@ struct Renderer::Impl {
 
 Renderer::Renderer(Backend backend) : backend_(backend), impl_(std::make_unique<Impl>()) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (backend_ == Backend::Window) Clipboard::SetSystemWriter(nullptr);
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
     std::unique_ptr<Renderer> r(new Renderer(o.backend));
@@ -94,6 +97,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
                 return nullptr;
             }
             SDL_StartTextInput();
+            Clipboard::SetSystemWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
             r->FitViewport();
             break;
     }

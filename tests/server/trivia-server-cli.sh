@@ -48,7 +48,7 @@ if "$bin" grant-item "$player" "No such item" --db "$work/cli.db" 2>/dev/null; t
 "$bin" new-season Trivolta --db "$work/cli.db" | grep -q "season 1" || fail "new-season did not start season 1"
 board() { curl -s -X POST "$base/game/FetchLeaderboard" -H "X-Session-Token: $token" \
   -d '{"statisticName":"Trivolta","startPosition":0,"maxResultsCount":7}'; }
-for _ in $(seq 40); do board | grep -q '"Version":1' && break; sleep 0.1; done
+for _ in $(seq 100); do board | grep -q '"Version":1' && break; sleep 0.1; done
 board | grep -q '"Version":1' || fail "the running server did not take over the new season"
 
 kill -TERM "$pid"

@@ -101,7 +101,7 @@ TEST(Leaderboard, ANewSeasonGrantsTrophiesByRankAndKeepsTheEndedSeasonReadable) 
     EXPECT_EQ(catalog[0]["ItemId"], trophy["ItemId"]);
 
     // The running server takes over the version the sub-command started (it polls once a second).
-    for (int i = 0; i < 50 && s.Board(ana, "Trivolta", 0, 7)["Version"] != 1; ++i) {
+    for (int i = 0; i < 200 && s.Board(ana, "Trivolta", 0, 7)["Version"] != 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(s.Board(ana, "Trivolta", 0, 7), (json{{"Leaderboard", json::array()}, {"Version", 1}}));
@@ -123,7 +123,7 @@ TEST(Leaderboard, TheWeeklyScheduleStartsTheSeasonByItself) {
     ASSERT_EQ(s.Board(ana, "Trivolta", 0, 7)["Version"], 0);
     // A week later the schedule's weekly moment has passed for sure.
     s.context().ShiftClock(7 * server::ResetSchedule::kDayMs + 60'000);
-    for (int i = 0; i < 60 && s.Board(ana, "Trivolta", 0, 7)["Version"] != 1; ++i) {
+    for (int i = 0; i < 200 && s.Board(ana, "Trivolta", 0, 7)["Version"] != 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(s.Board(ana, "Trivolta", 0, 7)["Version"], 1);

@@ -1,0 +1,140 @@
+#include "game/prizes/PricesMenu.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "game/core/Singleton.h"
+#include "game/leaderboards/NotificationScreen.h"
+#include "game/prizes/PriceSlot.h"
+#include "game/ui/UIManager.h"
+#include "services/Services.h"
+#include "services/backend/GameBackend.h"
+
+namespace game {
+
+namespace {
+
+services::GameBackend& Backend() {
+    return *services::Services::Get().gameBackend;
+}
+
+// The value of a custom-data key; empty when the item has no such entry (or no custom data).
+std::string Entry(const services::ItemInstance& item, const std::string& key) {
+    if (!item.CustomData) return {};
+    auto it = item.CustomData->find(key);
+    return it == item.CustomData->end() ? std::string() : it->second;
+}
+
+bool HasEntry(const services::ItemInstance& item, const std::string& key) {
+    return item.CustomData && item.CustomData->contains(key);
+}
+
+}  // namespace
+
+void PricesMenu::CheckForPrices() {
+    Backend().FetchInventory(
+        engine::Guard(this,
+                      [this](const services::Inventory& inventory) {
+                          inventoryBackoff_.Reset();
+                          if (inventory.Inventory.empty()) {
+                              if (noRewards) noRewards->SetActive(true);
+                              return;
+                          }
+                          if (noRewards) noRewards->SetActive(false);
+                          GetCatalog(inventory.Inventory);
+                      }),
+        engine::Guard(this, [this](const services::Error& error) {
+            engine::Log::Warning("Prizes: the inventory could not be read: " + error.message);
+            inventoryBackoff_.Retry(engine::Guard(this, [this] { CheckForPrices(); }));
+        }));
+}
+
+void PricesMenu::GetCatalog(const std::vector<services::ItemInstance>& items) {
+    Backend().FetchCatalog(
+        "",
+        engine::Guard(this,
+                      [this, items](const std::vector<services::CatalogItem>& catalog) {
+                          catalogBackoff_.Reset();
+                          AddSlots(items, catalog);
+                      }),
+        engine::Guard(this, [this, items](const services::Error& error) {
+            engine::Log::Warning("Prizes: the catalogue could not be read: " + error.message);
+            catalogBackoff_.Retry(engine::Guard(this, [this, items] { GetCatalog(items); }));
+        }));
+}
+
+void PricesMenu::AddSlots(const std::vector<services::ItemInstance>& items,
+                          const std::vector<services::CatalogItem>& catalog) {
+    for (const auto& item : items) {
+        for (const auto& entry : catalog) {
+            if (entry.ItemId != item.ItemId) continue;
+            if (item.ItemId == kPrizeItemId)
+                AddPrize(item);
+            else
+                AddNotification(item);
+        }
+        if (!HasEntry(item, "AlreadyClaimed") && notification) notification->SetActive(true);
+    }
+}
+
+PriceSlot* PricesMenu::Create(const engine::Prefab& prefab, const services::ItemInstance& item) {
+    auto* object = prefab ? engine::Instantiate(prefab, slotContainer) : nullptr;
+    auto* priceSlot = object ? object->GetComponent<PriceSlot>() : nullptr;
+    if (!priceSlot) {
+        engine::Log::Error("Prizes: the slot template has no PriceSlot");
+        return nullptr;
+    }
+    priceSlot->SetSlot(item);
+    if (priceSlot->button) priceSlot->button->onClick.RemoveAllListeners();
+    return priceSlot;
+}
+
+void PricesMenu::AddPrize(const services::ItemInstance& item) {
+    auto* priceSlot = Create(slot, item);
+    if (!priceSlot || !priceSlot->button) return;
+    priceSlot->button->onClick.AddListener(engine::Guard(this, [this, item, priceSlot] {
+        pressButtonSlot.Invoke();
+        SetClaim(item, item.ItemInstanceId, priceSlot);
+    }));
+    if (Entry(item, "AlreadyClaimed") == "True") {
+        priceSlot->button->SetInteractable(false);
+        priceSlot->GraySlot();
+    }
+}
+
+void PricesMenu::AddNotification(const services::ItemInstance& item) {
+    auto* priceSlot = Create(slotNotification, item);
+    if (!priceSlot || !priceSlot->button) return;
+    const std::string text = Entry(item, "TermsOrNotification");
+    const std::string code = Entry(item, "Code");
+    priceSlot->button->onClick.AddListener(engine::Guard(this, [this, code, text] {
+        SetClaimNotification();
+        if (notifications) notifications->SetCode(code, text);
+    }));
+}
+
+void PricesMenu::SetClaim(const services::ItemInstance& item, const std::string& instanceID,
+                          PriceSlot* priceSlot) {
+    if (claim) claim(item);
+    if (!claimButton) return;
+    claimButton->onClick.RemoveAllListeners();
+    if (!HasEntry(item, "NombreDesafio")) return;
+    claimButton->onClick.AddListener(engine::Guard(
+        this, engine::Guard(priceSlot, [this, item, instanceID, priceSlot] {
+            if (!claimPrice) {
+                engine::Log::Warning("Prizes: claiming a prize is not available yet (" + instanceID + ")");
+                return;
+            }
+            claimPrice(item, instanceID);
+            if (priceSlot->button) priceSlot->button->SetInteractable(false);
+            priceSlot->GraySlot();
+        })));
+}
+
+void PricesMenu::SetClaimNotification() {
+    auto* context = Singleton::Instance();
+    if (context && context->UIManager()) context->UIManager()->SetPopUp(PopUpType::Notification, true, 0);
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+// The prize screen ("Premios"): on its first frame it fetches the inventory and the default
+// catalogue and adds one slot per owned item the catalogue knows, in inventory order. "Premio
+// Trivolta" items are prizes (pressing one prepares its claim); every other item is a notification
+// that opens the Notification pop-up with its "TermsOrNotification" text and "Code". An item whose
+// custom data has no "AlreadyClaimed" entry shows the new-prize badge, which this screen never hides.
+// Failed fetches are repeated with the shared back-off, without limit; slots are never removed.
+//
+// The claim itself belongs to the claim screen and its sender: the layout hands them over as
+// `claim` (fills the claim screen for an item) and `claimPrice` (starts the claim of an item
+// instance). Without `claimPrice` the claim button only logs that claims are not available yet.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ActionList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Prefab.h"
+#include "engine/net/Backoff.h"
+#include "services/backend/BackendRecords.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class NotificationScreen;
+class PriceSlot;
+
+class PricesMenu : public engine::Component {
+  public:
+    static constexpr const char* kPrizeItemId = "Premio Trivolta";
+
+    // Both prefabs must carry a PriceSlot.
+    engine::Prefab slot;
+    engine::Prefab slotNotification;
+    engine::Transform* slotContainer = nullptr;
+    engine::GameObject* noRewards = nullptr;
+    engine::GameObject* notification = nullptr;
+    // Raised when a prize slot is pressed, before its claim is prepared.
+    engine::ActionList<> pressButtonSlot;
+    std::function<void(const services::ItemInstance& item)> claim;
+    engine::Button* claimButton = nullptr;
+    std::function<void(const services::ItemInstance& item, const std::string& instanceID)> claimPrice;
+    NotificationScreen* notifications = nullptr;
+
+    void Start() override { CheckForPrices(); }
+
+    void CheckForPrices();
+    void GetCatalog(const std::vector<services::ItemInstance>& items);
+    // Fills the claim screen and gives its button the claim of this instance; a prize without
+    // "NombreDesafio" gets a button that does nothing.
+    void SetClaim(const services::ItemInstance& item, const std::string& instanceID, PriceSlot* priceSlot);
+    void SetClaimNotification();
+
+  private:
+    void AddSlots(const std::vector<services::ItemInstance>& items,
+                  const std::vector<services::CatalogItem>& catalog);
+    void AddPrize(const services::ItemInstance& item);
+    void AddNotification(const services::ItemInstance& item);
+    [[nodiscard]] PriceSlot* Create(const engine::Prefab& prefab, const services::ItemInstance& item);
+
+    engine::Backoff inventoryBackoff_, catalogBackoff_;
+};
+
+}  // namespace game
