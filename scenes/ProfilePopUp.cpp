@@ -64,7 +64,7 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     // The name and the chooser sit on the holder, active from the start, so that the header's icon
     // shows the stored one before the pop-up is first opened.
     auto* name = parts.name = parts.holder->AddComponent<game::GetProfileName>();
-    name->userNameText = SceneKit::Label("Nombre", parts.card, {0, top - 520}, {820, 90}, "", 60, Palette::kInk, true);
+    name->userNameText = SceneKit::Label("Nombre Perfil", parts.card, {0, top - 520}, {820, 90}, "", 60, Palette::kInk, true);
     auto* field = name->inputFieldName = SceneKit::NameField("Campo Nombre", parts.card, {-140, top - 670}, "", 25);
     field->transform()->SetSizeDelta({540, 140});
     for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)}) label->transform()->SetSizeDelta({490, 120});

@@ -32,6 +32,8 @@ class HomeSettingsProfile : public ::testing::Test {
     void SetUp() override {
         game::prefs::Set(game::prefs::kTutorialSeen, 1);
         game::prefs::Set(game::prefs::kHowsToPlay, 1);
+        backend.displayName = "Ana";
+        backend.avatarUrl = "icono-trivo-04";
         services::Services::Install({&backend, &analytics, nullptr, nullptr});
         scenes::SceneRegistry::RegisterAll();
         world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
@@ -69,13 +71,13 @@ TEST_F(HomeSettingsProfile, TheHeaderIconOpensTheProfileWhereNameAndIconAreChang
     ASSERT_TRUE(ui.Click("Perfil (Button)"));
     world.Advance(0.5);
     ASSERT_TRUE(Shown("ChangeProfile"));
-    EXPECT_EQ(test::UiQuery::Label("Nombre"), "Ana");
+    EXPECT_EQ(test::UiQuery::Label("Nombre Perfil"), "Ana");
     ASSERT_TRUE(ui.Type("Campo Nombre", "Bea"));
     ASSERT_TRUE(ui.Click("Guardar (Button)"));
     world.Frames(2);
     ASSERT_EQ(backend.Count("SetDisplayName"), 1u);
     EXPECT_EQ(backend.Last("SetDisplayName")->args[0], "Bea");
-    EXPECT_EQ(test::UiQuery::Label("Nombre"), "Bea");
+    EXPECT_EQ(test::UiQuery::Label("Nombre Perfil"), "Bea");
 
     ASSERT_TRUE(ui.Click("Opcion 2"));
     world.Frames(2);
