@@ -46,7 +46,7 @@ void AutoplayBot::Wait(double seconds) { nextAction_ = engine::Time::time() + se
 
 void AutoplayBot::Shot(const std::string& name) {
     if (!shoot_) return;
-    char prefix[8];
+    char prefix[16];  // room for any int: the release build checks the bound
     std::snprintf(prefix, sizeof prefix, "%03d-", ++shots_);
     shoot_(prefix + name);
 }
