@@ -37,7 +37,8 @@ class HomeSettingsProfile : public ::testing::Test {
         services::Services::Install({&backend, &analytics, nullptr, nullptr});
         scenes::SceneRegistry::RegisterAll();
         world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
-        game::Singleton::Instance()->DataUser()->Data = services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
+        game::Singleton::Instance()->DataUser()->Data =
+            services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
         engine::SceneManager::LoadScene("Home");
         world.Frames(10);
     }
