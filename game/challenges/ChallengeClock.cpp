@@ -21,10 +21,11 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
         if (!backend) return;
         auto self = shared_from_this();
         backend->FetchServerTime(
-            [self](const engine::DateTime& time) { self->onTime(time.AddHours(kShift)); },
+            [self](const engine::DateTime& time) {
+                self->onTime(time.AddHours(ChallengeClock::kShiftHours));
+            },
             [self](const services::Error&) { self->retry.Retry([self] { self->Run(); }); });
     }
-    static constexpr double kShift = ChallengeClock::kShiftHours;
 };
 
 }  // namespace

@@ -77,7 +77,6 @@ class LoadChallenges : public engine::Component {
     void WebAction(const Challenges& challenge);
     void ShowMarker();
     [[nodiscard]] ChallengeInformation& Info() const;
-    engine::Backoff timeRetry_;
     std::vector<std::unique_ptr<engine::Backoff>> iconRetry_;
 };
 
