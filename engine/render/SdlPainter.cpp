@@ -165,7 +165,10 @@ void SdlPainter::RoundedFill(const DrawCommand& c) {
     const float rx = std::min(c.radius / std::max(c.size.x, 1.0f), 0.5f);
     const float ry = std::min(c.radius / std::max(c.size.y, 1.0f), 0.5f);
     const float xs[] = {0, rx, 1 - rx, 1}, ys[] = {0, ry, 1 - ry, 1}, uv[] = {0, 0.5f, 0.5f, 1};
-    Grid(renderer_, disc, c.xf, Color::white(), xs, uv, 4, ys, uv, 4);
+    // The vertex colour carries the tint here: geometry drawing does not apply a texture's colour mod
+    // on every back end (a rotated, shaking button lost its colour off-screen).
+    Tint(disc, Color::white());
+    Grid(renderer_, disc, c.xf, c.color, xs, uv, 4, ys, uv, 4);
 }
 
 void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect uv, Vector2 offset) {
