@@ -23,6 +23,7 @@
 #include "game/ui/UISlideMenus.h"
 #include "game/widgets/FlyingAsset.h"
 #include "game/widgets/LateralButtonAnimation.h"
+#include "scenes/PrizesTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
 
@@ -155,7 +156,9 @@ void HomeTabs::Build(GameObject* content) {
         group->alpha = 0;
         tab->AddComponent<game::UIHomeScreen>()->Category = kTabs[i].category;
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
-        if (kTabs[i].empty)
+        if (kTabs[i].category == UIHomeScreenType::Notifications)
+            PrizesTab::Build(inner);
+        else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
         else
             BuildMenuTab(inner);
