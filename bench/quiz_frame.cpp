@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/core/ChallengeInformation.h"
 #include "game/quiz/AnswerButtons.h"
 #include "game/quiz/QuestionAnswered.h"
 #include "game/quiz/QuizRound.h"

@@ -23,6 +23,7 @@
 #include "game/ui/UISlideMenus.h"
 #include "game/widgets/FlyingAsset.h"
 #include "game/widgets/LateralButtonAnimation.h"
+#include "scenes/ChallengesTab.h"
 #include "scenes/PrizesTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
@@ -147,6 +148,7 @@ void HomeTabs::Build(GameObject* content) {
     strip->SetAnchoredPosition({0, kBarHeight / 2});
     stripObject->AddComponent<engine::Image>()->color = engine::Color::clear();  // takes the drags
     std::vector<engine::Transform*> panels;
+    GameObject* challengesTab = nullptr;
     for (size_t i = 0; i < kTabs.size(); ++i) {
         auto* tab = SceneKit::Rect(std::string("Tab ") + kTabs[i].title, stripObject, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         tab->transform()->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -158,6 +160,8 @@ void HomeTabs::Build(GameObject* content) {
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         if (kTabs[i].category == UIHomeScreenType::Notifications)
             PrizesTab::Build(inner);
+        else if (kTabs[i].category == UIHomeScreenType::Challenges)
+            challengesTab = inner;  // built after the bar, so that its pop-ups cover it
         else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
         else
@@ -189,6 +193,7 @@ void HomeTabs::Build(GameObject* content) {
         SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption, 32, Palette::kWhite, true)
             ->raycastTarget = false;
     }
+    if (challengesTab) ChallengesTab::Build(challengesTab, content);
 }
 
 }  // namespace scenes

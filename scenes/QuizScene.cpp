@@ -94,6 +94,8 @@ void QuizScene::Build(engine::Scene&) {
         // No click listener from the layout: each question sets the buttons' actions afresh.
         auto* button = SceneKit::Button("Respuesta " + std::to_string(i + 1), root, {0, -110 - 205.0f * static_cast<float>(i)},
                                         {940, 180}, "", Palette::kWhite, Palette::kInk);
+        // Locked between questions without the disabled tint: the looks stay as they are.
+        button->colors.disabledColor = engine::Color::white();
         auto* o = button->gameObject();
         auto* answer = o->AddComponent<game::AnswerButtons>();
         answer->button = button;

@@ -40,13 +40,15 @@ void StartScene::Build(engine::Scene&) {
 
     auto* canvas = SceneKit::Canvas("Canvas");
     SceneKit::Background(canvas);
-    auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite.WithAlpha(0), 0);
+    // A picture is tinted by its image's colour: white shows it as drawn.
+    auto* logo = SceneKit::Panel("Logo", canvas, {0, 360}, {560, 560}, Palette::kWhite, 0);
     logo->sprite = SceneKit::Picture("logo-trivolta");
     if (!logo->sprite) {
+        // The picture carries the game's name; its stand-in does not.
         logo->color = Palette::kMagenta;
         logo->cornerRadius = 280;
+        SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
     }
-    SceneKit::Label("Titulo", canvas, {0, -40}, {1000, 160}, "Trivolta", 120, Palette::kWhite, true);
     auto* loading =
         SceneKit::Label("Cargando", canvas, {0, -520}, {900, 100}, "Conectando…", 50, Palette::kYellow);
     sceneMan->loading = loading->gameObject();
@@ -57,7 +59,7 @@ void StartScene::Build(engine::Scene&) {
     auto* nameWindow = card->transform()->parent()->gameObject();
     SceneKit::Label("Pregunta", card, {0, 250}, {800, 110}, "¿Cómo te llamás?", 72, Palette::kInk, true);
     SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
-                    "Así te verán los demás en los rankings (hasta 25 letras).", 38, Palette::kInk);
+                    "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
     nameWindow->SetActive(false);

@@ -1,5 +1,6 @@
 #include "AutoplayBot.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <ostream>
@@ -46,7 +47,7 @@ void AutoplayBot::Wait(double seconds) { nextAction_ = engine::Time::time() + se
 
 void AutoplayBot::Shot(const std::string& name) {
     if (!shoot_) return;
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03d-", ++shots_);
     shoot_(prefix + name);
 }
@@ -133,6 +134,7 @@ void AutoplayBot::StepHome() {
     auto* entry = FindInScene<game::PlayGame>("Home");
     if (entry && !entry->requestInFlight() && PressIfShown("Jugar (Button)")) {
         Shot("inicio");
+        gameStart_ = std::chrono::steady_clock::now();
         out_ << "\nPartida " << played_ + 1 << " de " << games_ << " (tickets: " << TextOf("Contador Tickets") << ")\n";
         inGame_ = true;
         Wait(0.5);
@@ -166,6 +168,10 @@ void AutoplayBot::StepQuiz() {
         pendingLine_.clear();
         out_ << "  Puntos recibidos: base " << value(quiz->baseScore) << ", racha " << value(quiz->correctAnswerScore)
              << ", tiempo " << value(quiz->timerScore) << ", total " << value(quiz->totalScore) << "\n";
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart_).count();
+        char took[64];
+        std::snprintf(took, sizeof took, "  (partida jugada en %.3f s de tiempo real)\n", seconds);
+        out_ << took;
         reported_ = true;
         ++played_;
         // Shoot once the count-up has finished, then go home.

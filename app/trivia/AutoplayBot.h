@@ -3,6 +3,7 @@
 // letting some time out, and prints a transcript. It never grants itself tickets: when the play
 // button stays hidden it says so and stops.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -55,4 +56,5 @@ private:
     bool answered_ = false;
     bool reported_ = false;
     std::string pendingLine_;
+    std::chrono::steady_clock::time_point gameStart_;
 };

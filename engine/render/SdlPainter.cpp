@@ -110,7 +110,9 @@ void SdlPainter::Paint(const DrawList& list) {
                 break;
             case DrawCommand::Kind::Glyph: {
                 const Glyph& g = GlyphFor(c);
-                if (g.texture) Copy(c, g.texture, g.w, g.h, {0, 0, 1, 1});
+                if (g.texture)
+                    Copy(c, g.texture, g.w, g.h, {0, 0, 1, 1},
+                         {static_cast<float>(g.dx), static_cast<float>(g.dy)});
                 break;
             }
         }
@@ -166,7 +168,8 @@ void SdlPainter::RoundedFill(const DrawCommand& c) {
     Grid(renderer_, disc, c.xf, Color::white(), xs, uv, 4, ys, uv, 4);
 }
 
-void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect uv) {
+void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect uv, Vector2 offset) {
+    const Affine2 xf = c.xf * Affine2::Translate(offset);
     const bool glyph = c.kind == DrawCommand::Kind::Glyph;
     const float bw = glyph ? static_cast<float>(w) : 1.0f, bh = glyph ? static_cast<float>(h) : 1.0f;
     if (c.axisAligned()) {
@@ -177,9 +180,9 @@ void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect u
                            static_cast<int>(std::lround(uv.y * static_cast<float>(th))),
                            std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
                            std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
-        const float x0 = std::round(c.xf.tx), y0 = std::round(c.xf.ty);
-        const SDL_FRect dst{x0, y0, std::round(c.xf.tx + c.xf.a * bw) - x0,
-                            std::round(c.xf.ty + c.xf.d * bh) - y0};
+        const float x0 = std::round(xf.tx), y0 = std::round(xf.ty);
+        const SDL_FRect dst{x0, y0, std::round(xf.tx + xf.a * bw) - x0,
+                            std::round(xf.ty + xf.d * bh) - y0};
         SDL_RenderCopyF(renderer_, t, &src, &dst);
         return;
     }
@@ -187,7 +190,7 @@ void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect u
     const float us[] = {uv.x, uv.x + uv.width}, vs[] = {uv.y, uv.y + uv.height};
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
-    Grid(renderer_, t, c.xf, c.color, xs, us, 2, ys, vs, 2);
+    Grid(renderer_, t, xf, c.color, xs, us, 2, ys, vs, 2);
 }
 
 const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
@@ -200,6 +203,11 @@ const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
             g.texture = SDL_CreateTextureFromSurface(renderer_, s);
             g.w = s->w;
             g.h = s->h;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(f, c.codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+                g.dx = std::min(0, minx);
+                g.dy = -std::max(0, maxy - TTF_FontAscent(f));
+            }
             if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
             SDL_FreeSurface(s);
         }

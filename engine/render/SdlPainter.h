@@ -32,6 +32,10 @@ class SdlPainter {
     struct Glyph {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        // Where the picture's top-left pixel lies from the pen position on the font's ascent line.
+        // SDL_ttf grows a glyph's picture upwards for marks above the ascent (the accent of "É")
+        // and leftwards for ink left of the pen ("j"), so it is not always (0, 0).
+        int dx = 0, dy = 0;
     };
     struct GlyphKey {
         const Font* font;
@@ -56,7 +60,7 @@ class SdlPainter {
 
     void Fill(const DrawCommand& c);
     void RoundedFill(const DrawCommand& c);
-    void Copy(const DrawCommand& c, SDL_Texture* texture, int w, int h, Rect uv);
+    void Copy(const DrawCommand& c, SDL_Texture* texture, int w, int h, Rect uv, Vector2 offset = {});
     const Glyph& GlyphFor(const DrawCommand& c);
     SDL_Texture* PictureFor(const DrawCommand& c);
     SDL_Texture* DiscFor(int radius);

@@ -2,7 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -75,7 +77,17 @@ Font::Font(std::string name) : name_(std::move(name)) {
     if (TTF_Font* f = Handle(kMetricSize, false)) {
         lineHeight_ = static_cast<float>(TTF_FontLineSkip(f)) / kMetricSize;
         ascent_ = static_cast<float>(TTF_FontAscent(f)) / kMetricSize;
+        int top = TTF_FontAscent(f);
+        for (int bold = 0; bold < 2; ++bold)
+            if (TTF_Font* face = Handle(kMetricSize, bold != 0))
+                for (uint32_t c : {0xC1u, 0xC9u, 0xCDu, 0xD1u, 0xD3u, 0xDAu, 0xDCu}) {
+                    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+                    if (TTF_GlyphMetrics32(face, c, &minx, &maxx, &miny, &maxy, &advance) == 0)
+                        top = std::max(top, maxy);
+                }
+        lineAscent_ = static_cast<float>(top) / kMetricSize;
     }
+    lineAscent_ = std::max(lineAscent_, ascent_);
     for (int bold = 0; bold < 2; ++bold)
         for (uint32_t c = 0; c < 128; ++c) asciiAdvance_[bold][c] = MeasureAdvance(c, bold != 0);
 }

@@ -33,7 +33,12 @@ class Font {
     [[nodiscard]] float Advance(uint32_t codepoint, float size, bool bold) const;
     [[nodiscard]] float Kerning(uint32_t left, uint32_t right, float size, bool bold) const;
     [[nodiscard]] float LineHeight(float size) const { return lineHeight_ * size; }
+    // The font's ascent: glyph pictures of a renderer hang from this line.
     [[nodiscard]] float Ascent(float size) const { return ascent_ * size; }
+    // What a line needs above its baseline: the ascent, or more where the capitals with marks
+    // ("É", "Ñ") rise above it, as they do in Lato; a line box this tall keeps them inside
+    // clipped views.
+    [[nodiscard]] float LineAscent(float size) const { return lineAscent_ * size; }
 
     // For renderers: the handle at a pixel size, nullptr without a file.
     [[nodiscard]] _TTF_Font* Handle(int pixelSize, bool bold) const;
@@ -45,7 +50,7 @@ class Font {
     std::string name_;
     std::string path_;
     std::string boldPath_;
-    float lineHeight_ = 1.2f, ascent_ = 0.95f;                  // per em
+    float lineHeight_ = 1.2f, ascent_ = 0.95f, lineAscent_ = 0.95f;  // per em
     float asciiAdvance_[2][128] = {};                           // per em
     mutable std::unordered_map<uint64_t, float> wideAdvances_;  // per em
     mutable std::map<std::pair<int, bool>, _TTF_Font*> handles_;

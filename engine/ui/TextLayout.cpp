@@ -156,8 +156,9 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
     }
 
     const float lineHeight = font.LineHeight(s.fontSize) * s.lineSpacing;
-    const float ascent = font.Ascent(s.fontSize);
-    const float descentGap = font.LineHeight(s.fontSize) - ascent;
+    const float ascent = font.LineAscent(s.fontSize);
+    const float descentGap = font.LineHeight(s.fontSize) - font.Ascent(s.fontSize);
+    const float lineBox = ascent + descentGap;
 
     // Preferred width: lines broken only where the text breaks them.
     {
@@ -181,7 +182,7 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
 
     const std::vector<LineRange> ranges = BreakLines(chars, font, s, size.x);
     const float totalHeight =
-        lineHeight * static_cast<float>(ranges.size() - 1) + font.LineHeight(s.fontSize);
+        lineHeight * static_cast<float>(ranges.size() - 1) + lineBox;
     out.preferredHeight = totalHeight;
 
     float top = size.y;

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/ClientSettings.h"
@@ -77,6 +78,9 @@ TEST_F(StartFlowTest, ANewPlayerNamesThemselvesAcceptsTheTermsOnceAndLandsOnHome
     world.LoadScene("Start");
     world.Frames(5);
     ASSERT_TRUE(Shown("InsertName"));
+    const auto* logo = test::UiQuery::FindAny("Logo")->GetComponent<engine::Image>();
+    EXPECT_TRUE(logo->sprite);
+    EXPECT_EQ(logo->color.a, 1.0f);  // a picture tinted with a clear colour would not show
     test::UiInput input(world);
     input.Type("Nombre (InputField)", "Valentina");
     ASSERT_TRUE(input.Click("Aceptar (Button)"));

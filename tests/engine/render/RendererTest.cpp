@@ -6,7 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "support/World.h"
@@ -74,6 +76,49 @@ TEST(Renderer, TextIsDrawnThroughTheGlyphCache) {
     EXPECT_GT(white, 400);
     ASSERT_EQ(renderer->drawList().commands.size(), 4u);  // one glyph each, all from one cached face
     EXPECT_EQ(renderer->drawList().commands[0].pixelSize, 60);
+}
+
+// SDL_ttf draws a capital with an accent on a taller picture that starts above the font's ascent
+// line: the letter must still sit on the baseline of its neighbours, and the first line's box must
+// hold the accent, or a clipped view (the terms' scroll view) cuts it off.
+TEST(Renderer, AccentedCapitalsSitOnTheBaselineAndKeepTheirAccentInsideAClip) {
+    test::World world;
+    auto renderer = Renderer::Create({Renderer::Backend::Offscreen, 540, 960, ""});
+    ASSERT_TRUE(renderer);
+    renderer->Install();
+    world.Load([&](Scene&) {
+        auto* canvas = test::MakeCanvas();
+        const std::pair<const char*, float> labels[] = {{"E", -200}, {"É", 200}};
+        for (const auto& [text, x] : labels) {
+            auto* clip = test::MakeRect("Clip", canvas, {x, 0}, {300, 300});
+            clip->AddComponent<RectMask2D>();
+            auto* label = test::MakeRect(text, clip, {0, 0}, {300, 300})->AddComponent<Text>();
+            label->SetText(text);
+            label->alignment = TextAnchor::UpperCenter;
+            label->fontSize = 160;
+            label->font = Font::Get("Lato-Black");
+        }
+    });
+    world.Frames(2);
+    const Texture shot = renderer->ReadPixels();
+    // Ink rows of each label: screen x 270 + x / 2 +- 75.
+    const auto inkRows = [&](int centre) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 960; ++y)
+            for (int x = centre - 75; x < centre + 75; ++x)
+                if (Rgb(shot, x, y) == 0xFFFFFF) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return std::pair{top, bottom};
+    };
+    const auto [plainTop, plainBottom] = inkRows(270 - 100);
+    const auto [accentTop, accentBottom] = inkRows(270 + 100);
+    ASSERT_GE(plainTop, 0);
+    ASSERT_GE(accentTop, 0);
+    EXPECT_NEAR(accentBottom, plainBottom, 1);
+    // The whole accent stands above the capital (about 0.2 em; the labels are 80 px tall).
+    EXPECT_LT(accentTop, plainTop - 12);
 }
 
 TEST(Renderer, TheNoneBackEndDrawsNothingButTheUiStillLaysOut) {

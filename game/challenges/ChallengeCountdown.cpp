@@ -1,0 +1,17 @@
+#include "game/challenges/ChallengeCountdown.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+std::string ChallengeCountdown::Format(double seconds) {
+    const auto total = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
+    const auto hours = static_cast<int>((total / 3600) % 24);
+    const auto minutes = static_cast<int>((total / 60) % 60);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02dh %02dm", hours, minutes);
+    return text;
+}
+
+}  // namespace game
