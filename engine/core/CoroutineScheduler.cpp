@@ -47,6 +47,9 @@ void CoroutineScheduler::Resume(Entry& e) {
                 Log::Error("Coroutine stopped by an exception");
             }
         }
+        // Stopped while it ran and then ended (it turned its own object off as its last step):
+        // Finish already marked it, and must still destroy it.
+        e.finished = false;
         Finish(e);
     } else if (e.finished) {
         // Stopped while it ran: destroy now that it has suspended.

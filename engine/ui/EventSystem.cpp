@@ -33,7 +33,8 @@ EventSystem& EventSystem::current() {
 void EventSystem::Reset() {
     pointer_ = {};
     pressed_ = dragging_ = false;
-    press_ = click_ = drag_ = selected_ = {};
+    press_.clear();
+    click_ = drag_ = selected_ = {};
     dragThreshold = 10;
 }
 
@@ -106,15 +107,34 @@ void EventSystem::PointerDown(Vector2 p) {
     IPointerDownHandler* down = hit ? FindHandler<IPointerDownHandler>(hit) : nullptr;
     IPointerClickHandler* click = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
     IDragHandler* drag = hit ? FindHandler<IDragHandler>(hit) : nullptr;
-    press_.Set(AsComponent(down));
+    press_.clear();
+    if (GameObject* pressed = ObjectOf(AsComponent(down))) {
+        for (auto& c : pressed->components()) {
+            if (!c->isActiveAndEnabled() || c->destroyRequested() || !dynamic_cast<IPointerDownHandler*>(c.get())) continue;
+            press_.emplace_back().Set(c.get());
+        }
+    }
     click_.Set(AsComponent(click));
     drag_.Set(AsComponent(drag));
 
     SetSelectedGameObject(hit);
-    if (auto* d = As<IPointerDownHandler>(press_)) {
-        pointer_.pointerPress = ObjectOf(press_.get());
-        d->OnPointerDown(pointer_);
-    }
+    pointer_.pointerPress = PressObject();
+    const auto handlers = press_;
+    for (const Target& t : handlers)
+        if (auto* d = As<IPointerDownHandler>(t)) d->OnPointerDown(pointer_);
+}
+
+GameObject* EventSystem::PressObject() const {
+    for (const Target& t : press_)
+        if (Component* c = t.get()) return c->gameObject();
+    return nullptr;
+}
+
+void EventSystem::SendUp() {
+    const auto handlers = press_;
+    press_.clear();
+    for (const Target& t : handlers)
+        if (auto* up = As<IPointerUpHandler>(t)) up->OnPointerUp(pointer_);
 }
 
 void EventSystem::PointerMove(Vector2 p) {
@@ -127,10 +147,7 @@ void EventSystem::PointerMove(Vector2 p) {
         pointer_.pointerDrag = ObjectOf(drag_.get());
         // Dragging something else than what was pressed (a list under a button) cancels the press.
         GameObject* dragged = ObjectOf(drag_.get());
-        if (dragged != ObjectOf(press_.get())) {
-            if (auto* up = As<IPointerUpHandler>(press_)) up->OnPointerUp(pointer_);
-            press_ = {};
-        }
+        if (dragged != PressObject()) SendUp();
         if (dragged != ObjectOf(click_.get())) click_ = {};
         if (auto* begin = dynamic_cast<IBeginDragHandler*>(drag_.get())) begin->OnBeginDrag(pointer_);
     }
@@ -144,7 +161,7 @@ void EventSystem::PointerUp(Vector2 p) {
     pressed_ = false;
     GameObject* hit = RaycastTop(p);
     pointer_.pointerEnter = hit;
-    if (auto* up = As<IPointerUpHandler>(press_)) up->OnPointerUp(pointer_);
+    SendUp();
     if (Component* clickTarget = click_.get()) {
         IPointerClickHandler* releasedOn = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
         if (AsComponent(releasedOn) == clickTarget) {
@@ -158,7 +175,7 @@ void EventSystem::PointerUp(Vector2 p) {
     dragging_ = false;
     pointer_.dragging = false;
     pointer_.pointerPress = pointer_.pointerDrag = nullptr;
-    press_ = click_ = drag_ = {};
+    click_ = drag_ = {};
 }
 
 void EventSystem::ScrollAt(Vector2 p, Vector2 delta) {

@@ -6,7 +6,9 @@
 // targets under enabled canvases, inside their masks and under fade groups that block input
 // (UiWalk). Whether a control may act (CanvasGroup.interactable) is the control's own check.
 // A drag that begins on another object than the press cancels the click (a button in a scroll
-// view). Runs once per frame in the engine's beginFrame step, installed by the first Canvas.
+// view). Down and up reach every active down handler on the object that takes the press, in
+// component order (a button and its press sound side by side). Runs once per frame in the
+// engine's beginFrame step, installed by the first Canvas.
 #include <memory>
 #include <vector>
 
@@ -66,7 +68,10 @@ class EventSystem {
     PointerEventData pointer_;
     bool pressed_ = false;
     bool dragging_ = false;
-    Target press_;     // down / up handler
+    [[nodiscard]] GameObject* PressObject() const;
+    void SendUp();
+
+    std::vector<Target> press_;  // down / up handlers, all on one object
     Target click_;     // click handler found at the press
     Target drag_;      // drag handler found at the press
     Target selected_;  // select handler

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -172,4 +174,28 @@ TEST(Coroutine, StopCoroutineAndACoroutineThatDeactivatesItsOwnObject) {
     host->StartCoroutine(body8());
     world.Frames(3);
     EXPECT_FALSE(after);
+}
+
+// Turning its own object off as its very last step must still free the coroutine's frame.
+TEST(Coroutine, ACoroutineThatDeactivatesItsObjectAndEndsIsDestroyed) {
+    // Lives in the frame as a parameter, so it goes only when the frame itself is destroyed.
+    struct FrameSentinel {
+        bool* flag;
+        explicit FrameSentinel(bool* f) : flag(f) {}
+        FrameSentinel(FrameSentinel&& o) noexcept : flag(std::exchange(o.flag, nullptr)) {}
+        ~FrameSentinel() {
+            if (flag) *flag = true;
+        }
+    };
+    test::World world;
+    Host* host = MakeHost(world);
+    bool destroyed = false;
+    auto body9 = [host](FrameSentinel) -> Task {
+        co_await NextFrame{};
+        host->gameObject()->SetActive(false);
+    };
+    host->StartCoroutine(body9(FrameSentinel(&destroyed)));
+    EXPECT_FALSE(destroyed);
+    world.Frames(2);
+    EXPECT_TRUE(destroyed);
 }

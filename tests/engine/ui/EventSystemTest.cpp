@@ -150,3 +150,35 @@ TEST(Input, TouchFollowsTheMouseWithItsMovementDuringTheLastFrame) {
     (void)Input::BeginFrame();
     EXPECT_EQ(Input::touchCount(), 0);
 }
+
+// A press sound sits beside its button: both must hear the press, whichever was added first, and
+// the button must still be released and clicked.
+TEST(EventSystem, DownAndUpReachEveryDownHandlerOnThePressedObject) {
+    struct PressProbe : Component, IPointerDownHandler {
+        int downs = 0;
+        void OnPointerDown(PointerEventData&) override { ++downs; }
+    };
+    for (bool probeFirst : {true, false}) {
+        SCOPED_TRACE(probeFirst ? "probe before the button" : "probe after the button");
+        test::World world;
+        PressProbe* probe = nullptr;
+        Button* button = nullptr;
+        int clicks = 0;
+        world.Load([&](Scene&) {
+            auto* image = test::MakePanel("Play", test::MakeCanvas(), {0, 0}, {400, 160});
+            if (probeFirst) probe = image->gameObject()->AddComponent<PressProbe>();
+            button = image->gameObject()->AddComponent<Button>();
+            if (!probeFirst) probe = image->gameObject()->AddComponent<PressProbe>();
+            button->onClick.AddListener([&] { ++clicks; });
+        });
+        world.Frames(1);
+        Input::PointerDown({540, 960});
+        world.Frames(1);
+        EXPECT_EQ(probe->downs, 1);
+        EXPECT_TRUE(button->isPressed());
+        Input::PointerUp({540, 960});
+        world.Frames(1);
+        EXPECT_FALSE(button->isPressed());
+        EXPECT_EQ(clicks, 1);
+    }
+}

@@ -1,0 +1,23 @@
+#include "game/save/ProfilePicture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+
+void ProfilePicture::SetImage(const engine::ResourcePicture& picture) {
+    iconName_ = picture.name;
+    if (!image) return;
+    image->sprite = picture.texture;
+    image->preserveAspect = true;
+}
+
+void ProfilePicture::SelectedFrame() {
+    if (frame) frame->SetActive(true);
+}
+
+void ProfilePicture::UnSelectedFrame() {
+    if (frame) frame->SetActive(false);
+}
+
+}  // namespace game
