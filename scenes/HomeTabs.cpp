@@ -24,6 +24,7 @@
 #include "game/widgets/FlyingAsset.h"
 #include "game/widgets/LateralButtonAnimation.h"
 #include "scenes/ChallengesTab.h"
+#include "scenes/LeaderboardTab.h"
 #include "scenes/PrizesTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
@@ -51,7 +52,7 @@ constexpr std::array<Tab, 4> kTabs{{
     {UIHomeScreenType::Menu, "Trivolta", nullptr, "Menu Icon", "icon-menu", "Inicio"},
     {UIHomeScreenType::Challenges, "Desafíos", "Muy pronto vas a encontrar acá los desafíos de las marcas.",
      "Desafios Icon", "icon-desafios", "Desafíos"},
-    {UIHomeScreenType::Leaderboard, "Ranking", "El ranking de la temporada aparece acá en cuanto juegues.",
+    {UIHomeScreenType::Leaderboard, "Ranking", nullptr,
      "LeaderBoard Icon", "icon-leaderboard", "Ranking"},
 }};
 
@@ -164,6 +165,8 @@ void HomeTabs::Build(GameObject* content) {
             challengesTab = inner;  // built after the bar, so that its pop-ups cover it
         else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
+        else if (kTabs[i].category == UIHomeScreenType::Leaderboard)
+            LeaderboardTab::Build(inner);
         else
             BuildMenuTab(inner);
         panels.push_back(tab->transform());

@@ -16,6 +16,7 @@
 #include "game/leaderboards/LeaderboardChallengeSelector.h"
 #include "game/leaderboards/LeaderboardChallenges.h"
 #include "game/leaderboards/LeaderboardManager.h"
+#include "game/leaderboards/LeaderboardPageLabel.h"
 #include "game/leaderboards/LeaderboardRankBadge.h"
 #include "game/leaderboards/LeaderboardRefresh.h"
 #include "game/leaderboards/LeaderboardSlot.h"
@@ -42,7 +43,7 @@ constexpr float kCardY = -235;
 constexpr float kRowWidth = 920;
 constexpr float kRowHeight = 108;
 constexpr float kRowStride = 118;
-constexpr float kOwnRowY = -480;
+constexpr float kOwnRowY = -495;
 
 // A shimmer over grey placeholders, clipped to the row, shown while the row waits for data.
 GameObject* LoadingRow(GameObject* row, Vector2 size) {
@@ -100,7 +101,7 @@ std::vector<game::LeaderboardSlot*> Rows(const std::string& prefix, GameObject* 
 }
 
 game::LeaderboardSlot* OwnRow(GameObject* card) {
-    SceneKit::Label("Tu Posicion", card, {-460 + 230, kOwnRowY + 100}, {460, 44}, "Tu posición", 30, kMuted,
+    SceneKit::Label("Tu Posicion", card, {-460 + 230, kOwnRowY + 90}, {460, 44}, "Tu posición", 30, kMuted,
                     true, TextAnchor::MiddleLeft);
     return Row("Propia", card, kOwnRowY, true);
 }
@@ -116,36 +117,36 @@ struct Pager {
     engine::Text* label;
 };
 
-Pager MakePager(GameObject* parent, float y) {
+Pager MakePager(GameObject* parent, float y, const std::string& card) {
     auto* pager = SceneKit::Rect("Paginas", parent, {300, y}, {340, 120});
     Pager p{};
-    p.previous =
-        SceneKit::Button("Pagina Anterior", pager, {-110, 0}, {120, 120}, "‹", kChip, Palette::kMagenta);
+    p.previous = SceneKit::Button("Pagina Anterior (" + card + ")", pager, {-110, 0}, {120, 120}, "‹", kChip,
+                                  Palette::kMagenta);
     p.label = SceneKit::Label("Pagina", pager, {0, 0}, {100, 80}, "1", 44, Palette::kInk, true);
-    p.next = SceneKit::Button("Pagina Siguiente", pager, {110, 0}, {120, 120}, "›", kChip, Palette::kMagenta);
+    p.next = SceneKit::Button("Pagina Siguiente (" + card + ")", pager, {110, 0}, {120, 120}, "›", kChip,
+                              Palette::kMagenta);
     return p;
 }
 
 void Header(GameObject* card, const std::string& title, const std::string& caption) {
-    SceneKit::Label("Encabezado", card, {-230, 525}, {460, 60}, title, 44, Palette::kInk, true,
+    SceneKit::Label("Encabezado", card, {-230, 538}, {460, 60}, title, 44, Palette::kInk, true,
                     TextAnchor::MiddleLeft);
-    SceneKit::Label("Detalle", card, {-230, 478}, {460, 40}, caption, 28, kMuted, false,
+    SceneKit::Label("Detalle", card, {-230, 491}, {460, 40}, caption, 28, kMuted, false,
                     TextAnchor::MiddleLeft);
 }
 
 void BindPager(const Pager& pager, game::LeaderboardManager* board, bool old) {
-    auto show = [pager, board, old] {
-        pager.label->SetText(std::to_string((old ? board->oldPage : board->page) + 1));
-    };
-    pager.previous->onClick.AddPersistent([board, old, show] {
+    auto* label = pager.label->gameObject()->AddComponent<game::LeaderboardPageLabel>();
+    label->text = pager.label;
+    label->mainBoard = board;
+    label->previousSeason = old;
+    pager.previous->onClick.AddPersistent([board, old] {
         old ? board->PageDownOLD() : board->PageDown();
         board->UpdateLeaderboard(game::LeaderboardManager::kMainStatistic);
-        show();
     });
-    pager.next->onClick.AddPersistent([board, old, show] {
+    pager.next->onClick.AddPersistent([board, old] {
         old ? board->PageUpOLD() : board->PageUp();
         board->UpdateLeaderboard(game::LeaderboardManager::kMainStatistic);
-        show();
     });
 }
 
@@ -153,17 +154,17 @@ void BindPager(const Pager& pager, game::LeaderboardManager* board, bool old) {
 game::LeaderboardManager* BuildSeasons(GameObject* parent, GameObject*& current, GameObject*& previous) {
     auto* seasons = SceneKit::Stretch("Temporadas", parent);
     auto* board = seasons->AddComponent<game::LeaderboardManager>();
-    const float firstY = 395;
+    const float firstY = 385;
 
     current = Card("Temporada Actual", seasons);
     Header(current, "Temporada actual", "Trivolta · los mejores puntajes");
-    BindPager(MakePager(current, 500), board, false);
+    BindPager(MakePager(current, 515, "Actual"), board, false);
     board->leaderSlots = Rows("Fila ", current, firstY, game::LeaderboardManager::kPageSize);
     board->ownLeaderSlot = OwnRow(current);
 
     previous = Card("Temporada Anterior", seasons);
     Header(previous, "Temporada anterior", "Así terminó la última temporada");
-    BindPager(MakePager(previous, 500), board, true);
+    BindPager(MakePager(previous, 515, "Anterior"), board, true);
     board->oldLeaderSlots = Rows("Fila Anterior ", previous, firstY, game::LeaderboardManager::kPageSize);
     board->oldOwnLeaderSlot = OwnRow(previous);
     previous->SetActive(false);
@@ -204,17 +205,17 @@ game::LeaderboardChallengeSelector* BuildChallenges(GameObject* parent, GameObje
     selector->board = board;
     selector->boardView = boardView;
     board->selectedChallenge =
-        SceneKit::Rect("Imagen Desafio", boardView, {-410, 385}, {90, 90})->AddComponent<engine::RawImage>();
+        SceneKit::Rect("Imagen Desafio", boardView, {-410, 365}, {90, 90})->AddComponent<engine::RawImage>();
     board->selectedChallenge->raycastTarget = false;
-    board->selectedChallengeName = SceneKit::Label("Nombre Desafio", boardView, {-165, 385}, {380, 90}, "",
+    board->selectedChallengeName = SceneKit::Label("Nombre Desafio", boardView, {-165, 365}, {380, 90}, "",
                                                    42, Palette::kInk, true, TextAnchor::MiddleLeft);
-    const Pager pager = MakePager(boardView, 385);
+    const Pager pager = MakePager(boardView, 365, "Desafio");
     board->challengeDownButton = pager.previous;
     board->challengeUpButton = pager.next;
-    auto show = [pager, board] { pager.label->SetText(std::to_string(board->page + 1)); };
-    pager.previous->onClick.AddPersistent(show);
-    pager.next->onClick.AddPersistent(show);
-    board->leaderSlots = Rows("Fila Desafio ", boardView, 285, LeaderboardTab::kChallengeRows);
+    auto* label = pager.label->gameObject()->AddComponent<game::LeaderboardPageLabel>();
+    label->text = pager.label;
+    label->challengeBoard = board;
+    board->leaderSlots = Rows("Fila Desafio ", boardView, 240, LeaderboardTab::kChallengeRows);
     board->ownLeaderSlot = OwnRow(boardView);
 
     auto* empty = SceneKit::Rect("Sin Desafios", view, {0, 0}, {900, 400});

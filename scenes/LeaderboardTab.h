@@ -11,7 +11,7 @@ namespace scenes {
 
 class LeaderboardTab {
   public:
-    static constexpr int kChallengeRows = 6;
+    static constexpr int kChallengeRows = 5;
 
     // Builds the tab's content under `content` (the tab's 1080 x 1700 area, centred).
     static void Build(engine::GameObject* content);

@@ -20,12 +20,13 @@ namespace test {
 
 class EconomyServer {
 public:
-    explicit EconomyServer(int threads = 8) {
+    // picturesDir: the rendered pictures to serve at /pictures (empty: none).
+    explicit EconomyServer(int threads = 8, const std::string& picturesDir = "") {
         char pattern[] = "/tmp/trivia-economy-test-XXXXXX";
         dir_ = mkdtemp(pattern);
         server::TriviaServerOptions options;
         options.dbPath = (dir_ / "test.db").string();
-        options.picturesDir = "";
+        options.picturesDir = picturesDir;
         options.threads = threads;
         options.quiet = true;
         server_ = std::make_unique<server::TriviaServer>(options);

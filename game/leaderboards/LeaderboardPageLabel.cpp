@@ -1,0 +1,21 @@
+#include "game/leaderboards/LeaderboardPageLabel.h"
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/leaderboards/LeaderboardChallenges.h"
+#include "game/leaderboards/LeaderboardManager.h"
+
+namespace game {
+
+void LeaderboardPageLabel::LateUpdate() {
+    if (!text) return;
+    const int page = mainBoard        ? (previousSeason ? mainBoard->oldPage : mainBoard->page)
+                     : challengeBoard ? challengeBoard->page
+                                      : 0;
+    if (page == shown_) return;
+    shown_ = page;
+    text->SetText(std::to_string(page + 1));
+}
+
+}  // namespace game
