@@ -142,11 +142,11 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
         slot->bronceMedal = bronze;
         slot->medal = Picture("Medalla", row, {-340, 0}, {130, 130}, "", Palette::kWhite);
         slot->medal->preserveAspect = true;
-        SceneKit::Label("Puesto Titulo", row, {-10, 40}, {500, 60}, "Puesto", 32, Palette::kMagenta, true,
-                        engine::TextAnchor::MiddleLeft);
-        slot->position = SceneKit::Label("Puesto", row, {300, 0}, {200, 120}, "", 72, Palette::kInk, true,
-                                         engine::TextAnchor::MiddleRight);
-        slot->challengeName = SceneKit::Label("Nombre", row, {-10, -30}, {500, 70}, "Ranking", 40,
+        SceneKit::Label("Resultado Puesto Titulo", row, {-10, 40}, {500, 60}, "Puesto", 32, Palette::kMagenta,
+                        true, engine::TextAnchor::MiddleLeft);
+        slot->position = SceneKit::Label("Resultado Puesto", row, {300, 0}, {200, 120}, "", 72, Palette::kInk,
+                                         true, engine::TextAnchor::MiddleRight);
+        slot->challengeName = SceneKit::Label("Resultado Nombre", row, {-10, -30}, {500, 70}, "Ranking", 40,
                                               Palette::kInk, false, engine::TextAnchor::MiddleLeft);
         return row;
     };

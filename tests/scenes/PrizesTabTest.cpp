@@ -104,7 +104,7 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
     Home home;
     // The season result opens its window over the home screen.
     ASSERT_TRUE(Home::Shown("NotificationLeaderboard"));
-    EXPECT_EQ(test::UiQuery::Label("Puesto"), "42");
+    EXPECT_EQ(test::UiQuery::Label("Resultado Puesto"), "42");
     home.Shot("resultados");
     ASSERT_TRUE(home.input.Click("Aceptar Resultados (Button)"));
     home.world.Advance(1.5);
