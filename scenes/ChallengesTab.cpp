@@ -39,8 +39,8 @@ constexpr Color kPictureGround = Color::FromHex(0xF1EAFB);
 constexpr float kRowHeight = 250;
 
 // A picture of the project, or a plain rounded shape of that colour when it is missing.
-engine::Image* Icon(const std::string& name, GameObject* parent, Vector2 position, Vector2 size, const char* picture,
-                    Color fallback) {
+engine::Image* Icon(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
+                    const char* picture, Color fallback) {
     auto* image = SceneKit::Panel(name, parent, position, size, fallback, size.x / 2);
     image->raycastTarget = false;
     if (auto texture = SceneKit::Picture(picture)) {
@@ -53,7 +53,8 @@ engine::Image* Icon(const std::string& name, GameObject* parent, Vector2 positio
 }
 
 GameObject* BuildListButton(engine::Transform* parent, GameObject* marker) {
-    auto* card = SceneKit::Panel(ChallengesTab::kListButton, parent->gameObject(), {0, 0}, {960, kRowHeight}, Palette::kWhite, 40);
+    auto* card = SceneKit::Panel(ChallengesTab::kListButton, parent->gameObject(), {0, 0}, {960, kRowHeight},
+                                 Palette::kWhite, 40);
     auto* object = card->gameObject();
     object->AddComponent<engine::LayoutElement>()->preferredHeight = kRowHeight;
     auto* button = object->AddComponent<game::ChallengeButton>();
@@ -68,12 +69,13 @@ GameObject* BuildListButton(engine::Transform* parent, GameObject* marker) {
     picture->preserveAspect = true;
     picture->raycastTarget = false;
     button->challengeImage = picture;
-    auto* sweep = SceneKit::Panel("Brillo", object, {-355, 0}, {200, 200}, Palette::kWhite.WithAlpha(0.45f), 32);
+    auto* sweep =
+        SceneKit::Panel("Brillo", object, {-355, 0}, {200, 200}, Palette::kWhite.WithAlpha(0.45f), 32);
     sweep->raycastTarget = false;
     button->sweep = sweep->gameObject();
 
-    button->challengeName = SceneKit::Label("Nombre", object, {-20, 38}, {440, 80}, "", 50, Palette::kInk, true,
-                                            TextAnchor::MiddleLeft);
+    button->challengeName = SceneKit::Label("Nombre", object, {-20, 38}, {440, 80}, "", 50, Palette::kInk,
+                                            true, TextAnchor::MiddleLeft);
     SceneKit::Label("Invitacion", object, {-20, -40}, {440, 60}, "Tocá para ver el desafío", 34, kGrey, false,
                     TextAnchor::MiddleLeft);
 
@@ -106,44 +108,54 @@ GameObject* PopUpHolder(const std::string& name, GameObject* overlay, game::PopU
 
 game::ChallengeMenu* BuildDetail(GameObject* overlay) {
     GameObject* window = nullptr;
-    auto* card = PopUpHolder("PlayChallenge", overlay, game::PopUpType::PlayChallenge, {960, 1600}, &window);
+    auto* card = PopUpHolder("PlayChallenge", overlay, game::PopUpType::PlayChallenge, {960, 1500}, &window);
+    card->transform()->SetAnchoredPosition({0, -40});  // clear of the help button
     auto* holder = window->transform()->parent()->gameObject();
     auto* menu = holder->AddComponent<game::ChallengeMenu>();
 
-    auto* close = SceneKit::Button("Cerrar Desafio (Button)", card, {400, 720}, {120, 120}, "", Palette::kInk.WithAlpha(0.08f));
+    auto* close = SceneKit::Button("Cerrar Desafio (Button)", card, {390, 660}, {120, 120}, "",
+                                   Palette::kInk.WithAlpha(0.08f));
     Icon("Icono", close->gameObject(), {0, 0}, {64, 64}, "icon-close", Palette::kInk);
     close->onClick.AddPersistent([holder] { holder->GetComponent<game::UIPopUp>()->CloseScreen(); });
 
-    auto* pictureGround = SceneKit::Panel("Fondo Imagen", card, {0, 440}, {440, 440}, kPictureGround, 48);
+    auto* pictureGround = SceneKit::Panel("Fondo Imagen", card, {0, 410}, {420, 420}, kPictureGround, 48);
     pictureGround->raycastTarget = false;
-    auto* pictureObject = SceneKit::Rect("Imagen", card, {0, 440}, {400, 400});
+    auto* pictureObject = SceneKit::Rect("Imagen", card, {0, 410}, {380, 380});
     auto* sweepImage = pictureObject->AddComponent<game::UISweepImage>();
     sweepImage->image = pictureObject->AddComponent<engine::RawImage>();
     sweepImage->image->raycastTarget = false;
-    sweepImage->sweep = SceneKit::Panel("Brillo", card, {0, 440}, {400, 400}, Palette::kWhite.WithAlpha(0.5f), 40)->gameObject();
+    sweepImage->sweep =
+        SceneKit::Panel("Brillo", card, {0, 410}, {380, 380}, Palette::kWhite.WithAlpha(0.5f), 40)
+            ->gameObject();
     menu->challengeImage = sweepImage;
 
-    menu->challengeName = SceneKit::Label("Nombre Desafio", card, {0, 160}, {880, 100}, "", 64, Palette::kInk, true);
-    auto* closing = SceneKit::Panel("Cierre", card, {0, 65}, {520, 84}, Palette::kMagenta.WithAlpha(0.1f), 42)->gameObject();
-    Icon("Reloj", closing, {-200, 0}, {52, 52}, "icon-clock", Palette::kMagenta);
-    SceneKit::Label("Cierra", closing, {-40, 0}, {240, 84}, "Cierra en", 36, Palette::kMagenta, false, TextAnchor::MiddleRight);
-    menu->challengeTime = SceneKit::Label("Tiempo Cierre", closing, {150, 0}, {220, 84}, "", 40, Palette::kMagenta, true,
-                                          TextAnchor::MiddleLeft);
-    menu->challengeDescription = SceneKit::Label("Descripcion Desafio", card, {0, -120}, {840, 260}, "", 40, Palette::kInk);
+    menu->challengeName =
+        SceneKit::Label("Nombre Desafio", card, {0, 140}, {880, 100}, "", 64, Palette::kInk, true);
+    auto* closing = SceneKit::Panel("Cierre", card, {0, 45}, {560, 84}, Palette::kMagenta.WithAlpha(0.1f), 42)
+                        ->gameObject();
+    Icon("Reloj", closing, {-195, 0}, {52, 52}, "icon-clock", Palette::kMagenta);
+    SceneKit::Label("Cierra", closing, {-60, 0}, {180, 84}, "Cierra en", 36, Palette::kMagenta, false,
+                    TextAnchor::MiddleRight);
+    menu->challengeTime = SceneKit::Label("Tiempo Cierre", closing, {140, 0}, {200, 84}, "", 40,
+                                          Palette::kMagenta, true, TextAnchor::MiddleLeft);
+    menu->challengeDescription =
+        SceneKit::Label("Descripcion Desafio", card, {0, -130}, {840, 240}, "", 40, Palette::kInk);
 
     menu->play = SceneKit::Button(ChallengesTab::kPlayButton, card, {0, -560}, {640, 170}, "¡Jugar!");
     menu->playButtonImage.push_back(menu->play->gameObject()->GetComponent<engine::Image>());
 
-    auto* cta = SceneKit::Rect("Llamado", card, {0, -450}, {900, 560});
-    auto* webImage = SceneKit::Rect(ChallengesTab::kWebButton, cta, {0, 110}, {768, 240});
+    auto* cta = SceneKit::Rect("Llamado", card, {0, -470}, {900, 460});
+    auto* webImage = SceneKit::Rect(ChallengesTab::kWebButton, cta, {0, 95}, {720, 225});
     auto* webSweep = webImage->AddComponent<game::UISweepImage>();
     webSweep->image = webImage->AddComponent<engine::RawImage>();
-    webSweep->sweep = SceneKit::Panel("Brillo", webImage, {0, 0}, {768, 240}, Palette::kGroundTop, 60)->gameObject();
+    webSweep->sweep =
+        SceneKit::Panel("Brillo", webImage, {0, 0}, {720, 225}, Palette::kGroundTop, 60)->gameObject();
     menu->challengeButton = webSweep;
     menu->webButton = webImage->AddComponent<engine::Button>();
     menu->webButton->targetGraphic = webSweep->image;
-    menu->buttonWebText = SceneKit::Label("Texto Web", webImage, {90, 4}, {540, 200}, "", 38, Palette::kWhite, true);
-    menu->playTwo = SceneKit::Button(ChallengesTab::kPlayTwoButton, cta, {0, -145}, {640, 170}, "¡Jugar!");
+    menu->buttonWebText =
+        SceneKit::Label("Texto Web", webImage, {85, 4}, {500, 190}, "", 38, Palette::kWhite, true);
+    menu->playTwo = SceneKit::Button(ChallengesTab::kPlayTwoButton, cta, {0, -135}, {640, 170}, "¡Jugar!");
     menu->playButtonImage.push_back(menu->playTwo->gameObject()->GetComponent<engine::Image>());
     cta->SetActive(false);
 
@@ -162,10 +174,12 @@ void BuildLoadingData(GameObject* overlay) {
 
 void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
     SceneKit::Label("Titulo Desafíos", tab, {0, 590}, {900, 150}, "Desafíos", 96, Palette::kWhite, true);
-    SceneKit::Label("Subtitulo", tab, {0, 480}, {940, 70}, "Jugá los desafíos de las marcas y ganá premios", 38,
-                    Palette::kYellow, true);
-    auto* marker = SceneKit::Panel("Nuevo Desafio", tab, {0, 395}, {560, 70}, Palette::kMagenta, 35)->gameObject();
-    SceneKit::Label("Texto", marker, {0, 0}, {540, 70}, "¡Hay un desafío disponible otra vez!", 32, Palette::kWhite, true);
+    SceneKit::Label("Subtitulo", tab, {0, 480}, {940, 70}, "Jugá los desafíos de las marcas y ganá premios",
+                    38, Palette::kYellow, true);
+    auto* marker =
+        SceneKit::Panel("Nuevo Desafio", tab, {0, 395}, {560, 70}, Palette::kMagenta, 35)->gameObject();
+    SceneKit::Label("Texto", marker, {0, 0}, {540, 70}, "¡Hay un desafío disponible otra vez!", 32,
+                    Palette::kWhite, true);
     marker->SetActive(false);
 
     auto* view = SceneKit::Rect("Lista Desafios", tab, {0, -220}, {1080, 1240});
@@ -181,7 +195,8 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
     column->padding.bottom = 40;
     column->childForceExpandHeight = false;
     column->childAlignment = TextAnchor::UpperCenter;
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    content->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->content = content->transform();
 
@@ -189,7 +204,9 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
     catalogue->container = content->transform();
     catalogue->notifification = marker;
     catalogue->challengeScreen = BuildDetail(overlay);
-    catalogue->challengeButton = [marker](engine::Transform* parent) { return BuildListButton(parent, marker); };
+    catalogue->challengeButton = [marker](engine::Transform* parent) {
+        return BuildListButton(parent, marker);
+    };
     catalogue->play.AddPersistent([] {
         game::CurrentSettings::Set(&game::ChallengeInformation::Challenge());
         engine::SceneManager::LoadScene(QuizScene::kName);

@@ -10,7 +10,7 @@ class GameObject;
 namespace scenes {
 
 class ChallengesTab {
-public:
+  public:
     static constexpr const char* kListButton = "Boton Desafio";
     static constexpr const char* kPlayButton = "Jugar Desafio (Button)";
     static constexpr const char* kPlayTwoButton = "Jugar Desafio Dos (Button)";

@@ -14,7 +14,10 @@
 #include "game/ui/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
+#include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsPopUp.h"
+#include "scenes/SoundKit.h"
 
 namespace scenes {
 
@@ -63,6 +66,10 @@ void HomeScene::Build(engine::Scene&) {
     }
     auto* help = SceneKit::Button("Ayuda (Button)", canvas, {420, 840}, {140, 140}, "?", Palette::kYellow,
                                   Palette::kInk);
+    auto* pressSounds = SoundKit::PressSounds(canvas);
+    SoundKit::Music(canvas, "music-home.wav");
+    auto* profileIcon = ProfilePopUp::HeaderIcon(canvas, 100, 840, 140);
+    SettingsPopUp::GearButton(canvas, 260, 840, 140);
 
     // The update pop-up.
     engine::CanvasGroup* updateGroup = nullptr;
@@ -112,6 +119,9 @@ void HomeScene::Build(engine::Scene&) {
     closeInfo->onClick.AddPersistent(
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);
+
+    SettingsPopUp::Build(canvas, pressSounds);
+    ProfilePopUp::Build(canvas, profileIcon, pressSounds);
 
     // The tutorial, over everything else.
     auto* tutorialRoot = SceneKit::Stretch("Tutorial", canvas);

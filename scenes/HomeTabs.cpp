@@ -85,7 +85,6 @@ void BuildMenuTab(GameObject* tab) {
     auto* info = SceneKit::Label("Informacion", card, {0, 190}, {880, 340},
                                  "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 34,
                                  Palette::kInk);
-    SceneKit::Label("Costo", card, {0, -20}, {860, 60}, "Cada partida cuesta 5 tickets", 38, Palette::kMagenta, true);
 
     auto* play = card->AddComponent<game::SetPlay>();
     play->playDesc = desc;
@@ -106,17 +105,16 @@ void BuildMenuTab(GameObject* tab) {
         return image->gameObject();
     };
 
-    // Under the play button, which covers it from five tickets on.
-    auto* waiting = SceneKit::Label("Sin Tickets", card, {0, -345}, {860, 140},
-                                    "Juntá 5 tickets para jugar.\nLos tickets vuelven con el reinicio.", 38, Palette::kInk);
-    waiting->color = Palette::kInk.WithAlpha(0.6f);
-
-    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -345}, {640, 170}, "¡Jugar!");
+    // The play button takes the place of the full row of slots.
+    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -150}, {880, 180}, "¡Jugar!");
     playButton->gameObject()->SetActive(false);
     play->playButton = playButton->gameObject();
     auto* entry = playButton->gameObject()->AddComponent<game::PlayGame>();
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
+    SceneKit::Label("Costo", card, {0, -340}, {860, 120}, "Cada partida cuesta 5 tickets.\nSin tickets, esperá al reinicio.", 38,
+                    Palette::kInk.WithAlpha(0.7f));
+
     auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});
     SceneKit::Label("Reinicio Texto", resetPanel, {-110, 0}, {440, 80}, "Nuevos tickets en", 38, Palette::kInk, false, engine::TextAnchor::MiddleRight);
     auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {240, 0}, {240, 80}, "", 44, Palette::kMagenta, true, engine::TextAnchor::MiddleLeft);

@@ -46,15 +46,17 @@ constexpr float kRowStride = 118;
 constexpr float kOwnRowY = -495;
 
 // A shimmer over grey placeholders, clipped to the row, shown while the row waits for data.
-GameObject* LoadingRow(GameObject* row, Vector2 size) {
-    auto* sweep = SceneKit::Panel("Cargando", row, {0, 0}, size, kRow, 30)->gameObject();
+GameObject* LoadingRow(GameObject* row, Vector2 size, bool own) {
+    const Color placeholder = own ? Color::white().WithAlpha(0.35f) : kPlaceholder;
+    auto* sweep =
+        SceneKit::Panel("Cargando", row, {0, 0}, size, own ? Palette::kMagenta : kRow, 30)->gameObject();
     sweep->AddComponent<engine::RectMask2D>();
-    SceneKit::Panel("Puesto", sweep, {-400, 0}, {76, 76}, kPlaceholder, 38);
-    SceneKit::Panel("Nombre", sweep, {-120, 0}, {400, 34}, kPlaceholder, 17);
-    SceneKit::Panel("Puntos", sweep, {350, 0}, {150, 34}, kPlaceholder, 17);
+    SceneKit::Panel("Puesto", sweep, {-400, 0}, {76, 76}, placeholder, 38);
+    SceneKit::Panel("Nombre", sweep, {-120, 0}, {400, 34}, placeholder, 17);
+    SceneKit::Panel("Puntos", sweep, {350, 0}, {150, 34}, placeholder, 17);
     auto* end = SceneKit::Rect("Fin", sweep, {size.x / 2 + 80, 0}, {10, 10});
     auto* shine = SceneKit::Panel("Brillo", sweep, {-size.x / 2 - 80, 0}, {70, size.y * 2},
-                                  Color::white().WithAlpha(0.5f), 0);
+                                  Color::white().WithAlpha(own ? 0.2f : 0.5f), 0);
     shine->transform()->SetLocalEulerZ(-18);
     shine->raycastTarget = false;
     shine->gameObject()->AddComponent<game::LoadingSweep>()->endPos = end->transform();
@@ -87,7 +89,7 @@ game::LeaderboardSlot* Row(const std::string& name, GameObject* parent, float y,
     slot->pointsText =
         SceneKit::Label("Puntos", content, {340, 0}, {210, 70}, "", 44,
                         own ? Palette::kWhite : Palette::kMagenta, true, TextAnchor::MiddleRight);
-    slot->loadingSweep = LoadingRow(row, size);
+    slot->loadingSweep = LoadingRow(row, size, own);
     return slot;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/ProfilePopUp.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -30,12 +32,14 @@ constexpr float kIcon = 176;
 constexpr int kColumns = 4;
 
 // A round display: a ring, a lavender disc and the icon over it.
-game::ProfilePicture* Display(const char* name, GameObject* parent, Vector2 position, float size, engine::Color ring) {
+game::ProfilePicture* Display(const std::string& name, GameObject* parent, Vector2 position, float size,
+                              engine::Color ring) {
     auto* face = SceneKit::Panel(name, parent, position, {size, size}, ring, size / 2);
-    SceneKit::Panel("Fondo", face->gameObject(), {0, 0}, {size - 16, size - 16}, kLavender, (size - 16) / 2)->raycastTarget =
-        false;
+    SceneKit::Panel("Fondo", face->gameObject(), {0, 0}, {size - 16, size - 16}, kLavender, (size - 16) / 2)
+        ->raycastTarget = false;
     auto* picture = face->gameObject()->AddComponent<game::ProfilePicture>();
-    picture->image = SceneKit::Rect("Icono", face->gameObject(), {0, 0}, {size - 24, size - 24})->AddComponent<engine::Image>();
+    picture->image = SceneKit::Rect("Icono", face->gameObject(), {0, 0}, {size - 24, size - 24})
+                         ->AddComponent<engine::Image>();
     picture->image->raycastTarget = false;
     picture->image->preserveAspect = true;
     picture->image->color = engine::Color::white();
@@ -44,7 +48,8 @@ game::ProfilePicture* Display(const char* name, GameObject* parent, Vector2 posi
 
 }  // namespace
 
-ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture* menuIcon, game::PoolSound* pressSounds) {
+ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture* menuIcon,
+                                        game::PoolSound* pressSounds) {
     Parts parts;
     engine::CanvasGroup* group = nullptr;
     parts.holder = SceneKit::Stretch("ChangeProfile PopUp", canvas);
@@ -62,10 +67,13 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     // The name and the chooser sit on the holder, active from the start, so that the header's icon
     // shows the stored one before the pop-up is first opened.
     auto* name = parts.name = parts.holder->AddComponent<game::GetProfileName>();
-    name->userNameText = SceneKit::Label("Nombre", parts.card, {0, top - 520}, {820, 90}, "", 60, Palette::kInk, true);
-    auto* field = name->inputFieldName = SceneKit::NameField("Campo Nombre", parts.card, {-140, top - 670}, "", 25);
+    name->userNameText =
+        SceneKit::Label("Nombre Perfil", parts.card, {0, top - 520}, {820, 90}, "", 60, Palette::kInk, true);
+    auto* field = name->inputFieldName =
+        SceneKit::NameField("Campo Nombre", parts.card, {-140, top - 670}, "", 25);
     field->transform()->SetSizeDelta({540, 140});
-    for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)}) label->transform()->SetSizeDelta({490, 120});
+    for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)})
+        label->transform()->SetSizeDelta({490, 120});
     name->userNamePlaceholder = static_cast<engine::Text*>(field->placeholder);
     auto* save = SceneKit::Button("Guardar (Button)", parts.card, {295, top - 670}, {270, 140}, "Guardar");
     save->gameObject()->GetComponentInChildren<engine::Text>()->fontSize = 48;
@@ -78,7 +86,8 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     SoundKit::AddPressSound(save, pressSounds);
 
     // The chooser: four icons a row.
-    SceneKit::Label("Elegir", parts.card, {0, top - 860}, {820, 70}, "Elegí tu ícono", 46, Palette::kInk, true);
+    SceneKit::Label("Elegir", parts.card, {0, top - 860}, {820, 70}, "Elegí tu ícono", 46, Palette::kInk,
+                    true);
     auto* grid = SceneKit::Rect("Iconos", parts.card, {0, top - 1080}, {kCardWidth - 80, 2 * kIcon + 40});
     auto* chooser = parts.chooser = parts.holder->AddComponent<game::SetProfileImages>();
     chooser->profilePicture = current;
@@ -88,9 +97,9 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
         const int index = static_cast<int>(chooser->listOfIconsLoaded.size());
         const float x = (static_cast<float>(index % kColumns) - 1.5f) * (kIcon + 34);
         const float y = (index / kColumns == 0 ? 1.0f : -1.0f) * (kIcon + 40) / 2;
-        auto* item = Display("Icono", grid, {x, y}, kIcon, Palette::kMagenta);
-        item->frame = SceneKit::Panel("Marco", item->gameObject(), {0, 0}, {kIcon + 20, kIcon + 20}, Palette::kYellow,
-                                      (kIcon + 20) / 2)
+        auto* item = Display("Opcion " + std::to_string(index + 1), grid, {x, y}, kIcon, Palette::kMagenta);
+        item->frame = SceneKit::Panel("Marco", item->gameObject(), {0, 0}, {kIcon + 20, kIcon + 20},
+                                      Palette::kYellow, (kIcon + 20) / 2)
                           ->gameObject();
         item->frame->transform()->SetSiblingIndex(0);
         item->frame->GetComponent<engine::Image>()->raycastTarget = false;

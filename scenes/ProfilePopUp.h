@@ -16,7 +16,7 @@ class SetProfileImages;
 namespace scenes {
 
 class ProfilePopUp {
-public:
+  public:
     struct Parts {
         engine::GameObject* holder = nullptr;  // carries the UIPopUp
         engine::GameObject* card = nullptr;

@@ -19,6 +19,7 @@
 #include "game/quiz/QuizRound.h"
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/quiz/TypeWriterText.h"
+#include "game/sound/SoundMixer.h"
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
@@ -33,7 +34,7 @@ constexpr engine::Color kRight = engine::Color::FromHex(0x2ECC71);
 constexpr engine::Color kWrong = engine::Color::FromHex(0xE74C3C);
 
 engine::AudioSource* Sound(GameObject* owner, const char* file) {
-    auto* source = owner->AddComponent<engine::AudioSource>();
+    auto* source = game::SoundMixer::RouteToFx(owner->AddComponent<engine::AudioSource>());
     source->clip = engine::AudioClip::Load(engine::Application::assetsPath() + "/sounds/" + file);
     return source;
 }

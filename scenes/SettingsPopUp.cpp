@@ -52,7 +52,8 @@ void BuildRow(const ChannelRow& row, GameObject* card, game::SettingsMenu* menu,
     SceneKit::Label("Titulo", section, {-170, 110}, {500, 100}, row.caption, 58, Palette::kInk, true,
                     engine::TextAnchor::MiddleLeft);
 
-    auto* mute = SceneKit::Button(std::string("Silenciar ") + row.name, section, {350, 110}, {130, 130}, "", kLavender);
+    auto* mute = SceneKit::Button(std::string("Silenciar ") + row.name, section, {350, 110}, {130, 130}, "",
+                                  kLavender);
     auto* icon = SceneKit::Rect("Icono", mute->gameObject(), {0, 0}, {84, 84})->AddComponent<engine::Image>();
     icon->raycastTarget = false;
     icon->preserveAspect = true;
@@ -105,12 +106,14 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     menu->onShowPopUp.AddPersistent<&game::SoundEffect::PlaySound>(openSound);
     auto* stepSound = SoundKit::Effect(parts.holder, "Sonido Paso", "volume-step.wav");
 
-    SceneKit::Label("Titulo", parts.card, {0, kCardHeight / 2 - 110}, {800, 120}, "Ajustes", 76, Palette::kInk, true);
+    SceneKit::Label("Titulo", parts.card, {0, kCardHeight / 2 - 110}, {800, 120}, "Ajustes", 76,
+                    Palette::kInk, true);
     SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 200}, {kCardWidth - 120, 6}, kLavender, 3);
     BuildRow(kRows[0], parts.card, menu, nullptr, pressSounds);
     BuildRow(kRows[1], parts.card, menu, stepSound, pressSounds);
 
-    auto* close = SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
+    auto* close =
+        SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });
     SoundKit::AddPressSound(close, pressSounds);
     window->SetActive(false);
@@ -118,7 +121,8 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
 }
 
 engine::Button* SettingsPopUp::GearButton(GameObject* parent, float x, float y, float size) {
-    auto* button = SceneKit::Button("Ajustes (Button)", parent, {x, y}, {size, size}, "", Palette::kWhite.WithAlpha(0.16f));
+    auto* button = SceneKit::Button("Ajustes (Button)", parent, {x, y}, {size, size}, "",
+                                    Palette::kWhite.WithAlpha(0.16f));
     auto* icon = SceneKit::Rect("Icono", button->gameObject(), {0, 0}, {size * 0.62f, size * 0.62f})
                      ->AddComponent<engine::Image>();
     icon->sprite = SceneKit::Picture("icon-settings");

@@ -15,7 +15,7 @@ class SettingsMenu;
 namespace scenes {
 
 class SettingsPopUp {
-public:
+  public:
     struct Parts {
         engine::GameObject* holder = nullptr;  // carries the UIPopUp and the SettingsMenu
         engine::GameObject* card = nullptr;    // the white card, under the window

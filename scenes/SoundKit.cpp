@@ -29,7 +29,8 @@ GameObject* SoundKit::Music(GameObject* parent, const std::string& file, float v
     return object;
 }
 
-game::SoundEffect* SoundKit::Effect(GameObject* parent, const std::string& name, const std::string& file, float volume) {
+game::SoundEffect* SoundKit::Effect(GameObject* parent, const std::string& name, const std::string& file,
+                                    float volume) {
     auto* object = GameObject::Create(name, parent ? parent->transform() : nullptr);
     auto* source = game::SoundMixer::RouteToFx(object->AddComponent<engine::AudioSource>());
     source->clip = Clip(file);
@@ -40,7 +41,8 @@ game::SoundEffect* SoundKit::Effect(GameObject* parent, const std::string& name,
 }
 
 game::PoolSound* SoundKit::PressSounds(GameObject* parent, int amount) {
-    auto* pool = GameObject::Create("Sonidos", parent ? parent->transform() : nullptr)->AddComponent<game::PoolSound>();
+    auto* pool = GameObject::Create("Sonidos", parent ? parent->transform() : nullptr)
+                     ->AddComponent<game::PoolSound>();
     pool->amountToPool = amount;
     auto clip = Clip("click.wav");
     pool->objectToPool = [clip](engine::Transform* where) {

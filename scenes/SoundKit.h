@@ -17,12 +17,13 @@ class SoundEffect;
 namespace scenes {
 
 class SoundKit {
-public:
+  public:
     // A looping music source that starts when built, routed to the music channel.
-    static engine::GameObject* Music(engine::GameObject* parent, const std::string& file, float volume = 0.6f);
+    static engine::GameObject* Music(engine::GameObject* parent, const std::string& file,
+                                     float volume = 0.6f);
     // An effect player (not playing) routed to the effects channel.
-    static game::SoundEffect* Effect(engine::GameObject* parent, const std::string& name, const std::string& file,
-                                     float volume = 1);
+    static game::SoundEffect* Effect(engine::GameObject* parent, const std::string& name,
+                                     const std::string& file, float volume = 1);
     // A pool of press sounds ("click.wav") for every button of a scene.
     static game::PoolSound* PressSounds(engine::GameObject* parent, int amount = 4);
     // Plays a pooled press sound when the pointer goes down on the button (if it accepts presses).

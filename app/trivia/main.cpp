@@ -60,6 +60,7 @@ int RunAutoplay(const ClientOptions& options, engine::Renderer& renderer) {
     if (!options.screenshots.empty()) std::filesystem::create_directories(options.screenshots);
     auto saver = engine::Engine::Get().render.Connect([&] {
         if (pending.empty()) return;
+        renderer.RenderFrame();
         renderer.SavePng(options.screenshots + "/" + pending + ".png");
         pending.clear();
     });
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
         std::cerr << "trivia: no window could be opened; try --headless\n";
         return 1;
     }
-    renderer->Install();
+    // The bot draws only the frames it keeps, so that its games do not wait for the drawing.
+    if (!autoplay) renderer->Install();
 
     int status = 0;
     SettleWatch settle;

@@ -51,7 +51,8 @@ TexturePtr Decode(const std::string& file) {
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     TexturePtr picture;
     if (auto bytes = AtomicFile::Read(file))
-        if (auto decoded = PictureCodec::Decode(*bytes)) picture = std::make_shared<Texture>(std::move(*decoded));
+        if (auto decoded = PictureCodec::Decode(*bytes))
+            picture = std::make_shared<Texture>(std::move(*decoded));
     cache[file] = picture;
     return picture;
 }

@@ -18,7 +18,7 @@ class Text;
 namespace game {
 
 class ChallengeButton : public engine::Component {
-public:
+  public:
     engine::Button* currButton = nullptr;
     engine::Text* challengeName = nullptr;
     engine::Image* challengeImage = nullptr;

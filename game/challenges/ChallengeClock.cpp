@@ -20,10 +20,12 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
         auto* backend = services::Services::Get().gameBackend;
         if (!backend) return;
         auto self = shared_from_this();
-        backend->FetchServerTime([self](const engine::DateTime& time) { self->onTime(time.AddHours(kShift)); },
-                                 [self](const services::Error&) { self->retry.Retry([self] { self->Run(); }); });
+        backend->FetchServerTime(
+            [self](const engine::DateTime& time) {
+                self->onTime(time.AddHours(ChallengeClock::kShiftHours));
+            },
+            [self](const services::Error&) { self->retry.Retry([self] { self->Run(); }); });
     }
-    static constexpr double kShift = ChallengeClock::kShiftHours;
 };
 
 }  // namespace
@@ -35,8 +37,9 @@ void ChallengeClock::Fetch(std::function<void(const engine::DateTime&)> onTime) 
 }
 
 double ChallengeClock::ConvertToUnixTimestamp(const engine::DateTime& date) {
-    const engine::DateTime asUtc = engine::DateTime::FromParts(date.Year(), date.Month(), date.Day(), date.Hour(),
-                                                               date.Minute(), date.Second(), 0, engine::DateTimeKind::Utc);
+    const engine::DateTime asUtc =
+        engine::DateTime::FromParts(date.Year(), date.Month(), date.Day(), date.Hour(), date.Minute(),
+                                    date.Second(), 0, engine::DateTimeKind::Utc);
     return static_cast<double>(asUtc.ToUnixSeconds());
 }
 

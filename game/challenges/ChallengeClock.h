@@ -10,7 +10,7 @@
 namespace game {
 
 class ChallengeClock {
-public:
+  public:
     static constexpr double kShiftHours = -3;
 
     // Calls onTime once, with the shifted time, when a fetch succeeds; nothing without a back end.

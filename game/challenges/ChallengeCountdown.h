@@ -6,7 +6,7 @@
 namespace game {
 
 class ChallengeCountdown {
-public:
+  public:
     [[nodiscard]] static std::string Format(double seconds);
 };
 

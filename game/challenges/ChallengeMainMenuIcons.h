@@ -17,7 +17,7 @@ class Text;
 namespace game {
 
 class ChallengeMainMenuIcons : public engine::Component {
-public:
+  public:
     engine::Button* playChallenge = nullptr;
     engine::Image* challengeImage = nullptr;
     engine::GameObject* CD = nullptr;

@@ -47,9 +47,13 @@ void ChallengeMenu::Update() {
     if (endTimeSet && challengeTime) challengeTime->SetText(ClosingCountdown());
 }
 
-void ChallengeMenu::SetImage(const std::string& MediaUrl) { Load(challengeImage, MediaUrl); }
+void ChallengeMenu::SetImage(const std::string& MediaUrl) {
+    Load(challengeImage, MediaUrl);
+}
 
-void ChallengeMenu::SetButtonImage(const std::string& MediaUrl) { Load(challengeButton, MediaUrl); }
+void ChallengeMenu::SetButtonImage(const std::string& MediaUrl) {
+    Load(challengeButton, MediaUrl);
+}
 
 void ChallengeMenu::Load(UISweepImage* target, const std::string& url) {
     if (!target) return;

@@ -19,7 +19,7 @@ namespace game {
 class UISweepImage;
 
 class ChallengeMenu : public engine::Component {
-public:
+  public:
     engine::Text* challengeName = nullptr;
     engine::Text* challengeDescription = nullptr;
     // Its parent panel is shown only for challenges that close.
@@ -54,7 +54,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void Load(UISweepImage* target, const std::string& url);
     void SetPanelShown(engine::Component* child, bool shown);
 };

@@ -26,10 +26,11 @@ struct Report : std::enable_shared_from_this<Report> {
                 if (!analytics) return;
                 for (const auto& s : statistics)
                     if (s.StatisticName == self->name)
-                        analytics->LogEvent("challenge_start", {{"date_and_time", engine::Clock::Now().ToString()},
-                                                                {"challenge_name", self->name},
-                                                                {"init_total_points", s.Value},
-                                                                {"challenge_type", "common_challenge"}});
+                        analytics->LogEvent("challenge_start",
+                                            {{"date_and_time", engine::Clock::Now().ToString()},
+                                             {"challenge_name", self->name},
+                                             {"init_total_points", s.Value},
+                                             {"challenge_type", "common_challenge"}});
             },
             [self](const services::Error&) { self->retry.Retry([self] { self->Run(); }); });
     }

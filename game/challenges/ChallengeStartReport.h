@@ -9,7 +9,7 @@
 namespace game {
 
 class ChallengeStartReport {
-public:
+  public:
     static void Send(const std::string& challengeName);
 };
 

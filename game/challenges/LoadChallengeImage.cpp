@@ -19,19 +19,20 @@ void LoadChallengeImage::Start() {
 
 void LoadChallengeImage::Download() {
     if (!challengeInfo || challengeInfo->texture.empty()) return;
-    engine::DownloadPicture(engine::Http::Transport(), challengeInfo->texture,
-                            engine::Guard(this, [this](const engine::HttpResponse& response, engine::TexturePtr picture) {
-                                if (!response.ok()) {
-                                    if (retry <= kMaxRetries - 1) {
-                                        ++retry;
-                                        Download();
-                                    }
-                                    return;
-                                }
-                                retry = 0;
-                                if (image && picture) image->texture = std::move(picture);
-                                if (sweep) sweep->SetActive(false);
-                            }));
+    engine::DownloadPicture(
+        engine::Http::Transport(), challengeInfo->texture,
+        engine::Guard(this, [this](const engine::HttpResponse& response, engine::TexturePtr picture) {
+            if (!response.ok()) {
+                if (retry <= kMaxRetries - 1) {
+                    ++retry;
+                    Download();
+                }
+                return;
+            }
+            retry = 0;
+            if (image && picture) image->texture = std::move(picture);
+            if (sweep) sweep->SetActive(false);
+        }));
 }
 
 }  // namespace game

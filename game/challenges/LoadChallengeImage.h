@@ -14,7 +14,7 @@ namespace game {
 struct ChallengeInformation;
 
 class LoadChallengeImage : public engine::Component {
-public:
+  public:
     static constexpr int kMaxRetries = 5;
 
     engine::RawImage* image = nullptr;
@@ -25,7 +25,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void Download();
 };
 

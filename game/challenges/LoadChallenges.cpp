@@ -76,7 +76,9 @@ void LoadChallenges::Start() {
     GameEvents::OnRefreshUI.Add<&LoadChallenges::ReloadChallenges>(this);
 }
 
-void LoadChallenges::OnDestroy() { GameEvents::OnRefreshUI.Remove<&LoadChallenges::ReloadChallenges>(this); }
+void LoadChallenges::OnDestroy() {
+    GameEvents::OnRefreshUI.Remove<&LoadChallenges::ReloadChallenges>(this);
+}
 
 ChallengeInformation& LoadChallenges::Info() const {
     return infoChallenge ? *infoChallenge : ChallengeInformation::Challenge();
@@ -104,7 +106,8 @@ void LoadChallenges::LoadChallenge() {
     auto* backend = services::Services::Get().gameBackend;
     if (!backend || !backend->IsSignedIn()) return;
     auto* context = Singleton::Instance();
-    const std::string* list = context && context->DataTitle() ? context->DataTitle()->Find(TitleDataKeys::kChallenges) : nullptr;
+    const std::string* list =
+        context && context->DataTitle() ? context->DataTitle()->Find(TitleDataKeys::kChallenges) : nullptr;
     if (!list) return;
     challenges = engine::JsonHelper::FromJson<Challenges>(*list);
     std::stable_sort(challenges.begin(), challenges.end(),
@@ -113,7 +116,8 @@ void LoadChallenges::LoadChallenge() {
     int index = 0;
     for (const Challenges& challenge : challenges) {
         if (challenge.Prendido == "no") continue;
-        engine::GameObject* object = challengeButton ? engine::Instantiate(challengeButton, container) : nullptr;
+        engine::GameObject* object =
+            challengeButton ? engine::Instantiate(challengeButton, container) : nullptr;
         auto* button = object ? object->GetComponent<ChallengeButton>() : nullptr;
         if (!button) {
             engine::Log::Error("Challenge list button template has no ChallengeButton");
@@ -123,15 +127,17 @@ void LoadChallenges::LoadChallenge() {
         button->SetChallengeName(challenge.Nombre);
         if (context->ImageManager())
             context->ImageManager()->DownloadImage(
-                challenge.LinkImagenMarca,
-                engine::Guard(button, [button](engine::TexturePtr texture) { button->SetChallengeImage(std::move(texture)); }));
+                challenge.LinkImagenMarca, engine::Guard(button, [button](engine::TexturePtr texture) {
+                    button->SetChallengeImage(std::move(texture));
+                }));
 
         bool coolDown = false;
         const std::string end = CoolDowns(challenge.Id + "CD");
         if (!end.empty()) {
             const auto endSeconds = ParseWhole<int64_t>(end);
             if (!endSeconds) engine::Log::Warning("Challenge cooldown is not a number: " + challenge.Id);
-            const double remaining = endSeconds ? static_cast<double>(*endSeconds) - ConvertToUnixTimestamp(currentTime) : 0;
+            const double remaining =
+                endSeconds ? static_cast<double>(*endSeconds) - ConvertToUnixTimestamp(currentTime) : 0;
             if (remaining <= 0) {
                 ShowMarker();
                 AddChallengeKey(challenge.Id + "CDButton");
@@ -169,20 +175,25 @@ void LoadChallenges::ShowMarker() {
 void LoadChallenges::DownloadImageIcon(const std::string& MediaUrl, int index) {
     if (index < 0 || MediaUrl.empty()) return;
     if (static_cast<int>(iconRetry_.size()) <= index) iconRetry_.resize(static_cast<size_t>(index) + 1);
-    if (!iconRetry_[static_cast<size_t>(index)]) iconRetry_[static_cast<size_t>(index)] = std::make_unique<engine::Backoff>();
-    engine::DownloadPicture(
-        engine::Http::Transport(), MediaUrl,
-        engine::Guard(this, [this, MediaUrl, index](const engine::HttpResponse& response, engine::TexturePtr picture) {
-            auto& retry = *iconRetry_[static_cast<size_t>(index)];
-            if (!response.ok()) {
-                retry.Retry(engine::Guard(this, [this, MediaUrl, index] { DownloadImageIcon(MediaUrl, index); }));
-                return;
-            }
-            retry.Reset();
-            const auto slot = static_cast<size_t>(index);
-            if (slot < icons.size() && icons[slot]) icons[slot]->SetChallengeImage(picture);
-            if (slot < iconsTutorial.size() && iconsTutorial[slot]) iconsTutorial[slot]->SetChallengeImage(picture);
-        }));
+    if (!iconRetry_[static_cast<size_t>(index)])
+        iconRetry_[static_cast<size_t>(index)] = std::make_unique<engine::Backoff>();
+    engine::DownloadPicture(engine::Http::Transport(), MediaUrl,
+                            engine::Guard(this, [this, MediaUrl, index](const engine::HttpResponse& response,
+                                                                        engine::TexturePtr picture) {
+                                auto& retry = *iconRetry_[static_cast<size_t>(index)];
+                                if (!response.ok()) {
+                                    retry.Retry(engine::Guard(this, [this, MediaUrl, index] {
+                                        DownloadImageIcon(MediaUrl, index);
+                                    }));
+                                    return;
+                                }
+                                retry.Reset();
+                                const auto slot = static_cast<size_t>(index);
+                                if (slot < icons.size() && icons[slot])
+                                    icons[slot]->SetChallengeImage(picture);
+                                if (slot < iconsTutorial.size() && iconsTutorial[slot])
+                                    iconsTutorial[slot]->SetChallengeImage(picture);
+                            }));
 }
 
 void LoadChallenges::SetChallenge(const Challenges& challenge, engine::Button* button, bool coolDown) {
@@ -257,14 +268,17 @@ void LoadChallenges::WebAction(const Challenges& challenge) {
     Track("LinkChallenge_Open");
 }
 
-void LoadChallenges::AddChallengeKey(const std::string& id) { UpdateInternalValue(id, "0", {}); }
+void LoadChallenges::AddChallengeKey(const std::string& id) {
+    UpdateInternalValue(id, "0", {});
+}
 
 void LoadChallenges::AddCooldown(const std::string& id, int time) {
     auto alive = lifetimeToken();
     ChallengeClock::Fetch([this, alive, id, time](const engine::DateTime& now) {
         if (!alive.expired()) currentTime = now;
         const double end = ConvertToUnixTimestamp(now.AddMinutes(time));
-        if (auto* data = Data()) data->UpdateInternalValue(id, std::to_string(static_cast<int64_t>(end)), RaiseRefreshes);
+        if (auto* data = Data())
+            data->UpdateInternalValue(id, std::to_string(static_cast<int64_t>(end)), RaiseRefreshes);
     });
 }
 
@@ -272,7 +286,8 @@ void LoadChallenges::AddTicket(const std::string& leaderboardname) {
     if (auto* data = Data()) data->AddTicket(leaderboardname, [] { GameEvents::RefreshUI(); });
 }
 
-void LoadChallenges::UpdateInternalValue(const std::string& id, const std::string& time, std::function<void()> OnSuccess) {
+void LoadChallenges::UpdateInternalValue(const std::string& id, const std::string& time,
+                                         std::function<void()> OnSuccess) {
     if (auto* data = Data()) data->UpdateInternalValue(id, time, std::move(OnSuccess));
 }
 

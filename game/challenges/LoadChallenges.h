@@ -36,7 +36,7 @@ class ChallengeMenu;
 struct ChallengeInformation;
 
 class LoadChallenges : public engine::Component {
-public:
+  public:
     static constexpr int kIconSlots = 4;
 
     std::vector<Challenges> challenges;
@@ -71,13 +71,12 @@ public:
     [[nodiscard]] std::string CoolDowns(const std::string& id) const;
     [[nodiscard]] static double ConvertToUnixTimestamp(const engine::DateTime& date);
 
-private:
+  private:
     void OpenChallenge(const Challenges& challenge, bool coolDown);
     void PlayChallenge(const Challenges& challenge);
     void WebAction(const Challenges& challenge);
     void ShowMarker();
     [[nodiscard]] ChallengeInformation& Info() const;
-    engine::Backoff timeRetry_;
     std::vector<std::unique_ptr<engine::Backoff>> iconRetry_;
 };
 

@@ -61,14 +61,13 @@ void SetProfileImages::CheckForProfilePicture() {
 }
 
 void SetProfileImages::UpdateUrlImage(const std::string& urlString) {
-    services::Services::Get().gameBackend->SetAvatarUrl(
-        urlString,
-        engine::Guard(this,
-                      [this, urlString] {
-                          profilePicName = urlString;
-                          SetProfilePicture(urlString);
-                      }),
-        [](const services::Error&) {});
+    services::Services::Get().gameBackend->SetAvatarUrl(urlString,
+                                                        engine::Guard(this,
+                                                                      [this, urlString] {
+                                                                          profilePicName = urlString;
+                                                                          SetProfilePicture(urlString);
+                                                                      }),
+                                                        [](const services::Error&) {});
 }
 
 void SetProfileImages::SetProfilePicture(const std::string& name) {

@@ -19,10 +19,12 @@ struct SettingsMenu::Channel {
     prefs::IntKey mutedKey;
 };
 
-const SettingsMenu::Channel SettingsMenu::kMusic{&SettingsMenu::musicVolumeSlot, &SettingsMenu::musicMuted, 1,
-                                                 SoundMixer::kMusicVol, prefs::kMusicVolume, prefs::kMusicMuted};
-const SettingsMenu::Channel SettingsMenu::kFx{&SettingsMenu::vfxVolumeSlot, &SettingsMenu::fxMuted, 0,
-                                              SoundMixer::kFxVol, prefs::kFXVolume, prefs::kFxMuted};
+const SettingsMenu::Channel SettingsMenu::kMusic{
+    &SettingsMenu::musicVolumeSlot, &SettingsMenu::musicMuted, 1,
+    SoundMixer::kMusicVol,          prefs::kMusicVolume,       prefs::kMusicMuted};
+const SettingsMenu::Channel SettingsMenu::kFx{
+    &SettingsMenu::vfxVolumeSlot, &SettingsMenu::fxMuted, 0,
+    SoundMixer::kFxVol,           prefs::kFXVolume,       prefs::kFxMuted};
 
 engine::AudioMixer& SettingsMenu::Mixer() const {
     return masterVolume ? *masterVolume : SoundMixer::Mixer();
@@ -57,7 +59,8 @@ void SettingsMenu::SetVolume(const Channel& channel, int step) {
     // A step outside 0..9 would store a gain of 0 or above 1: log10 of 0 has no decibel value.
     step = std::clamp(step, 0, kSteps - 1);
     const auto& slots = this->*channel.slots;
-    for (size_t i = 0; i < slots.size(); ++i) (static_cast<int>(i) <= step ? onSlot : offSlot).ApplyTo(slots[i]);
+    for (size_t i = 0; i < slots.size(); ++i)
+        (static_cast<int>(i) <= step ? onSlot : offSlot).ApplyTo(slots[i]);
     const float volume = static_cast<float>(step + 1) / 10;
     prefs::Set(channel.volume, volume);
     if (!(this->*channel.muted)) Mixer().SetFloat(channel.parameter, SoundMixer::ToDecibels(volume));
@@ -65,7 +68,8 @@ void SettingsMenu::SetVolume(const Channel& channel, int step) {
 
 void SettingsMenu::ApplyMute(const Channel& channel, bool muted) {
     (muted ? muteOff : muteOn).ApplyTo(muteImage[channel.muteImageIndex]);
-    Mixer().SetFloat(channel.parameter, muted ? kMutedDb : SoundMixer::ToDecibels(prefs::Get(channel.volume)));
+    Mixer().SetFloat(channel.parameter,
+                     muted ? kMutedDb : SoundMixer::ToDecibels(prefs::Get(channel.volume)));
     this->*channel.muted = muted;
 }
 

@@ -33,7 +33,8 @@ class SoundEffect : public engine::Component {
     // Moves the source's volume from where it is to targetVolume over `duration` seconds of game
     // time, a step each frame; the last step lands on the target. Run it as a coroutine of the
     // component that owns the source.
-    [[nodiscard]] static engine::Task StartFade(engine::AudioSource* source, float duration, float targetVolume);
+    [[nodiscard]] static engine::Task StartFade(engine::AudioSource* source, float duration,
+                                                float targetVolume);
 
     void Awake() override;
     void Update() override;

@@ -57,7 +57,8 @@ struct Client {
         GameObject* list = GameObject::Find("Desafios");
         if (!list) return out;
         for (const auto& child : list->children())
-            if (auto* b = child->GetComponent<game::ChallengeButton>(); b && !child->destroyRequested()) out.push_back(b);
+            if (auto* b = child->GetComponent<game::ChallengeButton>(); b && !child->destroyRequested())
+                out.push_back(b);
         return out;
     }
 };
@@ -85,6 +86,7 @@ TEST(ChallengeFlow, TheTabListsTheChallengesAndPlayingOneOpensTheQuizWithItsSett
     EXPECT_EQ(game::CurrentSettings::Get()->challengeName, "Gol de Oro");
     EXPECT_EQ(game::CurrentSettings::Get()->totalQuestions, 6);
     c.world.Frames(5);
-    ASSERT_GE(c.backend.Count("UpdateInternalData"), 2u) << "the played flag and the cooldown reach the back end";
+    ASSERT_GE(c.backend.Count("UpdateInternalData"), 2u)
+        << "the played flag and the cooldown reach the back end";
     EXPECT_EQ(c.backend.CallsTo("UpdateInternalData")[1].args[0]["idKey"], "105CD");
 }

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/PrefsKeys.h"
@@ -99,6 +100,7 @@ TEST(MainGame, APlayerWithTenTicketsPlaysAGameToTheEndScreenAndBack) {
         for (game::AnswerButtons* b : quiz->buttons)
             if ((b->text() == quiz->CurrentQuestion()->right) != (q == 7)) {
                 b->ButtonConfig()->Press();
+                EXPECT_EQ(b->buttonImage->color, q == 7 ? b->wrongTint : b->correctTint) << "the chosen answer's look";
                 break;
             }
         for (game::AnswerButtons* b : quiz->buttons) EXPECT_FALSE(b->ButtonConfig()->IsInteractable()) << "one answer a question";

@@ -29,15 +29,25 @@
 namespace test {
 
 // Server UTC 2026-03-10 15:00:00; the challenge clock reads 12:00:00 that day.
-inline const engine::DateTime kServerNow = engine::DateTime::FromParts(2026, 3, 10, 15, 0, 0, 0, engine::DateTimeKind::Utc);
-inline const int64_t kChallengeNow = engine::DateTime::FromParts(2026, 3, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc).ToUnixSeconds();
+inline const engine::DateTime kServerNow =
+    engine::DateTime::FromParts(2026, 3, 10, 15, 0, 0, 0, engine::DateTimeKind::Utc);
+inline const int64_t kChallengeNow =
+    engine::DateTime::FromParts(2026, 3, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc).ToUnixSeconds();
 
 inline nlohmann::json Challenge(const std::string& name, const std::string& id, int priority) {
-    return {{"Nombre", name}, {"Id", id}, {"Priority", priority}, {"CoolDownDesafioMinutos", 120},
-            {"RecompensaTickets", 3}, {"PreguntasAResponder", 8}, {"TiempoParaResponder", 12.5},
-            {"DescripcionDesafio", "Descripción de " + name}, {"LinkImagenMarca", "http://img/" + id + "-marca.png"},
-            {"LinkIconoDesafio", "http://img/" + id + "-icono.png"}, {"TieneLeaderboard", true},
-            {"LinkImagenFinalDelDesafio", "http://img/" + id + "-final.png"}, {"CallToAction", "http://cta/" + id}};
+    return {{"Nombre", name},
+            {"Id", id},
+            {"Priority", priority},
+            {"CoolDownDesafioMinutos", 120},
+            {"RecompensaTickets", 3},
+            {"PreguntasAResponder", 8},
+            {"TiempoParaResponder", 12.5},
+            {"DescripcionDesafio", "Descripción de " + name},
+            {"LinkImagenMarca", "http://img/" + id + "-marca.png"},
+            {"LinkIconoDesafio", "http://img/" + id + "-icono.png"},
+            {"TieneLeaderboard", true},
+            {"LinkImagenFinalDelDesafio", "http://img/" + id + "-final.png"},
+            {"CallToAction", "http://cta/" + id}};
 }
 
 struct Catalogue {
@@ -63,21 +73,29 @@ struct Catalogue {
         world.Load([this](engine::Scene&) {
             auto* context = engine::GameObject::Create("Singleton");
             context->AddComponent<game::Singleton>();
-            auto* ui = engine::GameObject::Create("UIManager", context->transform())->AddComponent<game::UIManager>();
+            auto* ui = engine::GameObject::Create("UIManager", context->transform())
+                           ->AddComponent<game::UIManager>();
             popUpConnection = ui->OnPopUpSelection.Connect([this](game::PopUpType type, bool shown, float) {
                 popUps.push_back(std::to_string(static_cast<int>(type)) + (shown ? " shown" : " hidden"));
             });
-            engine::GameObject::Create("ImageManager", context->transform())->AddComponent<game::ImageDownloader>();
-            data = engine::GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
-            title = engine::GameObject::Create("DataTitle", context->transform())->AddComponent<game::TitleData>();
+            engine::GameObject::Create("ImageManager", context->transform())
+                ->AddComponent<game::ImageDownloader>();
+            data =
+                engine::GameObject::Create("DataUser", context->transform())->AddComponent<game::UserData>();
+            title = engine::GameObject::Create("DataTitle", context->transform())
+                        ->AddComponent<game::TitleData>();
             data->InternalData.emplace();
             title->Data.emplace();
         });
     }
     ~Catalogue() { engine::Http::SetTransport(nullptr); }
 
-    void SetChallenges(const nlohmann::json& items) { (*title->Data)["DesafiosDisponibles"] = nlohmann::json{{"Items", items}}.dump(); }
-    void SetInternal(const std::string& key, const std::string& value) { (*data->InternalData)[key] = {{"Value", value}}; }
+    void SetChallenges(const nlohmann::json& items) {
+        (*title->Data)["DesafiosDisponibles"] = nlohmann::json{{"Items", items}}.dump();
+    }
+    void SetInternal(const std::string& key, const std::string& value) {
+        (*data->InternalData)[key] = {{"Value", value}};
+    }
 
     // Builds the catalogue scene objects and runs the frames of its first load.
     void Build() {
@@ -102,10 +120,13 @@ struct Catalogue {
             auto* object = engine::GameObject::Create("Boton Desafio", parent);
             auto* button = object->AddComponent<game::ChallengeButton>();
             button->currButton = object->AddComponent<engine::Button>();
-            button->challengeImage = engine::GameObject::Create("Marca", object->transform())->AddComponent<engine::Image>();
-            button->challengeName = engine::GameObject::Create("Nombre", object->transform())->AddComponent<engine::Text>();
+            button->challengeImage =
+                engine::GameObject::Create("Marca", object->transform())->AddComponent<engine::Image>();
+            button->challengeName =
+                engine::GameObject::Create("Nombre", object->transform())->AddComponent<engine::Text>();
             button->CD = engine::GameObject::Create("CD", object->transform());
-            button->CDText = engine::GameObject::Create("CDText", button->CD->transform())->AddComponent<engine::Text>();
+            button->CDText =
+                engine::GameObject::Create("CDText", button->CD->transform())->AddComponent<engine::Text>();
             return object;
         };
         catalogue->play.AddPersistent([this] { ++played; });
@@ -147,7 +168,8 @@ struct Catalogue {
     [[nodiscard]] std::vector<std::string> Writes() const {
         std::vector<std::string> writes;
         for (const auto& call : backend.CallsTo("UpdateInternalData"))
-            writes.push_back(call.args[0]["idKey"].get<std::string>() + "=" + call.args[0]["idValue"].get<std::string>());
+            writes.push_back(call.args[0]["idKey"].get<std::string>() + "=" +
+                             call.args[0]["idValue"].get<std::string>());
         return writes;
     }
 };

@@ -22,8 +22,8 @@ TEST(ChallengeCountdown, ShowsTheHoursOfTheDayAndTheMinutesWithTwoDigits) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{30 * 3600, "06h 00m"}, {61, "00h 01m"}, {59, "00h 00m"}, {0, "00h 00m"}, {-5, "00h 00m"},
-                 {23 * 3600 + 59 * 60 + 59, "23h 59m"}};
+    } cases[] = {{30 * 3600, "06h 00m"}, {61, "00h 01m"}, {59, "00h 00m"},
+                 {0, "00h 00m"},         {-5, "00h 00m"}, {23 * 3600 + 59 * 60 + 59, "23h 59m"}};
     for (const auto& c : cases) EXPECT_EQ(ChallengeCountdown::Format(c.seconds), c.text) << c.seconds;
 }
 
@@ -39,7 +39,8 @@ struct Widgets {
             button = b->AddComponent<game::ChallengeButton>();
             button->CD = GameObject::Create("CD", b->transform());
             button->CDText = GameObject::Create("CDText", b->transform())->AddComponent<engine::Text>();
-            button->challengeImage = GameObject::Create("Marca", b->transform())->AddComponent<engine::Image>();
+            button->challengeImage =
+                GameObject::Create("Marca", b->transform())->AddComponent<engine::Image>();
             button->timeCompleted.AddPersistent([this] { ++completed; });
             auto* i = GameObject::Create("Icono");
             icon = i->AddComponent<game::ChallengeMainMenuIcons>();
@@ -91,7 +92,10 @@ TEST(ChallengeMenu, TheClosingCountdownRunsToMinute59OfTheHourBefore) {
         int nowHour, nowMinute;
         int endTime;
         const char* text;
-    } cases[] = {{20, 19, 0, 19, "00h 59m"}, {20, 20, 30, 19, "23h 29m"}, {0, 23, 0, 23, "00h 59m"}, {0, 0, 0, 23, "23h 59m"}};
+    } cases[] = {{20, 19, 0, 19, "00h 59m"},
+                 {20, 20, 30, 19, "23h 29m"},
+                 {0, 23, 0, 23, "00h 59m"},
+                 {0, 0, 0, 23, "23h 59m"}};
     for (const auto& c : cases) {
         test::World world;
         game::ChallengeMenu* menu = nullptr;
@@ -99,7 +103,8 @@ TEST(ChallengeMenu, TheClosingCountdownRunsToMinute59OfTheHourBefore) {
         world.Load([&](engine::Scene&) {
             menu = GameObject::Create("Detalle")->AddComponent<game::ChallengeMenu>();
             panel = GameObject::Create("Panel", menu->transform());
-            menu->challengeTime = GameObject::Create("Tiempo", panel->transform())->AddComponent<engine::Text>();
+            menu->challengeTime =
+                GameObject::Create("Tiempo", panel->transform())->AddComponent<engine::Text>();
         });
         world.SetLocalNow(DateTime::FromParts(2026, 5, 4, c.nowHour, c.nowMinute, 0));
         menu->SetTimer(c.hour, "si");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "CatalogueFixture.h"
 #include "engine/core/GameObject.h"
 #include "game/core/ChallengeInformation.h"
-#include "game/tickets/SetPlay.h"
-#include "CatalogueFixture.h"
 #include "game/core/GameEvents.h"
+#include "game/tickets/SetPlay.h"
 
 using game::ChallengeInformation;
 using nlohmann::json;
@@ -22,21 +22,24 @@ TEST(LoadChallenges, ListsShownChallengesByPriorityAndGivesTheFirstFourShownTheI
     c.SetChallenges(json::array({hidden, Challenge("F", "6", 9), Challenge("D", "4", 2), shownDespiteCase,
                                  Challenge("C", "3", 2), Challenge("E", "5", 5)}));
     c.Build();
-    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"B", "D", "C", "E", "F"})) << "equal priorities keep their order";
+    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"B", "D", "C", "E", "F"}))
+        << "equal priorities keep their order";
 
     const std::vector<std::string> slots{"B", "D", "C", "E"};
     for (size_t i = 0; i < slots.size(); ++i) {
         c.icons[i]->playChallenge->Press();
         EXPECT_EQ(ChallengeInformation::Challenge().challengeName, slots[i]) << "icon " << i;
     }
-    for (const char* id : {"2", "4", "3", "5"}) EXPECT_GE(c.http.Count(std::string(id) + "-icono.png"), 1u) << id;
+    for (const char* id : {"2", "4", "3", "5"})
+        EXPECT_GE(c.http.Count(std::string(id) + "-icono.png"), 1u) << id;
     EXPECT_EQ(c.http.Count("6-icono.png"), 0u) << "the fifth shown challenge has no icon";
     EXPECT_EQ(c.http.Count("1-icono.png"), 0u) << "a hidden challenge takes no slot";
 }
 
 TEST(LoadChallenges, CoolingChallengesCountDownAfterTheAvailableOnesAndOverCooldownsAreReset) {
     Catalogue c;
-    c.SetChallenges(json::array({Challenge("Enfriando", "10", 1), Challenge("Vencido", "20", 2), Challenge("Libre", "30", 3)}));
+    c.SetChallenges(json::array(
+        {Challenge("Enfriando", "10", 1), Challenge("Vencido", "20", 2), Challenge("Libre", "30", 3)}));
     c.SetInternal("10CD", std::to_string(kChallengeNow + 3600));
     c.SetInternal("10", "1");
     c.SetInternal("20CD", std::to_string(kChallengeNow));  // ends exactly now: over
@@ -100,7 +103,8 @@ TEST(LoadChallenges, OpeningAChallengeFillsTheSettingsAndTheDetail) {
     EXPECT_EQ(c.menu->challengeName->text(), "CINE ÑANDÚ");
     EXPECT_EQ(c.menu->challengeDescription->text(), "Descripción de Cine Ñandú");
     EXPECT_TRUE(c.menu->play->gameObject()->activeSelf());
-    EXPECT_FALSE(c.menu->webButton->transform()->parent()->gameObject()->activeSelf()) << "no LinkWeb: play alone";
+    EXPECT_FALSE(c.menu->webButton->transform()->parent()->gameObject()->activeSelf())
+        << "no LinkWeb: play alone";
     EXPECT_TRUE(c.menu->play->interactable());
     EXPECT_EQ(c.analytics.names(), (std::vector<std::string>{"Preview Vista: Cine Ñandú"}));
 
@@ -135,9 +139,11 @@ TEST(LoadChallenges, PlayStagesTheRewardAndStoresTheCooldownEvenAfterTheSceneIsG
     engine::Destroy(c.catalogue->gameObject());  // the play action leaves for the quiz
     c.world.Frames(6);
 
-    EXPECT_EQ(c.Writes(), (std::vector<std::string>{"7=1", "7CD=" + std::to_string(kChallengeNow + 120 * 60)}));
+    EXPECT_EQ(c.Writes(),
+              (std::vector<std::string>{"7=1", "7CD=" + std::to_string(kChallengeNow + 120 * 60)}));
     EXPECT_EQ(c.backend.Count("AddTicketReward"), 0u) << "starting a challenge asks for no tickets";
-    ASSERT_EQ(c.analytics.names(), (std::vector<std::string>{"Desafio Jugado: Cine", "CloudLinked", "challenge_start"}));
+    ASSERT_EQ(c.analytics.names(),
+              (std::vector<std::string>{"Desafio Jugado: Cine", "CloudLinked", "challenge_start"}));
     const auto& start = c.analytics.events[2].parameters;
     ASSERT_EQ(start.size(), 4u);
     EXPECT_EQ(start[0].name, "date_and_time");
@@ -162,7 +168,8 @@ TEST(LoadChallenges, WebCallToActionGivesTheRewardAndOpensTheLinkOnceTheFlagIsSt
     c.world.Frames(2);
     EXPECT_FALSE(c.menu->webButton->interactable());
     EXPECT_EQ(c.popUps, (std::vector<std::string>{"14 shown"}));
-    EXPECT_EQ(c.analytics.names(), (std::vector<std::string>{"Call to action Web: Marca", "LinkChallenge_Open"}));
+    EXPECT_EQ(c.analytics.names(),
+              (std::vector<std::string>{"Call to action Web: Marca", "LinkChallenge_Open"}));
     EXPECT_TRUE(c.world.openedUrls().empty()) << "nothing before the back end confirms the flag";
     EXPECT_EQ(c.backend.Count("AddTicketReward"), 0u);
 

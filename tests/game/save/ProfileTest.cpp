@@ -35,7 +35,9 @@ class ProfileTest : public ::testing::Test {
         const std::string folder = world.dataDir() + "/pictures/profile-icons";
         std::filesystem::create_directories(folder);
         engine::Texture t(2, 2);
-        for (const char* name : kIcons) std::ofstream(folder + "/" + name + ".png", std::ios::binary) << *engine::PictureCodec::EncodePng(t);
+        for (const char* name : kIcons)
+            std::ofstream(folder + "/" + name + ".png", std::ios::binary)
+                << *engine::PictureCodec::EncodePng(t);
         std::ofstream(folder + "/LEEME.txt") << "no es un icono";
         setenv("TRIVIA_PICTURES", (world.dataDir() + "/pictures").c_str(), 1);
     }
@@ -92,7 +94,8 @@ class ProfileTest : public ::testing::Test {
     }
     [[nodiscard]] std::string Shown() const {
         EXPECT_EQ(chooser->profilePicture->IconName(), chooser->profilePictureMenu->IconName());
-        EXPECT_EQ(chooser->profilePicture->image->sprite != nullptr, !chooser->profilePicture->IconName().empty());
+        EXPECT_EQ(chooser->profilePicture->image->sprite != nullptr,
+                  !chooser->profilePicture->IconName().empty());
         return chooser->profilePicture->IconName();
     }
 
@@ -178,9 +181,12 @@ class ProfileNameTest : public ProfileTest {
             [this] {
                 auto* root = GameObject::Create("Nombre");
                 field = root->AddComponent<game::GetProfileName>();
-                field->userNameText = GameObject::Create("Texto", root->transform())->AddComponent<engine::Text>();
-                field->userNamePlaceholder = GameObject::Create("Placeholder", root->transform())->AddComponent<engine::Text>();
-                field->inputFieldName = GameObject::Create("Campo", root->transform())->AddComponent<engine::InputField>();
+                field->userNameText =
+                    GameObject::Create("Texto", root->transform())->AddComponent<engine::Text>();
+                field->userNamePlaceholder =
+                    GameObject::Create("Placeholder", root->transform())->AddComponent<engine::Text>();
+                field->inputFieldName =
+                    GameObject::Create("Campo", root->transform())->AddComponent<engine::InputField>();
                 field->onNameRejected.AddPersistent([this] { ++rejected; });
             },
             name);
@@ -239,7 +245,8 @@ TEST_F(ProfileNameTest, AFailedChangeIsSentAgainWithTheFieldsCurrentText) {
 
 TEST_F(ProfileNameTest, AnInvalidNameIsNotSentAgain) {
     BuildField("");
-    backend.setDisplayName.FailOnce({ErrorCode::InvalidArgument, "displayName must be 1 to 25 characters", 400});
+    backend.setDisplayName.FailOnce(
+        {ErrorCode::InvalidArgument, "displayName must be 1 to 25 characters", 400});
     field->inputFieldName->SetText("   ");
     field->ChangeName();
     world.Advance(20);

@@ -146,7 +146,8 @@ TEST(PoolSound, OverlappingEffectsShareAFixedPoolAndNothingPlaysWhenAllAreBusy) 
 
     for (int i = 0; i < 4; ++i) pool->InstanceSound();
     int playing = 0;
-    for (auto* object : pool->pooledObjects) playing += object->GetComponent<AudioSource>()->isPlaying() ? 1 : 0;
+    for (auto* object : pool->pooledObjects)
+        playing += object->GetComponent<AudioSource>()->isPlaying() ? 1 : 0;
     EXPECT_EQ(playing, 3);
     EXPECT_EQ(pool->GetPooledObject(), nullptr);
 
