@@ -25,6 +25,7 @@
 #include "game/widgets/LateralButtonAnimation.h"
 #include "scenes/ChallengesTab.h"
 #include "scenes/LeaderboardTab.h"
+#include "scenes/PrizesTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
 
@@ -156,7 +157,9 @@ void HomeTabs::Build(GameObject* content) {
         group->alpha = 0;
         tab->AddComponent<game::UIHomeScreen>()->Category = kTabs[i].category;
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
-        if (kTabs[i].category == UIHomeScreenType::Challenges)
+        if (kTabs[i].category == UIHomeScreenType::Notifications)
+            PrizesTab::Build(inner);
+        else if (kTabs[i].category == UIHomeScreenType::Challenges)
             challengesTab = inner;  // built after the bar, so that its pop-ups cover it
         else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);

@@ -92,6 +92,7 @@ game::NotificationScreen* PrizeWindows::Notification(GameObject* canvas) {
     screen->notificationWithoutCode = without;
 
     auto* with = SceneKit::Rect("Con Codigo", card, {0, -20}, {820, 400});
+    screen->notificationWithCode = with;
     screen->terms.push_back(SceneKit::Label("Texto", with, {0, 110}, {800, 180}, "", 40, Palette::kInk));
     auto* codeBox =
         SceneKit::Panel("Caja Codigo", with, {0, -90}, {760, 150}, Palette::kYellow.WithAlpha(0.25f), 32)
@@ -102,7 +103,7 @@ game::NotificationScreen* PrizeWindows::Notification(GameObject* canvas) {
     copy->onClick.AddPersistent<&game::NotificationScreen::CopyText>(screen);
     with->SetActive(false);
 
-    auto* close = SceneKit::Button("Cerrar (Button)", card, {0, -380}, {560, 140}, "¡Entendido!");
+    auto* close = SceneKit::Button("Cerrar Aviso (Button)", card, {0, -380}, {560, 140}, "¡Entendido!");
     close->onClick.AddPersistent([] { ClosePopUp(game::PopUpType::Notification, 0.15f); });
     return screen;
 }
@@ -139,12 +140,13 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
         slot->goldMedal = gold;
         slot->silverMedal = silver;
         slot->bronceMedal = bronze;
-        slot->medal = Picture("Medalla", row, {-340, 0}, {130, 130}, "", Palette::kInk.WithAlpha(0.15f));
-        SceneKit::Label("Puesto Titulo", row, {-10, 40}, {500, 60}, "Puesto", 32, Palette::kMagenta, true,
-                        engine::TextAnchor::MiddleLeft);
-        slot->position = SceneKit::Label("Puesto", row, {300, 0}, {200, 120}, "", 72, Palette::kInk, true,
-                                         engine::TextAnchor::MiddleRight);
-        slot->challengeName = SceneKit::Label("Nombre", row, {-10, -30}, {500, 70}, "Ranking", 40,
+        slot->medal = Picture("Medalla", row, {-340, 0}, {130, 130}, "", Palette::kWhite);
+        slot->medal->preserveAspect = true;
+        SceneKit::Label("Resultado Puesto Titulo", row, {-10, 40}, {500, 60}, "Puesto", 32, Palette::kMagenta,
+                        true, engine::TextAnchor::MiddleLeft);
+        slot->position = SceneKit::Label("Resultado Puesto", row, {300, 0}, {200, 120}, "", 72, Palette::kInk,
+                                         true, engine::TextAnchor::MiddleRight);
+        slot->challengeName = SceneKit::Label("Resultado Nombre", row, {-10, -30}, {500, 70}, "Ranking", 40,
                                               Palette::kInk, false, engine::TextAnchor::MiddleLeft);
         return row;
     };
@@ -156,8 +158,10 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
     list->endPos = landed->transform();
     list->flyingLayer = card->transform();
 
-    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -540}, {600, 150}, "¡Recibir medalla!");
-    auto* close = SceneKit::Button("Cerrar (Button)", card, {0, -540}, {600, 150}, "Cerrar", Palette::kInk);
+    auto* accept =
+        SceneKit::Button("Aceptar Resultados (Button)", card, {0, -540}, {600, 150}, "¡Recibir medalla!");
+    auto* close =
+        SceneKit::Button("Cerrar Resultados (Button)", card, {0, -540}, {600, 150}, "Cerrar", Palette::kInk);
     close->gameObject()->SetActive(false);
     auto* acceptObject = accept->gameObject();
     auto* closeObject = close->gameObject();
@@ -192,13 +196,13 @@ PrizeWindows::Claim PrizeWindows::ClaimScreen(GameObject* canvas) {
         Palette::kMagenta;
     claim.title = SceneKit::Label("Titulo", card, {0, 290}, {860, 130}, "", 60, Palette::kInk, true);
     claim.description = SceneKit::Label("Descripcion", card, {0, 20}, {840, 380}, "", 42, Palette::kInk);
-    claim.notice = SceneKit::Label("Aviso", card, {0, -250}, {840, 110},
+    claim.notice = SceneKit::Label("Aviso Reclamo", card, {0, -250}, {840, 110},
                                    "Muy pronto vas a poder reclamar tus premios desde acá.", 38,
                                    Palette::kMagenta, true);
     claim.notice->gameObject()->SetActive(false);
     claim.claimButton =
         SceneKit::Button("Reclamar (Button)", card, {0, -400}, {620, 150}, "¡Reclamar premio!");
-    auto* back = SceneKit::Button("Volver (Button)", card, {0, -560}, {400, 110}, "Volver",
+    auto* back = SceneKit::Button("Volver Premio (Button)", card, {0, -560}, {400, 110}, "Volver",
                                   Palette::kInk.WithAlpha(0.12f), Palette::kInk);
     back->onClick.AddPersistent([screen] { screen->CloseScreen(); });
     group->gameObject()->SetActive(false);

@@ -58,7 +58,10 @@ engine::Prefab SlotTemplate(const std::string& name, bool prize) {
             // frame's scale fits it in.
             auto* holder = SceneKit::Rect("Escala", frame, {0, 0}, {512, 512});
             holder->transform()->SetLocalScale({0.33f, 0.33f, 1});
-            slot->slotImage = SceneKit::Panel("Imagen", holder, {0, 0}, {512, 512}, Palette::kWhite, 0);
+            // Until the picture arrives (or when there is none): a gift.
+            slot->slotImage = SceneKit::Panel("Imagen", holder, {0, 0}, {300, 300}, Palette::kWhite, 0);
+            slot->slotImage->sprite = SceneKit::Picture("icon-premios");
+            if (!slot->slotImage->sprite) slot->slotImage->color = engine::Color::clear();
             slot->slotImage->preserveAspect = true;
             slot->slotImage->raycastTarget = false;
         } else {

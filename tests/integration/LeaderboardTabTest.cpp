@@ -167,6 +167,18 @@ TEST_F(LeaderboardTab, ShowsBothSeasonsAndTheChallengeBoardsOfTheRealServer) {
         },
         20));
     test::UiInput input(world);
+    // Last season's third place: its result window opens over the home screen first.
+    ASSERT_TRUE(world.RunUntilReal(
+        [] {
+            auto* window = engine::GameObject::Find("NotificationLeaderboard");
+            return window && window->activeInHierarchy();
+        },
+        20));
+    world.Advance(0.5);
+    ASSERT_TRUE(input.Click("Aceptar Resultados (Button)"));
+    world.Advance(1.5);
+    ASSERT_TRUE(input.Click("Cerrar Resultados (Button)"));
+    world.Advance(0.5);
     ASSERT_TRUE(input.Click("Boton Ranking"));
 
     const auto& rows = board->leaderSlots;
