@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ServerStatusPopUp.h"
 
 namespace scenes {
 
@@ -115,6 +116,16 @@ engine::TexturePtr SceneKit::Picture(const std::string& name) {
             picture = std::make_shared<engine::Texture>(std::move(*decoded));
     cache[name] = picture;
     return picture;
+}
+
+game::ServerStatusPopUp* SceneKit::ServerOffPopUp(GameObject* canvas) {
+    auto* offCard = Window("ServerOff", canvas, {900, 700});
+    auto* offWindow = offCard->transform()->parent()->gameObject();
+    Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta, true);
+    auto* statusPopUp = offWindow->AddComponent<game::ServerStatusPopUp>();
+    statusPopUp->popUpText = Label("Mensaje", offCard, {0, -40}, {800, 380}, "", 44, Palette::kInk);
+    offWindow->SetActive(false);
+    return statusPopUp;
 }
 
 }  // namespace scenes

@@ -17,6 +17,10 @@ class InputField;
 class Text;
 }  // namespace engine
 
+namespace game {
+class ServerStatusPopUp;
+}  // namespace game
+
 namespace scenes {
 
 struct Palette {
@@ -57,6 +61,8 @@ class SceneKit {
     // A full-screen shade with a white card at its centre; answers the card (the shade is its parent).
     static engine::GameObject* Window(const std::string& name, engine::GameObject* parent,
                                       engine::Vector2 cardSize, engine::CanvasGroup** group = nullptr);
+    // The server-off pop-up of the status gate, built closed, on the canvas.
+    static game::ServerStatusPopUp* ServerOffPopUp(engine::GameObject* canvas);
     // The ground of every scene: purple with a lighter upper half.
     static void Background(engine::GameObject* canvas);
     // A picture rendered by the build ("logo-trivolta" -> <pictures>/logo-trivolta.png); nullptr

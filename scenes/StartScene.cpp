@@ -65,13 +65,7 @@ void StartScene::Build(engine::Scene&) {
     nameWindow->SetActive(false);
 
     // The server-off pop-up.
-    auto* offCard = SceneKit::Window("ServerOff", canvas, {900, 700});
-    auto* offWindow = offCard->transform()->parent()->gameObject();
-    SceneKit::Label("Titulo", offCard, {0, 230}, {800, 110}, "¡Volvemos enseguida!", 68, Palette::kMagenta,
-                    true);
-    auto* statusPopUp = offWindow->AddComponent<game::ServerStatusPopUp>();
-    statusPopUp->popUpText = SceneKit::Label("Mensaje", offCard, {0, -40}, {800, 380}, "", 44, Palette::kInk);
-    offWindow->SetActive(false);
+    auto* statusPopUp = SceneKit::ServerOffPopUp(canvas);
 
     // The terms pop-up.
     auto* termsCard = SceneKit::Window("Terminos", canvas, {960, 1500});
