@@ -35,7 +35,7 @@ constexpr TutorialPage kTutorialPages[] = {
     {"¡Bienvenido a Trivolta!",
      "Respondé preguntas de diez categorías, sumá puntos y competí con jugadores de todo el país."},
     {"Tus tickets",
-     "Cada partida cuesta 5 tickets. Los tickets vuelven con el reinicio semanal y con las recompensas de "
+     "Cada partida cuesta 5 tickets. Los tickets se recargan con cada reinicio y con las recompensas de "
      "los desafíos."},
     {"Rachas y tiempo",
      "Cada respuesta correcta suma puntos. Encadená aciertos y respondé rápido para ganar bonos de racha y "
