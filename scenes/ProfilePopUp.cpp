@@ -12,8 +12,10 @@
 #include "game/save/GetProfileName.h"
 #include "game/save/ProfilePicture.h"
 #include "game/save/SetProfileImages.h"
+#include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopUp.h"
+#include "game/ui/UISafeArea.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
 
@@ -75,6 +77,11 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     for (auto* label : {field->textComponent, static_cast<engine::Text*>(field->placeholder)})
         label->transform()->SetSizeDelta({490, 120});
     name->userNamePlaceholder = static_cast<engine::Text*>(field->placeholder);
+    // On a phone the keyboard would cover the field: the card rises above it while typing.
+    auto* lift = field->gameObject()->AddComponent<game::UIImageKeyboard>();
+    lift->panel = parts.card->transform();
+    lift->inputField = field;
+    parts.holder->AddComponent<game::UISafeArea>();
     auto* save = SceneKit::Button("Guardar (Button)", parts.card, {295, top - 670}, {270, 140}, "Guardar");
     save->gameObject()->GetComponentInChildren<engine::Text>()->fontSize = 48;
     auto* refused = SceneKit::Label("Error Nombre", parts.card, {0, top - 775}, {820, 60},

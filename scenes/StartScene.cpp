@@ -17,6 +17,8 @@
 #include "game/signin/GlobalInitializer.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "game/ui/TermOfServicesPopUp.h"
+#include "game/ui/UIImageKeyboard.h"
+#include "game/ui/UISafeArea.h"
 #include "game/ui/UIManager.h"
 #include "scenes/SceneKit.h"
 
@@ -62,6 +64,11 @@ void StartScene::Build(engine::Scene&) {
                     "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
+    // On a phone the keyboard would cover the field: the card rises above it while typing.
+    auto* lift = nameField->gameObject()->AddComponent<game::UIImageKeyboard>();
+    lift->panel = card->transform();
+    lift->inputField = nameField;
+    nameWindow->AddComponent<game::UISafeArea>();
     nameWindow->SetActive(false);
 
     // The server-off pop-up.
