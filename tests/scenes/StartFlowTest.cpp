@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchScreenKeyboard.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
@@ -94,6 +95,25 @@ TEST_F(StartFlowTest, ANewPlayerNamesThemselvesAcceptsTheTermsOnceAndLandsOnHome
     ASSERT_TRUE(input.Click("Acepto (Button)"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Last("UpdateInternalData")->args[0], (json{{"idKey", "Terms"}, {"idValue", 1}}));
+}
+
+TEST_F(StartFlowTest, TheNamePromptRisesAboveTheOnScreenKeyboardWhileTyping) {
+    backend.displayName = "";
+    world.LoadScene("Start");
+    world.Frames(5);
+    ASSERT_TRUE(Shown("InsertName"));
+    const auto before = test::UiInput::ScreenCenter("Nombre (InputField)");
+    ASSERT_TRUE(before);
+    // A keyboard taller than the field's place on screen.
+    const float keyboardTop = before->y + 100;
+    engine::TouchScreenKeyboard::Simulate(true, {0, 0, 1080, keyboardTop});
+    test::UiInput input(world);
+    input.Type("Nombre (InputField)", "Valentina");
+    world.Frames(2);
+    const auto lifted = test::UiInput::ScreenCenter("Nombre (InputField)");
+    ASSERT_TRUE(lifted);
+    EXPECT_GT(lifted->y, keyboardTop);
+    EXPECT_FLOAT_EQ(lifted->x, before->x);
 }
 
 TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
