@@ -189,7 +189,8 @@ void HomeTabs::Build(GameObject* content) {
         auto* tabButton = button->gameObject()->AddComponent<game::UIBottomBarButton>();
         tabButton->Category = kTabs[i].category;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
-        // The selected tab's look: a pill behind a yellow icon and caption.
+        // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
+        // swipe's nudge animation).
         auto* pill = SceneKit::Panel("Seleccion", button->gameObject(), {0, 0}, {230, 180},
                                      Palette::kYellow.WithAlpha(0.18f), 44);
         pill->raycastTarget = false;
@@ -200,7 +201,7 @@ void HomeTabs::Build(GameObject* content) {
             SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption, 32, Palette::kWhite, true);
         caption->raycastTarget = false;
         tabButton->selectedMark = pill->gameObject();
-        tabButton->tinted = {icon, caption};
+        tabButton->tinted = {caption};
         tabButton->selectedColor = Palette::kYellow;
         tabButton->idleColor = Palette::kWhite;
     }

@@ -205,15 +205,15 @@ TEST(UIBottomBarButton, TheSelectedLookFollowsTheShownTabByTapAndBySwipe) {
     Home h;
     std::vector<game::UIBottomBarButton*> buttons;
     std::vector<GameObject*> marks;
-    std::vector<Image*> icons;
+    std::vector<Image*> captions;
     for (const char* icon : kIcons) {
         auto* object = GameObject::Find(std::string("Boton ") + icon);
         auto* button = object->GetComponent<game::UIBottomBarButton>();
         auto* mark = GameObject::Create("Seleccion", object->transform());
         mark->SetActive(false);
         button->selectedMark = mark;
-        icons.push_back(GameObject::Find(icon)->GetComponent<Image>());
-        button->tinted = {icons.back()};
+        captions.push_back(GameObject::Create("Texto", object->transform())->AddComponent<Image>());
+        button->tinted = {captions.back()};
         button->selectedColor = Color::FromHex(0xFFC83D);
         button->idleColor = Color::white();
         buttons.push_back(button);
@@ -224,7 +224,7 @@ TEST(UIBottomBarButton, TheSelectedLookFollowsTheShownTabByTapAndBySwipe) {
             const bool on = i == selected;
             EXPECT_EQ(buttons[i]->Selected(), on) << how << ", button " << i;
             EXPECT_EQ(marks[i]->activeSelf(), on) << how << ", button " << i;
-            EXPECT_EQ(icons[i]->color, on ? Color::FromHex(0xFFC83D) : Color::white()) << how << ", button " << i;
+            EXPECT_EQ(captions[i]->color, on ? Color::FromHex(0xFFC83D) : Color::white()) << how << ", button " << i;
         }
     };
     h.world.Frames(1);
