@@ -15,6 +15,9 @@
 #include "game/core/UserData.h"
 #include "game/signin/CheckName.h"
 #include "game/signin/GlobalInitializer.h"
+#include "game/tracking/CrashAnalytics.h"
+#include "game/tracking/GlobalTracking.h"
+#include "game/tracking/PushNotification.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "game/ui/TermOfServicesPopUp.h"
 #include "game/ui/UIManager.h"
@@ -35,7 +38,12 @@ GameObject* StartScene::BuildContext() {
 }
 
 void StartScene::Build(engine::Scene&) {
-    BuildContext();
+    // Under the context, so that it survives scene changes and a reloaded Start scene's copy goes
+    // with that scene's context before it counts a session.
+    auto* tracking = GameObject::Create("Tracking", BuildContext()->transform());
+    tracking->AddComponent<game::CrashAnalytics>();
+    tracking->AddComponent<game::GlobalTracking>();
+    tracking->AddComponent<game::PushNotification>();
     auto* sceneMan = GameObject::Create("SceneChanger")->AddComponent<game::SceneChangerManager>();
 
     auto* canvas = SceneKit::Canvas("Canvas");

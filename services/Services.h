@@ -7,12 +7,16 @@ class GameBackend;
 class Analytics;
 class GameServicesSignIn;
 class AppleSignIn;
+class CrashReports;
+class PushMessaging;
 
 struct Services {
     GameBackend* gameBackend = nullptr;
     Analytics* analytics = nullptr;
     GameServicesSignIn* gameServices = nullptr;
     AppleSignIn* appleSignIn = nullptr;
+    CrashReports* crashReports = nullptr;
+    PushMessaging* pushMessaging = nullptr;
 
     [[nodiscard]] static Services& Get();
     static void Install(const Services& services);

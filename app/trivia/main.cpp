@@ -26,6 +26,8 @@
 #include "services/Services.h"
 #include "services/analytics/JsonLinesAnalytics.h"
 #include "services/backend/HttpGameBackend.h"
+#include "services/crash/FileCrashReports.h"
+#include "services/push/DesktopPushMessaging.h"
 #include "services/platform/DesktopAppleSignIn.h"
 #include "services/platform/DesktopGameServicesSignIn.h"
 
@@ -117,7 +119,9 @@ int main(int argc, char** argv) {
     services::DesktopGameServicesSignIn gameServices(
         engine::Http::Transport(), baseUrl, "desktop-" + engine::SystemInfo::deviceUniqueIdentifier());
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
-    services::Services::Install({&backend, &analytics, &gameServices, &apple});
+    services::FileCrashReports crashReports(dataDir + "/crash-reports.log");
+    services::DesktopPushMessaging pushMessaging;
+    services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging});
 
     engine::Renderer::Options render;
     const bool shooting = !options->screenshot.empty();
