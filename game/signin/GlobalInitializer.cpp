@@ -4,14 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerPrefs.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/SystemInfo.h"
-#include "engine/crypto/Nonce.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneChangerManager.h"
+#include "game/signin/SignInSteps.h"
 #include "services/Services.h"
 #include "services/analytics/Analytics.h"
 #include "services/backend/GameBackend.h"
@@ -23,14 +21,8 @@ namespace game {
 using engine::Application;
 using engine::RuntimePlatform;
 
-namespace {
-services::GameBackend& Backend() {
-    return *services::Services::Get().gameBackend;
-}
-std::string DeviceId() {
-    return engine::SystemInfo::deviceUniqueIdentifier();
-}
-}  // namespace
+using signin::Backend;
+using signin::DeviceId;
 
 void GlobalInitializer::Start() {
     const RuntimePlatform platform = Application::platform();
@@ -93,7 +85,7 @@ void GlobalInitializer::IosFirstLogin() {
         Fail();
         return;
     }
-    const std::string hashed = engine::Nonce::GenerateHashedNonce(engine::Nonce::GenerateRawNonce());
+    const std::string hashed = signin::FreshHashedNonce();
     apple_->QuickLogin(
         hashed, "",
         engine::Guard(this,
@@ -102,8 +94,7 @@ void GlobalInitializer::IosFirstLogin() {
                               AppleTokenSignIn(credential);
                       }),
         engine::Guard(this, [this](const services::AppleSignInError&) {
-            const std::string hashedAgain =
-                engine::Nonce::GenerateHashedNonce(engine::Nonce::GenerateRawNonce());
+            const std::string hashedAgain = signin::FreshHashedNonce();
             apple_->LoginWithAppleId(
                 services::AppleLoginOptions{true, true}, hashedAgain, "",
                 engine::Guard(this,
@@ -121,7 +112,7 @@ void GlobalInitializer::IosFirstLogin() {
 }
 
 void GlobalInitializer::AppleTokenSignIn(const services::AppleCredential& credential) {
-    const std::string token(credential.identityToken.begin(), credential.identityToken.end());
+    const std::string token = signin::AppleToken(credential);
     if (token.empty()) return;
     Backend().SignInWithAppleToken(
         token, true, engine::Guard(this, [this](const services::LoginResult&) { FirstLoginCompletion(); }),
@@ -160,8 +151,7 @@ void GlobalInitializer::FirstLoginCompletion() {
 
 void GlobalInitializer::LinkDevice() {
     auto linked = engine::Guard(this, [this] {
-        prefs::Set(prefs::kLoggedIn, 1);
-        engine::PlayerPrefs::Save();
+        signin::MarkLinked();
         RaiseSuccess();
     });
     auto failed = engine::Guard(this, [this](const services::Error&) { Fail(); });
