@@ -10,7 +10,7 @@
 namespace game {
 
 class CrashAnalytics : public engine::Component {
-public:
+  public:
     [[nodiscard]] static CrashAnalytics* instance() { return instance_; }
     static void ResetInstance() { instance_ = nullptr; }
 
@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] bool isInitialized() const { return state_->initialized.load(); }
 
-private:
+  private:
     // Shared with the answer, which may outlive the component on its own thread.
     struct State {
         std::atomic<bool> initialized{false};

@@ -49,7 +49,8 @@ void GlobalTracking::Start() {
     prefs::Set(prefs::kSessionNumber, sessionPerDay_);
     prefs::Set(prefs::kLastSessionDate, todayText);
 
-    Send("session_start", {{"date_and_time", engine::Clock::Now().ToString()}, {"session_number", sessionPerDay_}});
+    Send("session_start",
+         {{"date_and_time", engine::Clock::Now().ToString()}, {"session_number", sessionPerDay_}});
     if (!gameObject()->transform()->parent()) engine::DontDestroyOnLoad(gameObject());
 }
 

@@ -11,7 +11,7 @@
 namespace game {
 
 class GlobalTracking : public engine::Component {
-public:
+  public:
     static constexpr double fpsMeasurePeriod = 0.5;
     static constexpr int kAlertBelowFps = 30;
 
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] int currentFps() const { return currentFps_; }
     [[nodiscard]] float sessionPerDay() const { return sessionPerDay_; }
 
-private:
+  private:
     static inline GlobalTracking* instance_ = nullptr;
     bool started_ = false;
     engine::DateTime sessionStartTime_;

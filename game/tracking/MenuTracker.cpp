@@ -10,7 +10,11 @@ void Send(const char* name) {
 }
 }  // namespace
 
-void MenuTracker::ClickDesafio() { Send("Vio seccion Desafios"); }
-void MenuTracker::ClickPremios() { Send("Vio seccion Notificaciones"); }
+void MenuTracker::ClickDesafio() {
+    Send("Vio seccion Desafios");
+}
+void MenuTracker::ClickPremios() {
+    Send("Vio seccion Notificaciones");
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 namespace game {
 
 class MenuTracker : public engine::Component {
-public:
+  public:
     void ClickDesafio();  // "Vio seccion Desafios"
     void ClickPremios();  // "Vio seccion Notificaciones"
 };

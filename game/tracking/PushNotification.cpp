@@ -43,23 +43,25 @@ void PushNotification::RegisterForPush() {
     auto* backend = services::Services::Get().gameBackend;
     if (!backend) return;
     const int generation = generation_;
-    backend->RegisterPushToken(
-        pushToken_, kConfirmationMessage, engine::Guard(this, [this] {
-            backoff_.Reset();
-            engine::Log::Info("Push token registered");
-        }),
-        engine::Guard(this, [this, generation](const services::Error& error) {
-            if (generation != generation_) return;
-            backoff_.Retry(engine::Guard(this, [this, generation] {
-                if (generation == generation_) RegisterForPush();
-            }));
-            engine::Log::Error("Push token registration failed: " + error.ToString());
-        }));
+    backend->RegisterPushToken(pushToken_, kConfirmationMessage,
+                               engine::Guard(this,
+                                             [this] {
+                                                 backoff_.Reset();
+                                                 engine::Log::Info("Push token registered");
+                                             }),
+                               engine::Guard(this, [this, generation](const services::Error& error) {
+                                   if (generation != generation_) return;
+                                   backoff_.Retry(engine::Guard(this, [this, generation] {
+                                       if (generation == generation_) RegisterForPush();
+                                   }));
+                                   engine::Log::Error("Push token registration failed: " + error.ToString());
+                               }));
 }
 
 void PushNotification::OnMessageReceived(const services::PushMessage& message) {
     engine::Log::Info("Push message from: " + message.from);
-    for (const auto& [key, value] : message.data) engine::Log::Info("Push message data: " + key + "," + value);
+    for (const auto& [key, value] : message.data)
+        engine::Log::Info("Push message data: " + key + "," + value);
     if (message.hasNotification) engine::Log::Info("Push message carries a notification");
 }
 

@@ -16,7 +16,7 @@ struct PushMessage;
 namespace game {
 
 class PushNotification : public engine::Component {
-public:
+  public:
     static constexpr const char* kConfirmationMessage = "Push notifications registered successfully";
 
     void Start() override;
@@ -28,7 +28,7 @@ public:
 
     [[nodiscard]] const std::string& pushToken() const { return pushToken_; }
 
-private:
+  private:
     std::string pushToken_;
     engine::Backoff backoff_;
     int generation_ = 0;  // a newer token drops the repeats of the older one

@@ -8,7 +8,7 @@
 namespace services {
 
 class CrashReports {
-public:
+  public:
     static constexpr const char* kAvailable = "available";
     virtual ~CrashReports() = default;
     virtual void CheckDependencies(std::function<void(const std::string& status)> answer) = 0;

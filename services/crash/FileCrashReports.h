@@ -9,7 +9,7 @@
 namespace services {
 
 class FileCrashReports final : public CrashReports {
-public:
+  public:
     explicit FileCrashReports(std::string path);
     ~FileCrashReports() override;
     FileCrashReports(const FileCrashReports&) = delete;
@@ -22,7 +22,7 @@ public:
 
     [[nodiscard]] const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     bool installed_ = false;
 };

@@ -6,7 +6,7 @@
 namespace services {
 
 class DesktopPushMessaging final : public PushMessaging {
-public:
+  public:
     void Subscribe(TokenHandler, MessageHandler) override {}
     void RequestToken(TokenHandler answer) override;
 };

@@ -16,7 +16,7 @@ struct PushMessage {
 };
 
 class PushMessaging {
-public:
+  public:
     using TokenHandler = std::function<void(const std::string& token)>;
     using MessageHandler = std::function<void(const PushMessage& message)>;
     virtual ~PushMessaging() = default;

@@ -9,7 +9,7 @@
 namespace test {
 
 class FakePushMessaging final : public services::PushMessaging {
-public:
+  public:
     void Subscribe(TokenHandler onToken, MessageHandler onMessage) override {
         onToken_ = std::move(onToken);
         onMessage_ = std::move(onMessage);
@@ -31,7 +31,7 @@ public:
     int subscriptions = 0;
     int requests = 0;
 
-private:
+  private:
     TokenHandler onToken_;
     MessageHandler onMessage_;
 };

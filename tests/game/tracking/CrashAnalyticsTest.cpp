@@ -69,6 +69,7 @@ TEST(MenuTracker, ReportsTheTabVisits) {
     world.Load([&](Scene&) { tracker = GameObject::Create("Menu")->AddComponent<game::MenuTracker>(); });
     tracker->ClickDesafio();
     tracker->ClickPremios();
-    EXPECT_EQ(analytics.names(), (std::vector<std::string>{"Vio seccion Desafios", "Vio seccion Notificaciones"}));
+    EXPECT_EQ(analytics.names(),
+              (std::vector<std::string>{"Vio seccion Desafios", "Vio seccion Notificaciones"}));
     services::Services::Install({});
 }

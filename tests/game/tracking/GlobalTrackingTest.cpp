@@ -45,10 +45,10 @@ TEST(GlobalTracking, CountsTheSessionsOfTheCalendarDay) {
         float lastCount;
         double expected;
     } cases[] = {
-        {"", 0, 1},             // first start ever
-        {"20/12/2026", 2, 3},   // third start of the day
-        {"19/12/2026", 4, 1},   // first start of a new day
-        {"20/12/2025", 7, 1},   // same day and month, another year
+        {"", 0, 1},            // first start ever
+        {"20/12/2026", 2, 3},  // third start of the day
+        {"19/12/2026", 4, 1},  // first start of a new day
+        {"20/12/2025", 7, 1},  // same day and month, another year
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lastDate);

@@ -24,7 +24,8 @@ struct Pushed {
     }
     ~Pushed() { services::Services::Install({}); }
     void Start() {
-        world.Load([this](Scene&) { component = GameObject::Create("Push")->AddComponent<PushNotification>(); });
+        world.Load(
+            [this](Scene&) { component = GameObject::Create("Push")->AddComponent<PushNotification>(); });
         world.Frames(3);
     }
     [[nodiscard]] std::vector<std::string> RegisteredTokens() const {
@@ -40,7 +41,8 @@ TEST(PushNotification, RegistersTheCurrentTokenAndEveryNewOne) {
     p.Start();
     EXPECT_TRUE(p.push.subscribed());
     ASSERT_EQ(p.RegisteredTokens(), std::vector<std::string>{"token-1"});
-    EXPECT_EQ(p.backend.CallsTo("RegisterPushToken")[0].args[1], "Push notifications registered successfully");
+    EXPECT_EQ(p.backend.CallsTo("RegisterPushToken")[0].args[1],
+              "Push notifications registered successfully");
     EXPECT_TRUE(p.world.LogContains("Push token registered"));
     EXPECT_FALSE(p.world.LogContains("token-1"));  // the token is a credential
 
