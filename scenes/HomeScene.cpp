@@ -64,12 +64,16 @@ void HomeScene::Build(engine::Scene&) {
         SceneKit::Label("Bienvenida", content, {0, 540}, {1000, 100}, "¡Listo para jugar!", 56,
                         Palette::kYellow, true);
     }
-    auto* help = SceneKit::Button("Ayuda (Button)", canvas, {420, 840}, {140, 140}, "?", Palette::kYellow,
+    // The header sits right above the tab content, so that it stays clickable over the tabs' strip
+    // while every pop-up (the tabs' own ones included, which they put on the canvas) covers it.
+    auto* header = SceneKit::Stretch("Cabecera", canvas);
+    header->transform()->SetSiblingIndex(content->transform()->GetSiblingIndex() + 1);
+    auto* help = SceneKit::Button("Ayuda (Button)", header, {420, 840}, {140, 140}, "?", Palette::kYellow,
                                   Palette::kInk);
     auto* pressSounds = SoundKit::PressSounds(canvas);
     SoundKit::Music(canvas, "music-home.wav");
-    auto* profileIcon = ProfilePopUp::HeaderIcon(canvas, 100, 840, 140);
-    SettingsPopUp::GearButton(canvas, 260, 840, 140);
+    auto* profileIcon = ProfilePopUp::HeaderIcon(header, 100, 840, 140);
+    SettingsPopUp::GearButton(header, 260, 840, 140);
 
     // The update pop-up.
     engine::CanvasGroup* updateGroup = nullptr;

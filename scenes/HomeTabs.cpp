@@ -189,12 +189,24 @@ void HomeTabs::Build(GameObject* content) {
         auto* tabButton = button->gameObject()->AddComponent<game::UIBottomBarButton>();
         tabButton->Category = kTabs[i].category;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
-        Picture(kTabs[i].icon, button->gameObject(), {0, 25}, {100, 100}, kTabs[i].picture, Palette::kYellow)->raycastTarget =
-            false;
-        SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption, 32, Palette::kWhite, true)
-            ->raycastTarget = false;
+        // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
+        // swipe's nudge animation).
+        auto* pill = SceneKit::Panel("Seleccion", button->gameObject(), {0, 0}, {230, 180},
+                                     Palette::kYellow.WithAlpha(0.18f), 44);
+        pill->raycastTarget = false;
+        pill->gameObject()->SetActive(false);
+        auto* icon = Picture(kTabs[i].icon, button->gameObject(), {0, 25}, {100, 100}, kTabs[i].picture, Palette::kYellow);
+        icon->raycastTarget = false;
+        auto* caption =
+            SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption, 32, Palette::kWhite, true);
+        caption->raycastTarget = false;
+        tabButton->selectedMark = pill->gameObject();
+        tabButton->tinted = {caption};
+        tabButton->selectedColor = Palette::kYellow;
+        tabButton->idleColor = Palette::kWhite;
     }
-    if (challengesTab) ChallengesTab::Build(challengesTab, content);
+    // Its pop-ups go on the canvas (same frame as `content`), above the home scene's header as well.
+    if (challengesTab) ChallengesTab::Build(challengesTab, content->transform()->parent()->gameObject());
 }
 
 }  // namespace scenes

@@ -18,6 +18,7 @@
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
 #include "support/FakeHttpTransport.h"
+#include "support/UiInput.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -89,4 +90,20 @@ TEST(ChallengeFlow, TheTabListsTheChallengesAndPlayingOneOpensTheQuizWithItsSett
     ASSERT_GE(c.backend.Count("UpdateInternalData"), 2u)
         << "the played flag and the cooldown reach the back end";
     EXPECT_EQ(c.backend.CallsTo("UpdateInternalData")[1].args[0]["idKey"], "105CD");
+}
+
+TEST(ChallengeFlow, TheDetailCoversTheHeaderButtons) {
+    Client c;
+    test::UiInput ui{c.world};
+    ASSERT_TRUE(c.world.RunUntil([] { return Client::Listed().size() == 2; }));
+    Client::Listed()[0]->currButton->Press();
+    c.world.Advance(0.5);
+    ASSERT_TRUE(GameObject::Find("PlayChallenge")->activeInHierarchy());
+    ASSERT_TRUE(ui.Click("Ajustes (Button)"));
+    ASSERT_TRUE(ui.Click("Ayuda (Button)"));
+    c.world.Advance(0.5);
+    for (const char* name : {"Settings", "Info"}) {
+        GameObject* window = GameObject::Find(name);
+        EXPECT_TRUE(!window || !window->activeInHierarchy()) << name << " opened through the detail";
+    }
 }

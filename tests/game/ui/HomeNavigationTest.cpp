@@ -200,3 +200,46 @@ TEST(UISlideMenus, APopUpPausesTheWatcherAndClosingItLeavesExactlyOne) {
     h.swipes->CancelSwipe();
     EXPECT_FALSE(h.swipes->watching()) << "one stop ends it: there was only one";
 }
+
+TEST(UIBottomBarButton, TheSelectedLookFollowsTheShownTabByTapAndBySwipe) {
+    Home h;
+    std::vector<game::UIBottomBarButton*> buttons;
+    std::vector<GameObject*> marks;
+    std::vector<Image*> captions;
+    for (const char* icon : kIcons) {
+        auto* object = GameObject::Find(std::string("Boton ") + icon);
+        auto* button = object->GetComponent<game::UIBottomBarButton>();
+        auto* mark = GameObject::Create("Seleccion", object->transform());
+        mark->SetActive(false);
+        button->selectedMark = mark;
+        captions.push_back(GameObject::Create("Texto", object->transform())->AddComponent<Image>());
+        button->tinted = {captions.back()};
+        button->selectedColor = Color::FromHex(0xFFC83D);
+        button->idleColor = Color::white();
+        buttons.push_back(button);
+        marks.push_back(mark);
+    }
+    const auto expectSelected = [&](size_t selected, const char* how) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const bool on = i == selected;
+            EXPECT_EQ(buttons[i]->Selected(), on) << how << ", button " << i;
+            EXPECT_EQ(marks[i]->activeSelf(), on) << how << ", button " << i;
+            EXPECT_EQ(captions[i]->color, on ? Color::FromHex(0xFFC83D) : Color::white()) << how << ", button " << i;
+        }
+    };
+    h.world.Frames(1);
+    expectSelected(1, "on opening");
+    buttons[3]->SelectScreen();
+    expectSelected(3, "after a tap");
+    buttons[3]->SelectScreen();
+    expectSelected(3, "after a tap on the selected tab");
+    h.world.Advance(1);
+    h.pager->DragMoved({kWidth * 0.5f, 0});
+    h.pager->DragEnded({3, 0});
+    expectSelected(0, "after a drag");  // the pager still counted from the Menu tab
+    Touch t;
+    t.deltaPosition = {-5, 0};
+    t.phase = TouchPhase::Ended;
+    h.swipes->HandleSwipe(t);
+    expectSelected(2, "after a quick swipe");
+}
