@@ -41,15 +41,7 @@ constexpr float kRowHeight = 250;
 // A picture of the project, or a plain rounded shape of that colour when it is missing.
 engine::Image* Icon(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
                     const char* picture, Color fallback) {
-    auto* image = SceneKit::Panel(name, parent, position, size, fallback, size.x / 2);
-    image->raycastTarget = false;
-    if (auto texture = SceneKit::Picture(picture)) {
-        image->sprite = texture;
-        image->color = Palette::kWhite;
-        image->cornerRadius = 0;
-        image->preserveAspect = true;
-    }
-    return image;
+    return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 2, false);
 }
 
 GameObject* BuildListButton(engine::Transform* parent, GameObject* marker) {

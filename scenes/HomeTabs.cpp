@@ -59,14 +59,7 @@ constexpr std::array<Tab, 4> kTabs{{
 // A picture, or a plain rounded shape of that colour when the picture is missing.
 engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 position, Vector2 size, const char* picture,
                        engine::Color fallback) {
-    auto* image = SceneKit::Panel(name, parent, position, size, fallback, size.x / 4);
-    if (auto texture = SceneKit::Picture(picture)) {
-        image->sprite = texture;
-        image->color = engine::Color::white();
-        image->cornerRadius = 0;
-        image->preserveAspect = true;
-    }
-    return image;
+    return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 4, true);
 }
 
 void BuildMenuTab(GameObject* tab) {

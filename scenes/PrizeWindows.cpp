@@ -51,15 +51,7 @@ void ClosePopUp(game::PopUpType type, float fade) {
 
 engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
                        const std::string& picture, engine::Color fallback) {
-    auto* image = SceneKit::Panel(name, parent, position, size, fallback, size.x / 2);
-    image->raycastTarget = false;
-    if (auto texture = SceneKit::Picture(picture)) {
-        image->sprite = texture;
-        image->color = engine::Color::white();
-        image->cornerRadius = 0;
-        image->preserveAspect = true;
-    }
-    return image;
+    return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 2, false);
 }
 
 struct MedalLook {

@@ -30,15 +30,7 @@ constexpr float kSlotHeight = 230;
 
 engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
                        const std::string& picture, engine::Color fallback) {
-    auto* image = SceneKit::Panel(name, parent, position, size, fallback, size.x / 4);
-    image->raycastTarget = false;
-    if (auto texture = SceneKit::Picture(picture)) {
-        image->sprite = texture;
-        image->color = engine::Color::white();
-        image->cornerRadius = 0;
-        image->preserveAspect = true;
-    }
-    return image;
+    return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 4, false);
 }
 
 // One row of the list: a white card that is the slot's button, a picture frame and a title.

@@ -128,4 +128,18 @@ game::ServerStatusPopUp* SceneKit::ServerOffPopUp(GameObject* canvas) {
     return statusPopUp;
 }
 
+engine::Image* SceneKit::PictureOrShape(const std::string& name, GameObject* parent, Vector2 position,
+                                        Vector2 size, const std::string& picture, engine::Color fallback,
+                                        float cornerRadius, bool raycastTarget) {
+    auto* image = Panel(name, parent, position, size, fallback, cornerRadius);
+    image->raycastTarget = raycastTarget;
+    if (auto texture = Picture(picture)) {
+        image->sprite = texture;
+        image->color = engine::Color::white();
+        image->cornerRadius = 0;
+        image->preserveAspect = true;
+    }
+    return image;
+}
+
 }  // namespace scenes

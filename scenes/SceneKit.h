@@ -65,6 +65,12 @@ class SceneKit {
     static game::ServerStatusPopUp* ServerOffPopUp(engine::GameObject* canvas);
     // The ground of every scene: purple with a lighter upper half.
     static void Background(engine::GameObject* canvas);
+    // A project picture on a panel, or, when the picture is missing, the plain rounded shape of the
+    // fallback colour.
+    static engine::Image* PictureOrShape(const std::string& name, engine::GameObject* parent,
+                                         engine::Vector2 position, engine::Vector2 size,
+                                         const std::string& picture, engine::Color fallback,
+                                         float cornerRadius, bool raycastTarget);
     // A picture rendered by the build ("logo-trivolta" -> <pictures>/logo-trivolta.png); nullptr
     // when it is missing (the layout then shows a plain shape).
     [[nodiscard]] static engine::TexturePtr Picture(const std::string& name);
