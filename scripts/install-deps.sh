@@ -11,7 +11,9 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-lato fonts-dejavu-core librsvg2-bin unicode-data
-  hyperfine wrk xvfb curl python3
+  hyperfine wrk xvfb xdotool curl python3
+  postgresql redis-server haproxy libpq-dev libhiredis-dev libboost-dev libbrotli-dev zlib1g-dev
+  ffmpeg chromium chromium-driver python3-selenium
 )
 
 missing=()
