@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "server/ServerLog.h"
+#include "server/core/ServerLog.h"
 #include "server/http/ApiError.h"
 #include "server/store/Store.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Secrets.h"
+#include "server/core/Secrets.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "server/Secrets.h"
+#include "server/core/Secrets.h"
 
 namespace server {
 

@@ -1,6 +1,6 @@
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 
-#include "server/Secrets.h"
+#include "server/core/Secrets.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 
