@@ -130,7 +130,6 @@ void BuildEmptyTab(GameObject* tab, const Tab& t) {
 void HomeTabs::Build(GameObject* content) {
     game::TrivoltaSettings::Ensure();
     auto* manager = content->AddComponent<game::UIHomeScreenManager>();
-    static_cast<void>(manager);
 
     // The strip: the four tabs side by side, the visible one at the canvas's left edge.
     auto* stripObject = SceneKit::Rect("Tiras", content, {0, kBarHeight / 2}, {kTabWidth * 4, 1920 - kBarHeight});
@@ -148,7 +147,9 @@ void HomeTabs::Build(GameObject* content) {
         tab->transform()->SetAnchoredPosition({kTabWidth * static_cast<float>(i), 0});
         auto* group = tab->AddComponent<engine::CanvasGroup>();
         group->alpha = 0;
-        tab->AddComponent<game::UIHomeScreen>()->Category = kTabs[i].category;
+        auto* screen = tab->AddComponent<game::UIHomeScreen>();
+        screen->Category = kTabs[i].category;
+        screen->homeManager = manager;
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         if (kTabs[i].category == UIHomeScreenType::Notifications)
             PrizesTab::Build(inner);
@@ -157,18 +158,19 @@ void HomeTabs::Build(GameObject* content) {
         else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
         else if (kTabs[i].category == UIHomeScreenType::Leaderboard)
-            LeaderboardTab::Build(inner);
+            LeaderboardTab::Build(inner, manager);
         else
             BuildMenuTab(inner);
         panels.push_back(tab->transform());
     }
     auto* slide = content->AddComponent<game::SlidePanel>();
+    slide->homeManager = manager;
     slide->panelContainer = strip;
     slide->startingPanel = UIHomeScreenType::Menu;
     auto* pager = stripObject->AddComponent<game::SwipeMenu>();
     pager->panel = strip;
     pager->menus = panels;
-    content->AddComponent<game::UISlideMenus>();
+    content->AddComponent<game::UISlideMenus>()->homeManager = manager;
 
     // The bottom bar: a ground, then one button per tab, in tab order.
     auto* bar = SceneKit::Rect("Botones", content, {0, -(1920 - kBarHeight) / 2}, {1080, kBarHeight});
@@ -181,6 +183,7 @@ void HomeTabs::Build(GameObject* content) {
                                         Palette::kInk, Palette::kWhite);
         auto* tabButton = button->gameObject()->AddComponent<game::UIBottomBarButton>();
         tabButton->Category = kTabs[i].category;
+        tabButton->homeManager = manager;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
         // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
         // swipe's nudge animation).

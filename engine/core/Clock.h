@@ -22,9 +22,12 @@ public:
     [[nodiscard]] DateTime UtcNow() const override { return utc_; }
     [[nodiscard]] TimeSpan UtcOffset() const override { return offset_; }
     void SetUtcNow(DateTime utc) { utc_ = DateTime::FromUnixMilliseconds(utc.ToUnixMilliseconds()); }
-    // Sets the local wall-clock time; the offset stays.
-    void SetLocalNow(DateTime local) { utc_ = DateTime::FromUnixMilliseconds(local.ToUnixMilliseconds()
-                                                                              - offset_.TotalMillisecondsExact()); }
+    // Sets the local wall-clock time to the reading of `local`, whatever its kind; the offset stays.
+    void SetLocalNow(DateTime local) {
+        // The reading itself: ToUnixMilliseconds would take a Local value back to UTC on its own.
+        const DateTime epoch = DateTime::FromUnixMilliseconds(0);
+        utc_ = epoch + (local - epoch) - offset_;
+    }
     void SetUtcOffset(TimeSpan offset) { offset_ = offset; }
     void Advance(TimeSpan span) { utc_ = utc_.Add(span); }
     // Keeps the fractions of a millisecond, so that many small steps add up exactly.

@@ -8,7 +8,6 @@
 #include "engine/core/Random.h"
 #include "engine/net/Backoff.h"
 #include "game/core/ReplaceCharacter.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/core/Singleton.h"
@@ -61,35 +60,36 @@ void QuestionAnswered::GenerateQuestion() {
     const size_t n = std::min(buttons.size(), answersMix.size());
     for (size_t i = 0; i < n; ++i) {
         AnswerButtons* b = buttons[i];
-        if (answersMix[i] == q.right) {
+        const bool right = answersMix[i] == q.right;
+        if (right) {
             questionAnswered.RemoveAllListeners();
             questionAnswered.AddListener([b] { b->CorrectAnswer(); });
         }
         b->SetText(answersMix[i]);
-        b->SetButton(questionAnswered);
+        b->SetButton([this, b, right] { Answer(b, right); });
     }
     if (typeWriter) typeWriter->InstantWrite(q.question);
+}
 
-    for (size_t i = 0; i < n; ++i) {
-        AnswerButtons* b = buttons[i];
-        engine::Button* button = b->ButtonConfig();
-        if (!button) continue;
-        if (answersMix[i] == q.right) {
-            button->onClick.AddListener([this, b] {
-                Combo();
-                IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
-                ++totalCorrectAnswers;
-                b->EnlargeButton();
-                correctAnswer.Invoke();
-            });
-        } else {
-            button->onClick.AddListener([this, b] {
-                b->ShakeButton(8);
-                wrongAnswer.Invoke();
-                totalCorrectAnswersStrike = 0;
-            });
-        }
+void QuestionAnswered::Answer(AnswerButtons* chosen, bool right) {
+    questionAnswered.Invoke();
+    if (right) {
+        Combo();
+        IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
+        ++totalCorrectAnswers;
+        chosen->EnlargeButton();
+        correctAnswer.Invoke();
+    } else {
+        chosen->ShakeButton(8);
+        chosen->WrongAnswer();
+        wrongAnswer.Invoke();
+        totalCorrectAnswersStrike = 0;
     }
+}
+
+void QuestionAnswered::TimeUp() {
+    ResetCombo();
+    questionAnswered.Invoke();
 }
 
 void QuestionAnswered::Combo() {

@@ -3,8 +3,9 @@
 // it is then (later pages are not used by this game), builds the balanced selection under
 // "General" (kept, not drawn from: questions are drawn from the whole bank), raises startGame and
 // draws the first question. Each draw shuffles the four answers onto the buttons and rebuilds
-// every click action, so nothing of an earlier question survives. A click first raises
-// questionAnswered (the correct button shows its look), then runs the chosen button's own steps.
+// every click action, so nothing of an earlier question survives. The controller alone handles an
+// answer (Answer): it raises questionAnswered (the correct button shows its look), then runs the
+// chosen button's own steps and looks.
 // End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
 // reply is shown and raises endGame.
 #include <array>
@@ -75,6 +76,13 @@ public:
     [[nodiscard]] const Questions* CurrentQuestion() const { return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)]; }
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
+
+    // One tap on an answer button: questionAnswered, then, for the right answer, the streak, the
+    // time bonus, the count, the enlarge and correctAnswer; for a wrong one the shake, the wrong
+    // look, wrongAnswer and the end of the streak.
+    void Answer(AnswerButtons* chosen, bool right);
+    // The question's time ran out: the streak ends and questionAnswered shows the right answer.
+    void TimeUp();
 
     void Combo();
     void ResetCombo() { totalCorrectAnswersStrike = 0; }

@@ -2,6 +2,7 @@
 // The ticket counter label: shows the "TK" balance on its first frame and again on every
 // interface refresh (GameEvents::OnRefreshUI).
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class Text;
@@ -17,7 +18,9 @@ public:
 
     void Awake() override;
     void Start() override { DisplayTickets(); }
-    void OnDestroy() override;
+
+private:
+    engine::ScopedConnection onRefresh_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/ui/UIHomeScreen.h"
@@ -11,20 +12,10 @@
 namespace game {
 
 void SlidePanel::Awake() {
-    subscribedTo_ = UIHomeScreenManager::Instance();
-    if (subscribedTo_) {
-        subscribedTo_->OnInitialize.Add<&SlidePanel::SetPanels>(this);
-        subscribedTo_->OnShowScreen.Add<&SlidePanel::DragToScreen>(this);
-    }
     sizeWatch_ = transform()->sizeChanged.Connect([this] { SetPanels(nullptr); });
-}
-
-void SlidePanel::OnDestroy() {
-    sizeWatch_.Disconnect();
-    if (subscribedTo_ && UIHomeScreenManager::Instance() == subscribedTo_) {
-        subscribedTo_->OnInitialize.Remove<&SlidePanel::SetPanels>(this);
-        subscribedTo_->OnShowScreen.Remove<&SlidePanel::DragToScreen>(this);
-    }
+    ERR_FAIL_NULL(homeManager);
+    initialize_ = homeManager->OnInitialize.Connect<&SlidePanel::SetPanels>(this);
+    shown_ = homeManager->OnShowScreen.Connect<&SlidePanel::DragToScreen>(this);
 }
 
 void SlidePanel::SetPanels(UIHomeScreenManager* /*sender*/) {

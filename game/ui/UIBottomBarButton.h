@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "game/ui/UIHomeScreenType.h"
 
@@ -21,6 +22,7 @@ class UIHomeScreenManager;
 class UIBottomBarButton : public engine::Component {
 public:
     UIHomeScreenType Category = UIHomeScreenType::Menu;
+    UIHomeScreenManager* homeManager = nullptr;
     engine::GameObject* selectedMark = nullptr;
     std::vector<engine::Graphic*> tinted;
     engine::Color selectedColor = engine::Color::white();
@@ -33,11 +35,10 @@ public:
     [[nodiscard]] bool Selected() const { return selected_; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void SetSelected(bool selected);
-    UIHomeScreenManager* subscribedTo_ = nullptr;
+    engine::ScopedConnection initialize_, shown_, registration_;
     bool selected_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/LayoutLink.h"
 #include "game/core/Singleton.h"
 #include "game/ui/UIHomeScreenManager.h"
 #include "game/ui/UIManager.h"
@@ -61,7 +62,8 @@ void UISlideMenus::HandleSwipe(const engine::Touch& touch) {
 }
 
 void UISlideMenus::Show() {
-    if (auto* manager = UIHomeScreenManager::Instance()) manager->ShowHomeScreen(menus[static_cast<size_t>(currentMenu)]);
+    ERR_FAIL_NULL(homeManager);
+    homeManager->ShowHomeScreen(menus[static_cast<size_t>(currentMenu)]);
 }
 
 void UISlideMenus::SwipeRight() {

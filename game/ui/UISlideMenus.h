@@ -14,10 +14,12 @@
 
 namespace game {
 
+class UIHomeScreenManager;
 class UIManager;
 
 class UISlideMenus : public engine::Component {
 public:
+    UIHomeScreenManager* homeManager = nullptr;
     int currentMenu = 1;
     std::vector<UIHomeScreenType> menus{UIHomeScreenType::Notifications, UIHomeScreenType::Menu,
                                         UIHomeScreenType::Challenges, UIHomeScreenType::Leaderboard};

@@ -63,3 +63,14 @@ TEST(Clock, WorldMovesTheDeviceClockWithTheFrames) {
     EXPECT_EQ((engine::Clock::Now() - engine::Clock::UtcNow()).TotalHours(), -3);
     EXPECT_EQ(TimeSpan::FromHours(25.5).Days(), 1);
 }
+
+TEST(Clock, SetLocalNowTakesTheWallClockReadingWhateverTheValuesKind) {
+    test::World world;
+    for (auto kind : {engine::DateTimeKind::Unspecified, engine::DateTimeKind::Local, engine::DateTimeKind::Utc}) {
+        world.SetLocalNow(DateTime::FromParts(2026, 3, 1, 8, 30, 0, 0, kind));
+        EXPECT_EQ(engine::Clock::Now().ToString(), "01/03/2026 08:30:00") << static_cast<int>(kind);
+        EXPECT_EQ(engine::Clock::UtcNow().ToString(), "01/03/2026 11:30:00") << static_cast<int>(kind);
+    }
+    world.SetLocalNow(engine::Clock::Now());
+    EXPECT_EQ(engine::Clock::Now().ToString(), "01/03/2026 08:30:00") << "the clock's own reading leaves it unmoved";
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -105,6 +107,29 @@ TEST(GameEvents, RefreshUiRaisesTitleThenUserThenDisplayAndDestroyedSubscribersH
     trigger->RefreshUi();
     trigger->RefreshUserData();
     EXPECT_TRUE(log.empty());
+}
+
+// Test binaries run many tests in one process (--gtest_repeat, or a filter over a suite): a
+// handler that an earlier world left behind must not reach into this one.
+TEST(GameEvents, ANewWorldStartsWithNoHandlerOfTheLastOne) {
+    struct Listener {
+        int heard = 0;
+        void On() { ++heard; }
+    };
+    auto stale = std::make_unique<Listener>();
+    {
+        test::World world;
+        game::GameEvents::OnRefreshUI.Add<&Listener::On>(stale.get());
+        game::GameEvents::OnLoadBackend.Add<&Listener::On>(stale.get());
+        game::GameEvents::RefreshUI();
+        ASSERT_EQ(stale->heard, 1);
+    }
+    stale.reset();  // gone without unsubscribing, as a test's fixture may be
+    test::World world;
+    EXPECT_TRUE(game::GameEvents::OnRefreshUI.empty());
+    EXPECT_TRUE(game::GameEvents::OnLoadBackend.empty());
+    game::GameEvents::RefreshUI();  // under AddressSanitizer a stale handler is a use after free
+    game::GameEvents::FinishLoadingBackend();
 }
 
 TEST(PrefsKeys, AFreshInstallReadsEveryDefault) {

@@ -160,7 +160,7 @@ TEST(QuestionAnswered, EveryDrawRebuildsTheClickActionsButKeepsTheLayoutsHandler
     int layoutHandlerRuns = 0;
     f.quiz->questionAnswered.AddPersistent([&] { ++layoutHandlerRuns; });
     for (int i = 0; i < 5; ++i) f.quiz->AskQuestion();
-    for (auto* b : f.buttons) EXPECT_EQ(b->ButtonConfig()->onClick.runtimeCount(), 2u);
+    for (auto* b : f.buttons) EXPECT_EQ(b->ButtonConfig()->onClick.runtimeCount(), 1u);
     EXPECT_EQ(f.quiz->questionAnswered.runtimeCount(), 1u);
     f.Right()->ButtonConfig()->Press();
     EXPECT_EQ(layoutHandlerRuns, 1);

@@ -59,24 +59,29 @@ struct Home {
                 group->alpha = 0;
                 auto* screen = panel->AddComponent<game::UIHomeScreen>();
                 screen->Category = static_cast<UIHomeScreenType>(i);
+                screen->homeManager = manager;
                 screens.push_back(screen);
                 panels.push_back(panel->transform());
             }
             auto* slide = home->AddComponent<game::SlidePanel>();
             slide->panelContainer = strip;
+            slide->homeManager = manager;
             auto* bar = GameObject::Create("Botones", home->transform());
             highlight = bar->AddComponent<game::LateralButtonAnimation>();
             GameObject::Create("Fondo", bar->transform());
             auto* row = GameObject::Create("Fila", bar->transform());
             for (int i = 0; i < 4; ++i) {
                 auto* b = GameObject::Create(std::string("Boton ") + kIcons[i], row->transform());
-                b->AddComponent<game::UIBottomBarButton>()->Category = static_cast<UIHomeScreenType>(i);
+                auto* button = b->AddComponent<game::UIBottomBarButton>();
+                button->Category = static_cast<UIHomeScreenType>(i);
+                button->homeManager = manager;
                 GameObject::Create(kIcons[i], b->transform())->AddComponent<Image>();
             }
             pager = strip->gameObject()->AddComponent<game::SwipeMenu>();
             pager->panel = strip;
             pager->menus = panels;
             swipes = home->AddComponent<game::UISlideMenus>();
+            swipes->homeManager = manager;
         });
         connections.push_back(manager->OnShowScreen.Connect([this](game::UIHomeScreen* s) { shown.push_back(s->Category); }));
         connections.push_back(manager->OnButtonPress.Connect([this](game::UIBottomBarButton* b) {

@@ -332,6 +332,7 @@ TEST(WidthCopier, GivesThePanelsItsWidthOnInitialiseAndOnResizeKeepingTheirHeigh
         }
         auto* copier = o->AddComponent<game::UISetWidthSize>();
         copier->panels = panels;
+        copier->homeManager = manager;
         copier->panels.push_back(nullptr);  // a missing panel is skipped
     });
     world.Frames(1);  // the manager initialises on its first frame
