@@ -1,5 +1,6 @@
 #include "game/prizes/PricesMenu.h"
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -117,7 +118,7 @@ void PricesMenu::AddNotification(const services::ItemInstance& item) {
 void PricesMenu::SetClaim(const services::ItemInstance& item, const std::string& instanceID,
                           PriceSlot* priceSlot) {
     if (claim) claim(item);
-    if (!claimButton) return;
+    ERR_FAIL_NULL(claimButton);
     claimButton->onClick.RemoveAllListeners();
     if (!HasEntry(item, "NombreDesafio")) return;
     claimButton->onClick.AddListener(engine::Guard(

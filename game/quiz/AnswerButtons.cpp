@@ -25,7 +25,7 @@ void AnswerButtons::SetButton(std::function<void()> action) {
 }
 
 void AnswerButtons::SetLook(const engine::TexturePtr& picture, engine::Color tint) {
-    if (!buttonImage) return;
+    ERR_FAIL_NULL(buttonImage);
     if (picture) buttonImage->sprite = picture;
     buttonImage->color = tint;
 }

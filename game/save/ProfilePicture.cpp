@@ -1,5 +1,6 @@
 #include "game/save/ProfilePicture.h"
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 
@@ -7,7 +8,7 @@ namespace game {
 
 void ProfilePicture::SetImage(const engine::ResourcePicture& picture) {
     iconName_ = picture.name;
-    if (!image) return;
+    ERR_FAIL_NULL(image);
     image->sprite = picture.texture;
     image->preserveAspect = true;
 }

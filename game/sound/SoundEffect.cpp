@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -18,7 +19,7 @@ void SoundEffect::Update() {
 }
 
 void SoundEffect::PlaySound() {
-    if (!mainSource) return;
+    ERR_FAIL_NULL(mainSource);
     mainSource->volume = volumeValue;
     mainSource->Play();
 }

@@ -24,7 +24,7 @@ void SlidePanel::SetPanels(UIHomeScreenManager* /*sender*/) {
 }
 
 void SlidePanel::ComputeOffsets() {
-    if (!panelContainer) return;
+    ERR_FAIL_NULL(panelContainer);
     const size_t n = panelContainer->childCount();
     panelPositions.assign(n, 0.0f);
     if (n == 0) return;
@@ -38,7 +38,7 @@ float SlidePanel::OffsetOf(UIHomeScreenType category) const {
 }
 
 void SlidePanel::SetStartingPanel() {
-    if (!panelContainer) return;
+    ERR_FAIL_NULL(panelContainer);
     const engine::Vector2 p = panelContainer->anchoredPosition();
     panelContainer->SetAnchoredPosition({OffsetOf(startingPanel), p.y});
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -38,7 +39,8 @@ void SwipeMenu::DragMoved(engine::Vector2 delta) {
 }
 
 void SwipeMenu::DragEnded(engine::Vector2 delta) {
-    if (!isDragging || !panel) return;
+    if (!isDragging) return;
+    ERR_FAIL_NULL(panel);
     const float x = panel->anchoredPosition().x;
     int nearest = 0;
     float best = INFINITY;

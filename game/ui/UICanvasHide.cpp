@@ -1,5 +1,6 @@
 #include "game/ui/UICanvasHide.h"
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Singleton.h"
@@ -19,7 +20,7 @@ void UICanvasHide::OnDestroy() {
 }
 
 void UICanvasHide::HideUI(UIStatus status) {
-    if (!canvas) return;
+    ERR_FAIL_NULL(canvas);
     if (status == UIStatus::Show)
         canvas->SetEnabled(true);
     else if (status == UIStatus::Hide)

@@ -20,7 +20,7 @@ void UIHomeScreen::Initialize(UIHomeScreenManager* sender) {
 }
 
 void UIHomeScreen::SetCanvasGroupState(bool interactable, bool blocksRaycasts, float alpha) {
-    if (!canvasGroup) return;
+    ERR_FAIL_NULL(canvasGroup);
     canvasGroup->interactable = interactable;
     canvasGroup->blocksRaycasts = blocksRaycasts;
     canvasGroup->alpha = alpha;

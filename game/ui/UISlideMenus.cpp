@@ -10,21 +10,19 @@
 namespace game {
 
 void UISlideMenus::OnEnable() {
-    if (auto* context = Singleton::Instance()) manager_ = context->UIManager();
-    if (manager_) {
-        manager_->OnScreenSelection.Add<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Add<&UISlideMenus::SetPopUp>(this);
+    if (auto* context = Singleton::Instance(); context && context->UIManager()) {
+        screenSelection_ = context->UIManager()->OnScreenSelection.Connect(
+            [this](ScreenType type, bool enable, float fade) { SetScreen(type, enable, fade); });
+        popUpSelection_ = context->UIManager()->OnPopUpSelection.Connect(
+            [this](PopUpType type, bool enable, float fade) { SetPopUp(type, enable, fade); });
     }
     StartSwipe();
 }
 
 void UISlideMenus::OnDisable() {
     CancelSwipe();
-    if (manager_) {
-        manager_->OnScreenSelection.Remove<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Remove<&UISlideMenus::SetPopUp>(this);
-        manager_ = nullptr;
-    }
+    screenSelection_.Disconnect();
+    popUpSelection_.Disconnect();
 }
 
 void UISlideMenus::StartSwipe() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Input.h"
 #include "game/ui/PopUpType.h"
@@ -15,7 +16,6 @@
 namespace game {
 
 class UIHomeScreenManager;
-class UIManager;
 
 class UISlideMenus : public engine::Component {
 public:
@@ -41,7 +41,8 @@ public:
 private:
     engine::Task Watch();
     void Show();
-    UIManager* manager_ = nullptr;
+    // While enabled.
+    engine::ScopedConnection screenSelection_, popUpSelection_;
     engine::CoroutineHandle watcher_;
 };
 
