@@ -36,7 +36,9 @@ void LeaderboardChallengeSelector::Update() {
 
 void LeaderboardChallengeSelector::Populate() {
     const std::string* list = CachedChallenges();
-    if (!list || !container || !buttonPrefab) return;
+    ERR_FAIL_NULL(container);
+    ERR_FAIL_NULL(buttonPrefab);
+    if (!list) return;
     populated_ = true;
     for (auto* button : buttons) engine::Destroy(button->gameObject());
     buttons.clear();

@@ -44,7 +44,8 @@ void SlidePanel::SetStartingPanel() {
 }
 
 void SlidePanel::DragToScreen(UIHomeScreen* obj) {
-    if (!panelContainer || !obj || !gameObject()->activeInHierarchy()) return;
+    ERR_FAIL_NULL(panelContainer);
+    if (!obj || !gameObject()->activeInHierarchy()) return;
     const engine::Vector2 from = panelContainer->anchoredPosition();
     StartCoroutine(SmoothMove(from, {OffsetOf(obj->Category), from.y}, 0.25f));
 }

@@ -32,7 +32,8 @@ void SwipeMenu::Start() {
 }
 
 void SwipeMenu::DragMoved(engine::Vector2 delta) {
-    if (isSnapping || !panel) return;
+    if (isSnapping) return;
+    ERR_FAIL_NULL(panel);
     const engine::Vector2 p = panel->anchoredPosition();
     panel->SetAnchoredPosition({std::clamp(p.x + delta.x, minPosition, maxPosition), p.y});
     isDragging = true;
@@ -63,7 +64,8 @@ void SwipeMenu::DragEnded(engine::Vector2 delta) {
 
 void SwipeMenu::SnapToMenu(int menuIndex) {
     currentMenuIndex = std::clamp(menuIndex, 0, std::max(0, LastIndex()));
-    if (!panel || !gameObject()->activeInHierarchy()) return;
+    ERR_FAIL_NULL(panel);
+    if (!gameObject()->activeInHierarchy()) return;
     if (snap_.valid()) StopCoroutine(snap_);
     snap_ = StartCoroutine(SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
 }
