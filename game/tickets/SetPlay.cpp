@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/ProcessState.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
@@ -14,10 +13,6 @@
 #include "game/widgets/FlyingAsset.h"
 
 namespace game {
-namespace {
-const bool kReset = engine::ProcessState::OnReset([] { SetPlay::ticketAmount = 0; });
-}  // namespace
-
 void SetPlay::Awake() { GetTrivoltaTitleData(); }
 
 void SetPlay::SetShown(engine::GameObject* object, bool shown) {

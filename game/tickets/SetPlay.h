@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 class GameObject;
@@ -56,6 +57,9 @@ private:
     void SetShown(engine::GameObject* object, bool shown);
     bool textsFilled_ = false;
     bool refreshAsked_ = false;
+    // Beside the value, so that whatever sets it also links its reset (a registration in SetPlay.cpp
+    // is dropped with that file by a binary that only stages rewards).
+    static inline const bool ticketAmountReset_ = engine::ProcessState::OnReset([] { ticketAmount = 0; });
 };
 
 }  // namespace game
