@@ -2,7 +2,7 @@
 
 #include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Resources.h"
+#include "engine/gfx/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

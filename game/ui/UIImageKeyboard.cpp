@@ -5,7 +5,7 @@
 
 #include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"

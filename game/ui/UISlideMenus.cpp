@@ -5,7 +5,7 @@
 #include "engine/core/LayoutLink.h"
 #include "game/core/Singleton.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 
