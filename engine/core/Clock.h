@@ -8,14 +8,14 @@
 namespace engine {
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     [[nodiscard]] virtual DateTime UtcNow() const = 0;
     [[nodiscard]] virtual TimeSpan UtcOffset() const = 0;
 };
 
 class ManualClock final : public IClock {
-public:
+  public:
     explicit ManualClock(DateTime utcNow = DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc),
                          TimeSpan offset = TimeSpan::FromHours(-3))
         : utc_(utcNow), offset_(offset) {}
@@ -38,14 +38,14 @@ public:
         utc_ = utc_.AddMilliseconds(whole);
     }
 
-private:
+  private:
     DateTime utc_;
     TimeSpan offset_;
     double pendingMs_ = 0;
 };
 
 class Clock {
-public:
+  public:
     [[nodiscard]] static DateTime Now();     // local, kind Local
     [[nodiscard]] static DateTime UtcNow();  // kind Utc
     [[nodiscard]] static TimeSpan UtcOffset();

@@ -11,7 +11,7 @@ namespace engine {
 class Component;
 
 class LayoutLink {
-public:
+  public:
     // Logs "Layout: <component's class>.<field> is not set (object "<name>")" the first time for
     // this component and field; later calls for the same pair log nothing.
     static void ReportMissing(const Component* component, const char* field);
@@ -19,12 +19,12 @@ public:
 
 }  // namespace engine
 
-#define ERR_FAIL_NULL_V(field, value)                                  \
-    do {                                                               \
-        if ((field) == nullptr) [[unlikely]] {                         \
-            ::engine::LayoutLink::ReportMissing(this, #field);         \
-            return value;                                              \
-        }                                                              \
+#define ERR_FAIL_NULL_V(field, value)                          \
+    do {                                                       \
+        if ((field) == nullptr) [[unlikely]] {                 \
+            ::engine::LayoutLink::ReportMissing(this, #field); \
+            return value;                                      \
+        }                                                      \
     } while (false)
 
 #define ERR_FAIL_NULL(field) ERR_FAIL_NULL_V(field, )

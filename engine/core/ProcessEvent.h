@@ -10,7 +10,7 @@ namespace engine {
 
 template <class... Args>
 class ProcessEvent : public Event<Args...> {
-public:
+  public:
     ProcessEvent() {
         ProcessState::OnReset([this] { this->Clear(); });
     }

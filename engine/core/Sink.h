@@ -10,7 +10,7 @@ namespace engine {
 
 template <class... Args>
 class Sink {
-public:
+  public:
     constexpr explicit Sink(Event<Args...>& event) : event_(&event) {}
 
     // By the pair (object, member function), as Event::Add and Event::Remove.
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] size_t size() const { return event_->size(); }
     [[nodiscard]] bool empty() const { return event_->empty(); }
 
-private:
+  private:
     Event<Args...>* event_;
 };
 

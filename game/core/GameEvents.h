@@ -13,7 +13,7 @@ class GameEvents {
     static inline engine::ProcessEvent<> refreshTitleData_;
     static inline engine::ProcessEvent<> refreshUI_;
 
-public:
+  public:
     // The back-end session exists and the player passed the start-up gates.
     static inline const engine::Sink<> OnLoadBackend{loadBackend_};
     static inline const engine::Sink<> OnRefreshUserData{refreshUserData_};

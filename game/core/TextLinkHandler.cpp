@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Text.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/GameEvents.h"

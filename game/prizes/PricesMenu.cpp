@@ -1,14 +1,14 @@
 #include "game/prizes/PricesMenu.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/leaderboards/NotificationScreen.h"
 #include "game/prizes/PriceSlot.h"
-#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

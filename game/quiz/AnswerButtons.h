@@ -21,7 +21,7 @@ class Shake;
 class EnlargeButton;
 
 class AnswerButtons : public engine::Component {
-public:
+  public:
     engine::Text* buttonText = nullptr;
     engine::Button* button = nullptr;
     engine::Image* buttonImage = nullptr;
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] engine::Button* ButtonConfig() const { return button; }
     [[nodiscard]] const std::string& text() const;
 
-private:
+  private:
     void SetLook(const engine::TexturePtr& picture, engine::Color tint);
 };
 

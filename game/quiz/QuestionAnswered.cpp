@@ -4,12 +4,12 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
-#include "game/core/ReplaceCharacter.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
+#include "game/core/ReplaceCharacter.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/quiz/AnswerButtons.h"
@@ -29,19 +29,22 @@ namespace game {
 QuestionAnswered::QuestionAnswered() : retry_(std::make_unique<engine::Backoff>()) {}
 QuestionAnswered::~QuestionAnswered() = default;
 
-int QuestionAnswered::TotalQuestions() const { return levelInfo ? levelInfo->totalQuestions : 0; }
+int QuestionAnswered::TotalQuestions() const {
+    return levelInfo ? levelInfo->totalQuestions : 0;
+}
 
 void QuestionAnswered::Start() {
-    if (auto* context = Singleton::Instance(); context && context->DataUser()) questions = context->DataUser()->questions();
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        questions = context->DataUser()->questions();
     FilterQuestions(questions);
     startGame.Invoke();
     AskQuestion();
 }
 
 void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
-    categoriesFiltered["General"] = BuildBalancedSelection(
-        list, std::span<const std::string>(categories), TotalQuestions(),
-        [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
+    categoriesFiltered["General"] =
+        BuildBalancedSelection(list, std::span<const std::string>(categories), TotalQuestions(),
+                               [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
 }
 
 void QuestionAnswered::AskQuestion() {
@@ -99,8 +102,10 @@ void QuestionAnswered::Combo() {
 
 void QuestionAnswered::End() {
     if (calculated || !levelInfo) return;
-    if (levelInfo->challengeName == "Trivolta") UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
-    if (levelInfo->hasLeaderboard) UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
+    if (levelInfo->challengeName == "Trivolta")
+        UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
+    if (levelInfo->hasLeaderboard)
+        UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
     calculated = true;
 }
 
@@ -108,7 +113,8 @@ void QuestionAnswered::UpdatePlayerHighscore(const std::string& leaderboardname,
                                              const std::vector<float>& time) {
     auto* backend = services::Services::Get().gameBackend;
     if (!backend) return;
-    backend->CallServerFunction(ScoreSubmission::kFunction, ScoreSubmission::Argument(leaderboardname, strikeCount, time),
+    backend->CallServerFunction(ScoreSubmission::kFunction,
+                                ScoreSubmission::Argument(leaderboardname, strikeCount, time),
                                 engine::Guard(this, [this](const nlohmann::json& r) { OnSetScore(r); }),
                                 engine::Guard(this, [this](const services::Error& e) { OnError(e); }));
 }
@@ -127,11 +133,11 @@ void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
     const std::string name = levelInfo ? levelInfo->challengeName : std::string();
     if (auto* analytics = services::Services::Get().analytics) {
         const std::string now = engine::Clock::Now().ToString();
-        analytics->LogEvent("challenge_end",
-                            {{"date_and_time", now},
-                             {"status", std::to_string(totalCorrectAnswers) + "/" + std::to_string(TotalQuestions())},
-                             {"points_amount", static_cast<double>(acumulatedScore)},
-                             {"challenge_name", name}});
+        analytics->LogEvent("challenge_end", {{"date_and_time", now},
+                                              {"status", std::to_string(totalCorrectAnswers) + "/" +
+                                                             std::to_string(TotalQuestions())},
+                                              {"points_amount", static_cast<double>(acumulatedScore)},
+                                              {"challenge_name", name}});
         if (!levelInfo || levelInfo->name != "Trivolta")
             analytics->LogEvent("gain_tickets", {{"date_and_time", now},
                                                  {"amount", levelInfo ? levelInfo->ticketReward : 0},

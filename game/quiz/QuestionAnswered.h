@@ -36,7 +36,7 @@ struct ChallengeInformation;
 class IncreaseNumberAnimation;
 
 class QuestionAnswered : public engine::Component {
-public:
+  public:
     QuestionAnswered();
     ~QuestionAnswered() override;
 
@@ -52,8 +52,9 @@ public:
     engine::ActionList<> correctAnswer;
     engine::ActionList<> wrongAnswer;
     engine::ActionList<> startGame;
-    std::array<std::string, 10> categories{"Historia", "Geografia", "Biologia", "Ciencia",  "Tecnologia",
-                                           "Literatura", "Musica", "Cine y Series", "Deportes", "Gastronomia"};
+    std::array<std::string, 10> categories{"Historia",   "Geografia",  "Biologia", "Ciencia",
+                                           "Tecnologia", "Literatura", "Musica",   "Cine y Series",
+                                           "Deportes",   "Gastronomia"};
     std::map<std::string, std::vector<Questions>> categoriesFiltered;
 
     // Scoring.
@@ -73,7 +74,9 @@ public:
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();
     // The question on screen; nullptr before the first draw.
-    [[nodiscard]] const Questions* CurrentQuestion() const { return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)]; }
+    [[nodiscard]] const Questions* CurrentQuestion() const {
+        return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)];
+    }
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
 
@@ -89,13 +92,14 @@ public:
     void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
     // Submits the game; does nothing once submitted (until a failure clears the mark).
     void End();
-    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers, const std::vector<float>& time);
+    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers,
+                               const std::vector<float>& time);
     void OnSetScore(const nlohmann::json& result);
     void OnError(const services::Error& error);
 
     void Start() override;
 
-private:
+  private:
     [[nodiscard]] int TotalQuestions() const;
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;

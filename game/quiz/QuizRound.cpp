@@ -14,7 +14,9 @@
 
 namespace game {
 
-std::vector<AnswerButtons*> QuizRound::Buttons() const { return quiz ? quiz->buttons : std::vector<AnswerButtons*>{}; }
+std::vector<AnswerButtons*> QuizRound::Buttons() const {
+    return quiz ? quiz->buttons : std::vector<AnswerButtons*>{};
+}
 
 void QuizRound::Awake() {
     ERR_FAIL_NULL(quiz);
@@ -26,9 +28,11 @@ void QuizRound::Awake() {
     timer->failedQuestion.AddPersistent<&QuizRound::OnTimeout>(this);
     counter->sessionEnded.AddPersistent<&QuizRound::OnSessionEnded>(this);
     // The parts count up one after the other, then the total.
-    IncreaseNumberAnimation* chain[] = {quiz->baseScore, quiz->correctAnswerScore, quiz->timerScore, quiz->totalScore};
+    IncreaseNumberAnimation* chain[] = {quiz->baseScore, quiz->correctAnswerScore, quiz->timerScore,
+                                        quiz->totalScore};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
-        if (chain[i] && chain[i + 1]) chain[i]->EndScore.AddPersistent<&IncreaseNumberAnimation::StartAnimation>(chain[i + 1]);
+        if (chain[i] && chain[i + 1])
+            chain[i]->EndScore.AddPersistent<&IncreaseNumberAnimation::StartAnimation>(chain[i + 1]);
     if (quiz->totalScore) quiz->totalScore->EndScore.AddPersistent([this] { pointsCounted.Invoke(); });
     if (endScreen) endScreen->SetActive(false);
 }
@@ -95,7 +99,8 @@ void QuizRound::ShowEnd() {
     finished_ = true;
     if (resultText) {
         const int total = quiz->levelInfo ? quiz->levelInfo->totalQuestions : 0;
-        resultText->SetText(std::to_string(quiz->totalCorrectAnswers) + " de " + std::to_string(total) + " correctas");
+        resultText->SetText(std::to_string(quiz->totalCorrectAnswers) + " de " + std::to_string(total) +
+                            " correctas");
     }
     if (endScreen) endScreen->SetActive(true);
     if (quiz->baseScore) quiz->baseScore->StartAnimation();

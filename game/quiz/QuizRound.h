@@ -23,7 +23,7 @@ class QuestionCounter;
 class QuestionTimer;
 
 class QuizRound : public engine::Component {
-public:
+  public:
     QuestionAnswered* quiz = nullptr;
     QuestionTimer* timer = nullptr;
     QuestionCounter* counter = nullptr;
@@ -43,7 +43,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void OnStart();
     void OnAnswered();
     void OnTimeout();

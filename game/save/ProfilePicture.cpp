@@ -1,7 +1,7 @@
 #include "game/save/ProfilePicture.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Image.h"
 
 namespace game {

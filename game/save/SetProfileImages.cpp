@@ -1,8 +1,8 @@
 #include "game/save/SetProfileImages.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/gfx/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"

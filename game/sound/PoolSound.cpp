@@ -1,8 +1,8 @@
 #include "game/sound/PoolSound.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 
 namespace game {
 

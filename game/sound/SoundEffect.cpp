@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/LayoutLink.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 
 namespace game {

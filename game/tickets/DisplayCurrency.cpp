@@ -10,7 +10,9 @@
 
 namespace game {
 
-void DisplayCurrency::Awake() { onRefresh_ = GameEvents::OnRefreshUI.Connect<&DisplayCurrency::DisplayTickets>(this); }
+void DisplayCurrency::Awake() {
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&DisplayCurrency::DisplayTickets>(this);
+}
 
 void DisplayCurrency::DisplayTickets() {
     auto* context = Singleton::Instance();

@@ -11,7 +11,7 @@ class Text;
 namespace game {
 
 class DisplayCurrency : public engine::Component {
-public:
+  public:
     engine::Text* text = nullptr;
 
     void DisplayTickets();
@@ -19,7 +19,7 @@ public:
     void Awake() override;
     void Start() override { DisplayTickets(); }
 
-private:
+  private:
     engine::ScopedConnection onRefresh_;
 };
 

@@ -23,7 +23,7 @@ namespace game {
 class OpenHowToPlay;
 
 class SetPlay : public engine::Component {
-public:
+  public:
     static inline int ticketAmount = 0;
 
     engine::GameObject* playButton = nullptr;
@@ -52,7 +52,7 @@ public:
     void Start() override { GetAmountTickets(); }
     void Update() override;
 
-private:
+  private:
     void Animate();
     void SetShown(engine::GameObject* object, bool shown);
     bool textsFilled_ = false;

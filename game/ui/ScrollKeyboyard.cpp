@@ -1,7 +1,7 @@
 #include "game/ui/ScrollKeyboyard.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"

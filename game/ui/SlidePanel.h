@@ -19,7 +19,7 @@ class UIHomeScreen;
 class UIHomeScreenManager;
 
 class SlidePanel : public engine::Component {
-public:
+  public:
     UIHomeScreenManager* homeManager = nullptr;
     engine::Transform* panelContainer = nullptr;
     std::vector<float> panelPositions;
@@ -36,7 +36,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void ComputeOffsets();
     [[nodiscard]] float OffsetOf(UIHomeScreenType category) const;
     engine::ScopedConnection sizeWatch_, initialize_, shown_;

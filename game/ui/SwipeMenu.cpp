@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -67,7 +67,8 @@ void SwipeMenu::SnapToMenu(int menuIndex) {
     ERR_FAIL_NULL(panel);
     if (!gameObject()->activeInHierarchy()) return;
     if (snap_.valid()) StopCoroutine(snap_);
-    snap_ = StartCoroutine(SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
+    snap_ = StartCoroutine(
+        SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
 }
 
 engine::Task SwipeMenu::SmoothSnap(engine::Vector2 targetPosition) {
@@ -93,7 +94,8 @@ void SwipeMenu::CustomFunction(int menuIndex) {
         if (auto* image = icon->GetComponent<engine::Image>()) highlight->ButtonAnimation(image);
     engine::Transform* row = bar->transform()->childCount() > 1 ? bar->transform()->GetChild(1) : nullptr;
     if (!row || static_cast<size_t>(menuIndex) >= row->childCount()) return;
-    if (auto* button = row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
+    if (auto* button =
+            row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
         button->SelectScreen(tab.category);
 }
 

@@ -17,10 +17,13 @@ void UIBottomBarButton::Awake() {
 
 void UIBottomBarButton::Initialize(UIHomeScreenManager* sender) {
     sender->AddHomeButton(this);
-    registration_ = engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeButton(this); }));
+    registration_ =
+        engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeButton(this); }));
 }
 
-void UIBottomBarButton::SelectScreen() { SelectScreen(Category); }
+void UIBottomBarButton::SelectScreen() {
+    SelectScreen(Category);
+}
 
 void UIBottomBarButton::SelectScreen(UIHomeScreenType category) {
     ERR_FAIL_NULL(homeManager);

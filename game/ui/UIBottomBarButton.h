@@ -20,7 +20,7 @@ class UIHomeScreen;
 class UIHomeScreenManager;
 
 class UIBottomBarButton : public engine::Component {
-public:
+  public:
     UIHomeScreenType Category = UIHomeScreenType::Menu;
     UIHomeScreenManager* homeManager = nullptr;
     engine::GameObject* selectedMark = nullptr;
@@ -36,7 +36,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void SetSelected(bool selected);
     engine::ScopedConnection initialize_, shown_, registration_;
     bool selected_ = false;

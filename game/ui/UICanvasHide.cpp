@@ -1,7 +1,7 @@
 #include "game/ui/UICanvasHide.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"

@@ -1,7 +1,7 @@
 #include "game/ui/UICanvasScalerMatch.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Screen.h"

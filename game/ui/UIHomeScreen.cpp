@@ -16,7 +16,8 @@ void UIHomeScreen::Awake() {
 
 void UIHomeScreen::Initialize(UIHomeScreenManager* sender) {
     sender->AddHomeScreen(this);
-    registration_ = engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeScreen(this); }));
+    registration_ =
+        engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeScreen(this); }));
 }
 
 void UIHomeScreen::SetCanvasGroupState(bool interactable, bool blocksRaycasts, float alpha) {

@@ -15,7 +15,7 @@ namespace game {
 class UIHomeScreenManager;
 
 class UIHomeScreen : public engine::Component {
-public:
+  public:
     UIHomeScreenType Category = UIHomeScreenType::Menu;
     UIHomeScreenManager* homeManager = nullptr;
     engine::CanvasGroup* canvasGroup = nullptr;
@@ -27,7 +27,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     engine::ScopedConnection initialize_, registration_;
 };
 

@@ -28,21 +28,29 @@ void UIHomeScreenManager::ShowHomeScreen(UIHomeScreenType screen) {
     showScreen_.Raise(found);
 }
 
-void UIHomeScreenManager::AddHomeScreen(UIHomeScreen* homeScreen) { HomeScreens.push_back(homeScreen); }
+void UIHomeScreenManager::AddHomeScreen(UIHomeScreen* homeScreen) {
+    HomeScreens.push_back(homeScreen);
+}
 void UIHomeScreenManager::RemoveHomeScreen(UIHomeScreen* homeScreen) {
     std::erase(HomeScreens, homeScreen);
     if (ActiveScreen == homeScreen) ActiveScreen = nullptr;
 }
-void UIHomeScreenManager::AddHomeButton(UIBottomBarButton* homeButton) { HomeButtons.push_back(homeButton); }
-void UIHomeScreenManager::RemoveHomeButton(UIBottomBarButton* homeButton) { std::erase(HomeButtons, homeButton); }
+void UIHomeScreenManager::AddHomeButton(UIBottomBarButton* homeButton) {
+    HomeButtons.push_back(homeButton);
+}
+void UIHomeScreenManager::RemoveHomeButton(UIBottomBarButton* homeButton) {
+    std::erase(HomeButtons, homeButton);
+}
 
 UIHomeScreen* UIHomeScreenManager::FindHomeScreenByCategory(UIHomeScreenType category) const {
-    auto it = std::find_if(HomeScreens.begin(), HomeScreens.end(), [&](auto* s) { return s->Category == category; });
+    auto it = std::find_if(HomeScreens.begin(), HomeScreens.end(),
+                           [&](auto* s) { return s->Category == category; });
     return it == HomeScreens.end() ? nullptr : *it;
 }
 
 UIBottomBarButton* UIHomeScreenManager::FindHomeButtonByCategory(UIHomeScreenType category) const {
-    auto it = std::find_if(HomeButtons.begin(), HomeButtons.end(), [&](auto* b) { return b->Category == category; });
+    auto it = std::find_if(HomeButtons.begin(), HomeButtons.end(),
+                           [&](auto* b) { return b->Category == category; });
     return it == HomeButtons.end() ? nullptr : *it;
 }
 

@@ -17,17 +17,17 @@ class UIHomeScreen;
 class UIBottomBarButton;
 
 class UIHomeScreenManager : public engine::Component {
-public:
+  public:
     std::vector<UIHomeScreen*> HomeScreens;
     std::vector<UIBottomBarButton*> HomeButtons;
     UIHomeScreen* ActiveScreen = nullptr;
 
-private:
+  private:
     engine::Event<UIHomeScreenManager*> initialize_;
     engine::Event<UIHomeScreen*> showScreen_;
     engine::Event<UIBottomBarButton*> buttonPress_;
 
-public:
+  public:
     const engine::Sink<UIHomeScreenManager*> OnInitialize{initialize_};
     const engine::Sink<UIHomeScreen*> OnShowScreen{showScreen_};
     // Carries nullptr when no button has the category.
@@ -47,7 +47,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     bool initialized_ = false;
 };
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TouchScreenKeyboard.h"

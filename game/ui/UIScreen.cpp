@@ -1,12 +1,12 @@
 #include "game/ui/UIScreen.h"
 
-#include "engine/core/LayoutLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/log/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIFade.h"
 #include "game/core/UIManager.h"
+#include "game/ui/UIFade.h"
 
 namespace game {
 

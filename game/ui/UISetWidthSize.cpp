@@ -9,7 +9,8 @@ namespace game {
 void UISetWidthSize::Awake() {
     if (!rectTransform) rectTransform = transform();
     sizeChanged_ = rectTransform->sizeChanged.Connect([this] { SetWidth(); });
-    if (homeManager) initialize_ = homeManager->OnInitialize.Connect([this](UIHomeScreenManager*) { SetWidth(); });
+    if (homeManager)
+        initialize_ = homeManager->OnInitialize.Connect([this](UIHomeScreenManager*) { SetWidth(); });
 }
 
 void UISetWidthSize::SetWidth() {

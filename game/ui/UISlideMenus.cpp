@@ -4,8 +4,8 @@
 
 #include "engine/core/LayoutLink.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIHomeScreenManager.h"
 #include "game/core/UIManager.h"
+#include "game/ui/UIHomeScreenManager.h"
 
 namespace game {
 
@@ -76,7 +76,11 @@ void UISlideMenus::SwipeLeft() {
     Show();
 }
 
-void UISlideMenus::SetScreen(ScreenType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
-void UISlideMenus::SetPopUp(PopUpType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
+void UISlideMenus::SetScreen(ScreenType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
+void UISlideMenus::SetPopUp(PopUpType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
 
 }  // namespace game

@@ -18,7 +18,7 @@ namespace game {
 class UIHomeScreenManager;
 
 class UISlideMenus : public engine::Component {
-public:
+  public:
     UIHomeScreenManager* homeManager = nullptr;
     int currentMenu = 1;
     std::vector<UIHomeScreenType> menus{UIHomeScreenType::Notifications, UIHomeScreenType::Menu,
@@ -38,7 +38,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Task Watch();
     void Show();
     // While enabled.

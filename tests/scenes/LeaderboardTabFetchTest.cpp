@@ -32,7 +32,8 @@ class LeaderboardTabFetches : public ::testing::Test {
         world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
         const nlohmann::json challenges = {
             {"Items", {{{"Nombre", "Café Aurora"}, {"TieneLeaderboard", true}}}}};
-        game::Singleton::Instance()->DataTitle()->Data = services::TextMap{{"DesafiosDisponibles", challenges.dump()}};
+        game::Singleton::Instance()->DataTitle()->Data =
+            services::TextMap{{"DesafiosDisponibles", challenges.dump()}};
         engine::SceneManager::LoadScene("Home");
         world.Frames(10);
     }

@@ -20,7 +20,8 @@ TEST(Lifecycle, LayoutFieldsAreSetBeforeAwakeAndHooksRunInOrder) {
     });
     EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable"}));
     world.Frames(2);
-    EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable", "Start", "Update", "LateUpdate", "Update",
+                          "LateUpdate"}));
 }
 
 TEST(Lifecycle, ParentsAwakenBeforeChildren) {

@@ -11,8 +11,8 @@
 #include "game/core/RefreshUI.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
-#include "game/core/UserData.h"
 #include "game/core/UIManager.h"
+#include "game/core/UserData.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -57,7 +57,8 @@ TEST(Singleton, FindsItsServicesAndOnlyTheFirstContextLives) {
     EXPECT_EQ(ServiceProbe::awakened, 1);
     int contexts = 0;
     for (Scene* s : SceneManager::loadedScenes())
-        for (GameObject* root : s->GetRootGameObjects()) contexts += root->GetComponent<Singleton>() != nullptr;
+        for (GameObject* root : s->GetRootGameObjects())
+            contexts += root->GetComponent<Singleton>() != nullptr;
     EXPECT_EQ(contexts, 1);
 }
 
