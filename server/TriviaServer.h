@@ -20,12 +20,14 @@ struct TriviaServerOptions {
     std::string dbPath = "trivia-server.db";
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
+    std::string videosDir = DefaultVideosDir();      // rendered videos; empty: serve none
     int threads = 64;
     bool simulator = true;  // the "/simulator/" routes
     bool quiet = false;     // no Info lines
 
     [[nodiscard]] static std::string DefaultAssetsDir();
     [[nodiscard]] static std::string DefaultPicturesDir();
+    [[nodiscard]] static std::string DefaultVideosDir();
 };
 
 class TriviaServer {

@@ -23,7 +23,7 @@ constexpr const char* kHelp =
     R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
-  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--no-simulator]
+  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--videos DIR] [--no-simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
@@ -41,6 +41,8 @@ Serving (the default):
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
   --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
+  --videos DIR    sponsors' videos served under /videos/ with byte ranges (default <build>/videos, or
+                  $TRIVIA_VIDEOS; scripts/make-videos.sh writes them)
   --no-simulator  leaves out the /simulator/ routes (the desktop stand-in for platform sign-in)
 
 Content (also while a server runs on the same database; it sees the change within 0.1 s):
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
             } else if (Option(i, argc, argv, "--host", options.host)) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
+            } else if (Option(i, argc, argv, "--videos", options.videosDir)) {
             } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
             } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
                 options.simulator = false;
