@@ -14,6 +14,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ads/PlayVideoAd.h"
 #include "game/challenges/ChallengeButton.h"
 #include "game/challenges/ChallengeMenu.h"
 #include "game/challenges/LoadChallenges.h"
@@ -23,6 +24,7 @@
 #include "game/widgets/UISweepImage.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
+#include "scenes/VideoAdPanel.h"
 
 namespace scenes {
 
@@ -204,6 +206,20 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
         engine::SceneManager::LoadScene(QuizScene::kName);
     });
     BuildLoadingData(overlay);
+
+    // The video call to action plays over every pop-up of the tab.
+    const VideoAdPanel panel = VideoAdPanel::Build(overlay, "Video Anuncio");
+    auto* ad = panel.root->AddComponent<game::PlayVideoAd>();
+    ad->videoPlay = panel.player;
+    ad->callToAction = panel.link;
+    ad->startEvent.AddPersistent([panel] { panel.Show(true); });
+    for (auto* ended : {&ad->videoEnded, &ad->videoEndedNoExit})
+        ended->AddPersistent([panel, ad] {
+            panel.Show(false);
+            ad->SetDefault();
+        });
+    ad->SetDefault();
+    catalogue->playVideo = ad;
 }
 
 }  // namespace scenes

@@ -40,7 +40,7 @@ clip() {
 [0:v][logo]overlay=x='(W-w)/2':y='330+40*sin(2*PI*t/4)':format=auto[bg];\
 [bg]drawtext=fontfile='$font_black':text='$title':fontcolor=white:fontsize=72:x=(w-text_w)/2:y=960:alpha='min(1,t/1.5)',\
 drawtext=fontfile='$font_bold':text='$line':fontcolor=0xFFC83D:fontsize=44:x=(w-text_w)/2:y=1080:alpha='min(1,max(0,(t-1.5)/1.5))',\
-drawbox=x=0:y=ih-24:w='iw*t/$seconds':h=24:color=0xE6007E:t=fill,format=yuv420p[v]" \
+format=yuv420p[v]" \
     -map "[v]" -map 2:a -c:v libx264 -preset veryfast -profile:v high -crf 26 -g 30 \
     -c:a aac -b:a 96k -shortest -movflags +faststart "$work/$name.mp4"
   mv "$work/$name.mp4" "$out/$name.mp4"
