@@ -9,6 +9,7 @@
 
 #include "AutoplayBot.h"
 #include "ClientOptions.h"
+#include "QuitOnSignal.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     }
     const std::string dataDir = engine::Application::persistentDataPath();
     engine::Application::SetPlatform(options->platform);
+    const QuitOnSignal quitOnSignal;
 
     std::unique_ptr<server::EmbeddedServer> embedded;
     std::string baseUrl = options->server;

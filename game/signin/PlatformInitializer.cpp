@@ -31,7 +31,7 @@ void PlatformInitializer::SilentSignIn() {
         return;
     }
     ++normalLoginRetrys;
-    SignInDevice(engine::Guard(this, [this](const services::LoginResult&) { RaiseSuccess(); }),
+    SignInDevice(false, engine::Guard(this, [this](const services::LoginResult&) { RaiseSuccess(); }),
                  engine::Guard(this, [this](const services::Error&) {
                      silentBackoff_.Retry(engine::Guard(this, [this] { SilentSignIn(); }));
                  }));
@@ -47,15 +47,38 @@ void PlatformInitializer::Link(LinkCall call) {
                            RaiseSuccess();
                        }),
          engine::Guard(this, [this, call](const services::Error& error) {
-             // Without a session (LogIn used without the guest sign-in before it) no repeat can
-             // succeed: go on as a guest instead of repeating for ever.
+             if (error.code == services::ErrorCode::InvalidCredential) {
+                 engine::Log::Warning("Platform credential refused: " + error.ToString());
+                 if (++freshCredentials_ > kFreshCredentials) {
+                     RaiseSuccess();
+                     return;
+                 }
+                 LinkIdentity();
+                 return;
+             }
              if (error.code == services::ErrorCode::NotSignedIn) {
                  engine::Log::Warning("Platform link needs a session: " + error.ToString());
-                 RaiseSuccess();
+                 ReopenSession(call);
                  return;
              }
              linkBackoff_.Retry(engine::Guard(this, [this, call] { Link(call); }));
          }));
+}
+
+void PlatformInitializer::ReopenSession(LinkCall call) {
+    if (reopenAttempts_ >= kSilentAttempts) {
+        FailedLogIn.Invoke();
+        return;
+    }
+    ++reopenAttempts_;
+    SignInDevice(true, engine::Guard(this, [this, call](const services::LoginResult&) {
+                     reopenAttempts_ = 0;
+                     reopenBackoff_.Reset();
+                     Link(call);
+                 }),
+                 engine::Guard(this, [this, call](const services::Error&) {
+                     reopenBackoff_.Retry(engine::Guard(this, [this, call] { ReopenSession(call); }));
+                 }));
 }
 
 }  // namespace game
