@@ -105,7 +105,7 @@ void BuildMenuTab(GameObject* tab) {
     auto* entry = playButton->gameObject()->AddComponent<game::PlayGame>();
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
-    SceneKit::Label("Costo", card, {0, -340}, {860, 120}, "Cada partida cuesta 5 tickets.\nSin tickets, esperá al reinicio.", 38,
+    SceneKit::Label("Costo", card, {0, -340}, {860, 120}, "Cada partida cuesta 5 tickets.\nSe recargan en cada reinicio.", 38,
                     Palette::kInk.WithAlpha(0.7f));
 
     auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/PrefsKeys.h"
 #include "game/core/SceneChangerManager.h"
 #include "scenes/SceneKit.h"
 #include "scenes/StartScene.h"
@@ -18,7 +19,11 @@ void MainMenuScene::Build(engine::Scene&) {
     SceneKit::Label("Signo", icon->gameObject(), {0, 0}, {220, 220}, "!", 150, Palette::kWhite, true);
     SceneKit::Label("Titulo", card, {0, 130}, {840, 120}, "No pudimos conectarnos", 68, Palette::kInk, true);
     SceneKit::Label("Mensaje", card, {0, -60}, {820, 220},
-                    "Revisá tu conexión a internet y volvé a intentarlo. Tu progreso está a salvo.", 44,
+                    // Only a player who has been in the game before has progress to keep.
+                    game::prefs::Get(game::prefs::kLoggedIn) == 1 || game::prefs::Get(game::prefs::kTutorialSeen) == 1
+                        ? "Revisá tu conexión a internet y volvé a intentarlo. Tu progreso está a salvo."
+                        : "Revisá tu conexión a internet y volvé a intentarlo.",
+                    44,
                     Palette::kInk);
     auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -330}, {640, 150}, "Reintentar");
     retry->onClick.AddPersistent([sceneMan] { sceneMan->ChangeScene(StartScene::kName); });

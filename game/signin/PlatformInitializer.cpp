@@ -58,26 +58,34 @@ void PlatformInitializer::Link(LinkCall call) {
              }
              if (error.code == services::ErrorCode::NotSignedIn) {
                  engine::Log::Warning("Platform link needs a session: " + error.ToString());
-                 ReopenSession(call);
+                 ReopenSession([this, call] { Link(call); });
                  return;
              }
              linkBackoff_.Retry(engine::Guard(this, [this, call] { Link(call); }));
          }));
 }
 
-void PlatformInitializer::ReopenSession(LinkCall call) {
+void PlatformInitializer::RaiseSuccess() {
+    if (signin::Backend().IsSignedIn()) {
+        SuccessLogIn.Invoke();
+        return;
+    }
+    ReopenSession([this] { SuccessLogIn.Invoke(); });
+}
+
+void PlatformInitializer::ReopenSession(std::function<void()> then) {
     if (reopenAttempts_ >= kSilentAttempts) {
         FailedLogIn.Invoke();
         return;
     }
     ++reopenAttempts_;
-    SignInDevice(true, engine::Guard(this, [this, call](const services::LoginResult&) {
+    SignInDevice(true, engine::Guard(this, [this, then](const services::LoginResult&) {
                      reopenAttempts_ = 0;
                      reopenBackoff_.Reset();
-                     Link(call);
+                     then();
                  }),
-                 engine::Guard(this, [this, call](const services::Error&) {
-                     reopenBackoff_.Retry(engine::Guard(this, [this, call] { ReopenSession(call); }));
+                 engine::Guard(this, [this, then](const services::Error&) {
+                     reopenBackoff_.Retry(engine::Guard(this, [this, then] { ReopenSession(then); }));
                  }));
 }
 

@@ -45,11 +45,14 @@ class PlatformInitializer : public engine::Component {
 
     // Runs the forced link until it succeeds: "CloudLinked", "Logged In" = 1, SuccessLogIn.
     void Link(LinkCall call);
-    void RaiseSuccess() { SuccessLogIn.Invoke(); }
+    // SuccessLogIn, once there is a session to go on with (opened first when there is none).
+    void RaiseSuccess();
 
   private:
     void SilentSignIn();
-    void ReopenSession(LinkCall call);
+    // Opens a session with the device id (creating the account, as the guest sign-in does), up to
+    // three attempts, then runs `then`; FailedLogIn when none opens.
+    void ReopenSession(std::function<void()> then);
 
     int freshCredentials_ = 0;
     int reopenAttempts_ = 0;

@@ -15,15 +15,14 @@ for signal in TERM INT; do
   data="$work/$signal"
   "$bin" --headless --data-dir "$data" >"$work/out" 2>"$work/err" &
   pid=$!
-  # Running: the start scene is up and the sign-in has reached the server.
+  # Running: the client logged its session start and the embedded server took its first writes.
   for _ in $(seq 600); do
-    grep -q "Scene shown" "$work/err" 2>/dev/null && [ -s "$data/prefs.json" ] && break
+    [ -s "$data/analytics.jsonl" ] && [ -e "$data/trivia-server.db-wal" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the client ended by itself before SIG$signal"
     sleep 0.1
   done
-  [ -s "$data/prefs.json" ] || fail "the client never saved its preferences before SIG$signal"
-  [ -e "$data/trivia-server.db" ] || fail "the embedded server has no database before SIG$signal"
-  rm "$data/prefs.json"
+  [ -e "$data/trivia-server.db-wal" ] || fail "the embedded server never wrote before SIG$signal"
+  [ ! -e "$data/prefs.json" ] || fail "the preferences were there before the quit; the check proves nothing"
   kill -"$signal" "$pid"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then fail "still running 10 s after SIG$signal"; fi

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 #include "game/core/ClientSettings.h"
+#include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/ui/TutorialManager.h"
@@ -121,10 +122,16 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "MainMenu"; }, 3));
     EXPECT_TRUE(world.LogContains("Login failed"));
+    const auto message = [] { return test::UiQuery::FindText("Mensaje")->text(); };
+    EXPECT_EQ(message().find("a salvo"), std::string::npos) << "a new player has no progress to keep";
     test::UiInput input(world);
     ASSERT_TRUE(input.Click("Reintentar (Button)"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
+    game::prefs::Set(game::prefs::kTutorialSeen, 1);  // has been in the game
+    world.LoadScene("MainMenu");
+    world.Frames(1);
+    EXPECT_NE(message().find("Tu progreso está a salvo"), std::string::npos);
 }
 
 TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {

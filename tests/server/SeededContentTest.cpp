@@ -48,4 +48,28 @@ TEST(SeededContent, AFreshServerServesEveryTitleKeyWithPicturesOfItsOwn) {
     std::filesystem::remove_all(dir);
 }
 
+// The game speaks to the player with "vos": a verb in the "tú" form in a seeded text is a slip. The
+// list holds forms that the texts could not mean otherwise ("juega" is also "se juega").
+TEST(SeededContent, EveryTitleTextAddressesThePlayerAsVos) {
+    char pattern[] = "/tmp/trivia-seeded-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    server::TriviaServerOptions options;
+    options.dbPath = (dir / "seeded.db").string();
+    options.assetsDir = TRIVIA_ASSETS_DIR;
+    options.quiet = true;
+    {
+        server::TriviaServer trivia(options);
+        const std::regex tu("(^|[^[:alpha:]])(tienes|puedes|quieres|eres|sabes|conoces|reconoces|tómate|saborea|"
+                            "piensa|actualiza|despierta)([^[:alpha:]]|$)",
+                            std::regex::icase);
+        for (const auto& [key, value] : trivia.context().content().TitleData(trivia.baseUrl())) {
+            std::smatch found;
+            EXPECT_FALSE(std::regex_search(value, found, tu)) << key << ": \"" << found.str(2) << "\"";
+            // Addresses a player writes to are the project's own, not a reserved example domain.
+            EXPECT_FALSE(std::regex_search(value, std::regex(R"(@[A-Za-z0-9.-]*\.example)"))) << key;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -85,7 +85,9 @@ TEST_P(VariantPath, EndsInOneSuccessOnEveryPath) {
     EXPECT_EQ(successes, c.failed ? 0 : 1);
     EXPECT_EQ(failures, c.failed ? 1 : 0);
     // A success always leaves a session to play with.
-    if (successes) EXPECT_TRUE(backend.IsSignedIn());
+    if (successes) {
+        EXPECT_TRUE(backend.IsSignedIn());
+    }
     EXPECT_EQ(LoggedIn(), c.loggedInAfter);
     EXPECT_EQ(analytics.Count("CloudLinked"), c.cloudLinked);
     EXPECT_EQ(engine::Backoff::pendingCount(), 0u);
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                         f.backend.signInWithAndroidDevice.Fail(kRefused);
                         f.games.status = services::SignInStatus::Canceled;
                     },
-                    kThreeAndroid, 0, 0},
+                    Join(kThreeAndroid, kThreeAndroid), 0, 0, true},
         VariantCase{
             "AndroidFirstLink", RuntimePlatform::Android, 0, true, nullptr, {"LinkPlayGamesAccount"}, 1, 1},
         VariantCase{"AndroidCancelled",
