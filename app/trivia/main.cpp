@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging});
 
     engine::Renderer::Options render;
+    render.title = "Trivolta";
     const bool shooting = !options->screenshot.empty();
     const bool autoplay = options->autoplay > 0;
     // Headless still draws, off-screen, so that timings include the drawing a window would do; the
