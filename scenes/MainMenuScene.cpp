@@ -3,8 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneChangerManager.h"
+#include "scenes/LoadingOverlay.h"
 #include "scenes/SceneKit.h"
 #include "scenes/StartScene.h"
 
@@ -25,8 +27,13 @@ void MainMenuScene::Build(engine::Scene&) {
                         : "Revisá tu conexión a internet y volvé a intentarlo.",
                     44,
                     Palette::kInk);
-    auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -330}, {640, 150}, "Reintentar");
-    retry->onClick.AddPersistent([sceneMan] { sceneMan->ChangeScene(StartScene::kName); });
+    auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -300}, {640, 150}, "Reintentar");
+    auto* exit = SceneKit::Button("Salir (Button)", card, {0, -430}, {400, 100}, "Salir",
+                                  Palette::kInk.WithAlpha(0.12f), Palette::kInk);
+    exit->onClick.AddPersistent<&game::SceneChangerManager::Exit>(sceneMan);
+    const LoadingOverlay overlay = LoadingOverlay::Build(canvas);
+    overlay.loading->turnOffObjects = {card};
+    retry->onClick.AddPersistent([overlay] { overlay.LoadInBackground(StartScene::kName); });
 }
 
 }  // namespace scenes

@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/ImageDownloader.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/SceneChangerManager.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
@@ -23,6 +24,7 @@
 #include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UISafeArea.h"
 #include "game/ui/UIManager.h"
+#include "scenes/LoadingOverlay.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -131,6 +133,9 @@ void StartScene::Build(engine::Scene&) {
     init->insertName = nameField;
     init->sceneMan = sceneMan;
     init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
+
+    // Shown for the frame of the change to Home.
+    LoadingOverlay::Build(canvas).loading->turnOffObjects = {loading->gameObject()};
 }
 
 }  // namespace scenes

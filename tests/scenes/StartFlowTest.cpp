@@ -126,6 +126,9 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
     EXPECT_EQ(message().find("a salvo"), std::string::npos) << "a new player has no progress to keep";
     test::UiInput input(world);
     ASSERT_TRUE(input.Click("Reintentar (Button)"));
+    // The start loads behind the Loading screen, which hides the message card.
+    EXPECT_TRUE(Shown("Pantalla Cargando"));
+    EXPECT_FALSE(Shown("Tarjeta"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
     game::prefs::Set(game::prefs::kTutorialSeen, 1);  // has been in the game
