@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
+#include "game/tickets/SetPlay.h"
 #include "game/ui/OpenHowToPlay.h"
 #include "game/ui/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
@@ -114,6 +115,8 @@ void HomeScene::Build(engine::Scene&) {
     auto* howTo = infoHolder->AddComponent<game::OpenHowToPlay>();
     howTo->howToPlayText = infoText->gameObject();
     help->onClick.AddPersistent<&game::OpenHowToPlay::OpenWindows>(howTo);
+    // The main game's entry opens it by itself the first time it shows.
+    if (auto* play = content->GetComponentInChildren<game::SetPlay>(true)) play->howToPlay = howTo;
     closeInfo->onClick.AddPersistent(
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);

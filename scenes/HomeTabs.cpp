@@ -15,6 +15,7 @@
 #include "game/tickets/Reset.h"
 #include "game/tickets/ResetTicketsTime.h"
 #include "game/tickets/SetPlay.h"
+#include "game/tracking/MenuTracker.h"
 #include "game/ui/SlidePanel.h"
 #include "game/ui/SwipeMenu.h"
 #include "game/ui/UIBottomBarButton.h"
@@ -175,6 +176,7 @@ void HomeTabs::Build(GameObject* content) {
     bar->AddComponent<game::LateralButtonAnimation>();
     SceneKit::Panel("Fondo", bar, {0, 0}, {1080, kBarHeight}, Palette::kInk, 0);
     auto* row = SceneKit::Rect("Fila", bar, {0, 0}, {1080, kBarHeight});
+    auto* tracker = row->AddComponent<game::MenuTracker>();
     for (size_t i = 0; i < kTabs.size(); ++i) {
         const float x = -405 + 270.0f * static_cast<float>(i);
         auto* button = SceneKit::Button(std::string("Boton ") + kTabs[i].caption, row, {x, 0}, {250, 190}, "",
@@ -182,6 +184,10 @@ void HomeTabs::Build(GameObject* content) {
         auto* tabButton = button->gameObject()->AddComponent<game::UIBottomBarButton>();
         tabButton->Category = kTabs[i].category;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
+        if (kTabs[i].category == UIHomeScreenType::Challenges)
+            button->onClick.AddPersistent<&game::MenuTracker::ClickDesafio>(tracker);
+        else if (kTabs[i].category == UIHomeScreenType::Notifications)
+            button->onClick.AddPersistent<&game::MenuTracker::ClickPremios>(tracker);
         // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
         // swipe's nudge animation).
         auto* pill = SceneKit::Panel("Seleccion", button->gameObject(), {0, 0}, {230, 180},

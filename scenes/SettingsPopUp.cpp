@@ -11,6 +11,7 @@
 #include "game/sound/SettingsMenu.h"
 #include "game/sound/SoundEffect.h"
 #include "game/ui/UIManager.h"
+#include "game/core/GameVersionDisplay.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
@@ -115,6 +116,9 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     auto* close =
         SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });
+    SceneKit::Label("Version", parts.card, {0, -kCardHeight / 2 + 35}, {600, 50}, "", 30, kMuted)
+        ->gameObject()
+        ->AddComponent<game::GameVersionDisplay>();
     SoundKit::AddPressSound(close, pressSounds);
     window->SetActive(false);
     return parts;

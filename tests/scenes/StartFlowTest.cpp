@@ -140,10 +140,17 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
 TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
     backend.titleData["GameVersion"] =
         R"({"Items":[{"AndroidVersion":"99.0","iOSVersion":"99.0","PopupTitle":"¡Nueva versión!","PopupDesc":"Bajala ya"}]})";
+    backend.titleData["InfoTrivolta"] = R"({"Items":[{"Descripcion":"Diez preguntas","Info":"Cinco tickets"}]})";
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     world.Advance(0.5);
     EXPECT_TRUE(Shown("UpdateApp"));
+    EXPECT_EQ(game::prefs::Get(game::prefs::kHowsToPlay), 1);
+    EXPECT_EQ(test::UiQuery::Label("Descripcion"), std::optional<std::string>("Diez preguntas"));
+    EXPECT_TRUE(Shown("Info")) << "the how-to-play window opens by itself the first time";
+    test::UiQuery::FindAny("Cerrar (Button)")->GetComponent<engine::Button>()->Press();
+    world.Advance(0.5);
+    EXPECT_FALSE(Shown("Info"));
     EXPECT_EQ(test::UiQuery::Label("Titulo Inicio"), std::optional<std::string>("Trivolta"));
     ASSERT_TRUE(Shown("Panel 1"));
 
