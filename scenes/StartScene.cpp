@@ -11,6 +11,7 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneChangerManager.h"
+#include "game/core/TextLinkHandler.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
@@ -105,7 +106,8 @@ void StartScene::Build(engine::Scene&) {
     terms->termsFullText->SetText("Para jugar tenés que aceptar los términos y condiciones del juego.");
     terms->termsFullText->fontSize = 34;
     terms->termsFullText->color = Palette::kInk;
-    terms->termsFullText->raycastTarget = false;
+    // Takes taps for its links (the support address); drags still reach the scroll view above it.
+    text->AddComponent<game::TextLinkHandler>()->text = terms->termsFullText;
     text->AddComponent<engine::ContentSizeFitter>()->verticalFit =
         engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
