@@ -15,6 +15,7 @@
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreenSelector.h"
 #include "scenes/PrizeWindows.h"
 #include "scenes/SceneKit.h"
 
@@ -161,11 +162,9 @@ void PrizesTab::Build(GameObject* tab) {
     claim.claimButton->onClick.AddPersistent([menu, notice] {
         if (!menu->claimPrice) notice->SetActive(true);
     });
-    menu->pressButtonSlot.AddPersistent([] {
-        auto* context = game::Singleton::Instance();
-        if (context && context->UIManager())
-            context->UIManager()->SetScreen(game::ScreenType::ClaimPrice, true, 0.15f);
-    });
+    auto* selector = menu->gameObject()->AddComponent<game::UIScreenSelector>();
+    selector->screenType = game::ScreenType::ClaimPrice;
+    menu->pressButtonSlot.AddPersistent<&game::UIScreenSelector::OpenScreen>(selector);
 }
 
 }  // namespace scenes

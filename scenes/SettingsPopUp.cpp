@@ -7,12 +7,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameVersionDisplay.h"
 #include "game/core/Singleton.h"
 #include "game/sound/SettingsMenu.h"
 #include "game/sound/SoundEffect.h"
 #include "game/ui/UIManager.h"
-#include "game/core/GameVersionDisplay.h"
 #include "game/ui/UIPopUp.h"
+#include "game/ui/UIPopUpSelector.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
 
@@ -132,13 +133,10 @@ engine::Button* SettingsPopUp::GearButton(GameObject* parent, float x, float y, 
     icon->sprite = SceneKit::Picture("icon-settings");
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    button->onClick.AddPersistent([] { Open(); });
+    auto* selector = button->gameObject()->AddComponent<game::UIPopUpSelector>();
+    selector->type = game::PopUpType::Settings;
+    button->onClick.AddPersistent<&game::UIPopUpSelector::OpenScreen>(selector);
     return button;
-}
-
-void SettingsPopUp::Open() {
-    if (auto* context = game::Singleton::Instance(); context && context->UIManager())
-        context->UIManager()->SetPopUp(game::PopUpType::Settings, true, 0.2f);
 }
 
 }  // namespace scenes
