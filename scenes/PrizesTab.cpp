@@ -12,8 +12,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/leaderboards/SetMedals.h"
+#include "game/prizes/ExpandSlot.h"
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
+#include "game/ui/ExecuteLevelStart.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreenSelector.h"
 #include "scenes/PrizeWindows.h"
@@ -42,6 +44,12 @@ engine::Prefab SlotTemplate(const std::string& name, bool prize) {
                          ->gameObject();
         auto* slot = card->AddComponent<game::PriceSlot>();
         slot->button = card->AddComponent<engine::Button>();
+        // A new row unfolds on its first frame (a quarter of a second), its contents clipped to it.
+        card->AddComponent<engine::RectMask2D>();
+        auto* unfold = card->AddComponent<game::ExpandSlot>();
+        unfold->speed = 4;
+        card->AddComponent<game::ExecuteLevelStart>()->onStart.AddPersistent<&game::ExpandSlot::StartAnimation>(
+            unfold);
         auto* frame = SceneKit::Panel(
                           "Marco", card, {-340, 0}, {190, 190},
                           prize ? Palette::kYellow.WithAlpha(0.25f) : Palette::kMagenta.WithAlpha(0.15f), 32)

@@ -124,6 +124,8 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
     auto* list = GameObject::Find("Premios Contenido");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->transform()->childCount(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(list->transform()->GetChild(i)->sizeDelta().y, 230) << "each row has unfolded";
     EXPECT_EQ(test::UiQuery::Label("Titulo Premios"), "Premios");
     if (scenes::SceneKit::Picture("premio-desayuno")) {
         auto* image =
