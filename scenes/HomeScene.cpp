@@ -12,7 +12,7 @@
 #include "game/core/CheckStatusServer.h"
 #include "game/tickets/SetPlay.h"
 #include "game/ui/OpenHowToPlay.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"

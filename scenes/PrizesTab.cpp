@@ -16,7 +16,7 @@
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
 #include "game/ui/ExecuteLevelStart.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIScreenSelector.h"
 #include "scenes/PrizeWindows.h"
 #include "scenes/SceneKit.h"
