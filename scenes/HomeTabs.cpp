@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/RefreshUI.h"
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/tickets/DisplayCurrency.h"
 #include "game/tickets/PlayGame.h"
@@ -72,6 +73,9 @@ void BuildMenuTab(GameObject* tab) {
     Picture("Icono Ticket", counter, {-100, 0}, {90, 90}, "icon-coin", Palette::kYellow);
     auto* balance = SceneKit::Label("Cantidad", counter, {40, 0}, {180, 90}, "0", 60, Palette::kYellow, true);
     counter->AddComponent<game::DisplayCurrency>()->text = balance;
+    // Tapping the balance asks for everything again: the title data, the player's data, the views.
+    auto* refresh = counter->AddComponent<game::RefreshUI>();
+    counter->AddComponent<engine::Button>()->onClick.AddPersistent<&game::RefreshUI::RefreshUi>(refresh);
 
     // The main game's card.
     auto* card = SceneKit::Panel("Tarjeta Trivolta", tab, {0, -120}, {980, 1180}, Palette::kWhite, 48)->gameObject();
