@@ -27,8 +27,8 @@ void MainMenuScene::Build(engine::Scene&) {
                         : "Revisá tu conexión a internet y volvé a intentarlo.",
                     44,
                     Palette::kInk);
-    auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -300}, {640, 150}, "Reintentar");
-    auto* exit = SceneKit::Button("Salir (Button)", card, {0, -430}, {400, 100}, "Salir",
+    auto* retry = SceneKit::Button("Reintentar (Button)", card, {0, -250}, {640, 150}, "Reintentar");
+    auto* exit = SceneKit::Button("Salir (Button)", card, {0, -410}, {400, 120}, "Salir",
                                   Palette::kInk.WithAlpha(0.12f), Palette::kInk);
     exit->onClick.AddPersistent<&game::SceneChangerManager::Exit>(sceneMan);
     const LoadingOverlay overlay = LoadingOverlay::Build(canvas);
