@@ -91,6 +91,9 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
 }
 
 int Serve(server::TriviaServerOptions options) {
+    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1")
+        std::cerr << "trivia-server: warning: --simulator on " << options.host
+                  << " lets anyone who reaches it sign in as any player\n";
     // Signals are taken by a watcher thread, so that the stop runs outside a signal handler.
     sigset_t signals;
     sigemptyset(&signals);

@@ -117,6 +117,7 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
 
     ASSERT_TRUE(home.input.Click("Boton Premios"));
     home.world.Advance(1.5);
+    EXPECT_EQ(home.analytics.Count("Vio seccion Notificaciones"), 1u) << "the tab reports the visit";
     EXPECT_EQ(test::UiQuery::Label("Cantidad Oro"), "2");
     EXPECT_EQ(test::UiQuery::Label("Cantidad Bronce"), "4");
     EXPECT_TRUE(Home::Shown("Nuevo Premio")) << "two items were never claimed";
