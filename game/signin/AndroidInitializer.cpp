@@ -12,8 +12,9 @@ void AndroidInitializer::Awake() {
 }
 
 void AndroidInitializer::SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
-                                           services::OnError fail) {
-    signin::Backend().SignInWithAndroidDevice(signin::DeviceId(), createAccount, std::move(ok), std::move(fail));
+                                      services::OnError fail) {
+    signin::Backend().SignInWithAndroidDevice(signin::DeviceId(), createAccount, std::move(ok),
+                                              std::move(fail));
 }
 
 void AndroidInitializer::LinkIdentity() {

@@ -18,7 +18,7 @@ void IosInitializer::Update() {
 }
 
 void IosInitializer::SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
-                                       services::OnError fail) {
+                                  services::OnError fail) {
     signin::Backend().SignInWithIosDevice(signin::DeviceId(), createAccount, std::move(ok), std::move(fail));
 }
 

@@ -1,8 +1,8 @@
 #include "game/signin/PlatformInitializer.h"
 
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/log/Log.h"
 #include "game/core/PrefsKeys.h"
 #include "game/signin/SignInSteps.h"
 #include "services/Services.h"
@@ -79,11 +79,13 @@ void PlatformInitializer::ReopenSession(std::function<void()> then) {
         return;
     }
     ++reopenAttempts_;
-    SignInDevice(true, engine::Guard(this, [this, then](const services::LoginResult&) {
-                     reopenAttempts_ = 0;
-                     reopenBackoff_.Reset();
-                     then();
-                 }),
+    SignInDevice(true,
+                 engine::Guard(this,
+                               [this, then](const services::LoginResult&) {
+                                   reopenAttempts_ = 0;
+                                   reopenBackoff_.Reset();
+                                   then();
+                               }),
                  engine::Guard(this, [this, then](const services::Error&) {
                      reopenBackoff_.Retry(engine::Guard(this, [this, then] { ReopenSession(then); }));
                  }));

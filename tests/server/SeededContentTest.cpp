@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 
 namespace {
 
@@ -59,9 +59,10 @@ TEST(SeededContent, EveryTitleTextAddressesThePlayerAsVos) {
     options.quiet = true;
     {
         server::TriviaServer trivia(options);
-        const std::regex tu("(^|[^[:alpha:]])(tienes|puedes|quieres|eres|sabes|conoces|reconoces|tómate|saborea|"
-                            "piensa|actualiza|despierta)([^[:alpha:]]|$)",
-                            std::regex::icase);
+        const std::regex tu(
+            "(^|[^[:alpha:]])(tienes|puedes|quieres|eres|sabes|conoces|reconoces|tómate|saborea|"
+            "piensa|actualiza|despierta)([^[:alpha:]]|$)",
+            std::regex::icase);
         for (const auto& [key, value] : trivia.context().content().TitleData(trivia.baseUrl())) {
             std::smatch found;
             EXPECT_FALSE(std::regex_search(value, found, tu)) << key << ": \"" << found.str(2) << "\"";
