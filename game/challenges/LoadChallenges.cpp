@@ -12,6 +12,7 @@
 #include "engine/net/PictureDownload.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
+#include "game/ads/PlayVideoAd.h"
 #include "game/challenges/ChallengeButton.h"
 #include "game/challenges/ChallengeClock.h"
 #include "game/challenges/ChallengeMainMenuIcons.h"
@@ -22,7 +23,6 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/OpenLink.h"
 #include "game/core/Singleton.h"
-#include "game/ads/PlayVideoAd.h"
 #include "game/core/TitleData.h"
 #include "game/core/TitleDataKeys.h"
 #include "game/core/UIManager.h"
@@ -277,7 +277,8 @@ void LoadChallenges::VideoAction(const Challenges& challenge) {
     UpdateInternalValue(challenge.Id + "CDButton", "1", engine::Guard(this, [this, name] {
                             if (auto* data = Data()) data->AddTicket(name, [] { GameEvents::RefreshUI(); });
                             RaiseRefreshes();
-                            if (auto* manager = Manager()) manager->SetPopUp(PopUpType::LoadingData, false, 0);
+                            if (auto* manager = Manager())
+                                manager->SetPopUp(PopUpType::LoadingData, false, 0);
                             if (playVideo) playVideo->StartVideo();
                         }));
 }
