@@ -166,7 +166,8 @@ void BuildLoadingData(GameObject* overlay) {
 
 }  // namespace
 
-void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
+void ChallengesTab::Build(GameObject* tab, GameObject* overlay,
+                         const std::vector<game::ChallengeMainMenuIcons*>& icons) {
     SceneKit::Label("Titulo Desafíos", tab, {0, 590}, {900, 150}, "Desafíos", 96, Palette::kWhite, true);
     SceneKit::Label("Subtitulo", tab, {0, 480}, {940, 70}, "Jugá los desafíos de las marcas y ganá premios",
                     38, Palette::kYellow, true);
@@ -197,6 +198,7 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
     auto* catalogue = tab->AddComponent<game::LoadChallenges>();
     catalogue->container = content->transform();
     catalogue->notifification = marker;
+    catalogue->icons = icons;
     catalogue->challengeScreen = BuildDetail(overlay);
     catalogue->challengeButton = [marker](engine::Transform* parent) {
         return BuildListButton(parent, marker);
