@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
@@ -10,9 +11,13 @@
 #include "game/ads/SkipVideo.h"
 #include "game/ads/VideoSlider.h"
 #include "game/sound/SoundMixer.h"
+#include "game/widgets/ScaleToFillScreen.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
+namespace {
+constexpr float kDesignHeight = 1920;
+}
 
 VideoAdPanel VideoAdPanel::Build(engine::GameObject* parent, const std::string& name) {
     VideoAdPanel panel;
@@ -23,7 +28,13 @@ VideoAdPanel VideoAdPanel::Build(engine::GameObject* parent, const std::string& 
 
     panel.screen = SceneKit::Stretch("Pantalla", panel.root);
     panel.screen->AddComponent<engine::Image>()->color = engine::Color::FromHex(0x000000);
-    auto* picture = SceneKit::Stretch("Video", panel.screen)->AddComponent<engine::RawImage>();
+    // The picture is one unit square scaled to cover the view of a camera as tall as the design
+    // (1920 units): on a wider screen it fills the width and crops above and below.
+    auto* camera = panel.root->AddComponent<engine::Camera>();
+    camera->orthographicSize = kDesignHeight / 2;
+    auto* surface = SceneKit::Rect("Video", panel.screen, {0, 0}, {1, 1});
+    surface->AddComponent<game::ScaleToFillScreen>()->cam = camera;
+    auto* picture = surface->AddComponent<engine::RawImage>();
     picture->raycastTarget = false;
     panel.player->targetTexture = picture;
 

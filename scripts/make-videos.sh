@@ -50,6 +50,6 @@ want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
 want anuncio-galaxia && clip anuncio-galaxia 12 sponsor-galaxia 0x3B1370 0xE6007E \
   "Planetario Galaxia" "¡Mirá las estrellas de cerca!" 523 659 784 1047 784 659
-want anuncio-ritmo && clip anuncio-ritmo 14 sponsor-ritmo 0x5A1E9E 0xFFC83D \
+want anuncio-ritmo && clip anuncio-ritmo 14 sponsor-ritmo 0x2A0E52 0xB5006A \
   "Ritmo Total" "La música que te acompaña" 440 554 659 880 659 554 440 330
 exit 0

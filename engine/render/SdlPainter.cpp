@@ -190,8 +190,7 @@ void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect u
                            std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
                            std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
         const float x0 = std::round(xf.tx), y0 = std::round(xf.ty);
-        const SDL_FRect dst{x0, y0, std::round(xf.tx + xf.a * bw) - x0,
-                            std::round(xf.ty + xf.d * bh) - y0};
+        const SDL_FRect dst{x0, y0, std::round(xf.tx + xf.a * bw) - x0, std::round(xf.ty + xf.d * bh) - y0};
         SDL_RenderCopyF(renderer_, t, &src, &dst);
         return;
     }
@@ -249,8 +248,9 @@ void SdlPainter::EmojiGlyph(const DrawCommand& c, Glyph& g) {
         g.w = w;
         g.h = h;
         g.colour = true;
-        const int ownAscent = own ? TTF_FontAscent(own) : static_cast<int>(std::lround(c.font->Ascent(
-                                                                    static_cast<float>(c.pixelSize))));
+        const int ownAscent =
+            own ? TTF_FontAscent(own)
+                : static_cast<int>(std::lround(c.font->Ascent(static_cast<float>(c.pixelSize))));
         g.dy = ownAscent - static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(emoji)) * scale));
         if (g.texture) {
             SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
@@ -264,13 +264,24 @@ void SdlPainter::EmojiGlyph(const DrawCommand& c, Glyph& g) {
 SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
     const Texture* src = c.texture.get();
     Picture& p = pictures_[src];
-    const bool stale = p.source.expired() || p.source.lock().get() != src || p.revision != src->revision;
+    const bool sameSource = !p.source.expired() && p.source.lock().get() == src;
+    if (sameSource && p.texture && p.revision != src->revision && p.width == src->width &&
+        p.height == src->height) {
+        // A picture redrawn in place (a playing video): refresh the pixels, keep the texture.
+        SDL_UpdateTexture(p.texture, nullptr, src->pixels.data(), src->width * 4);
+        if (p.gray) SDL_DestroyTexture(p.gray);
+        p.gray = nullptr;
+        p.revision = src->revision;
+    }
+    const bool stale = !sameSource || p.revision != src->revision;
     if (stale || !p.texture) {
         if (p.texture) SDL_DestroyTexture(p.texture);
         if (p.gray) SDL_DestroyTexture(p.gray);
         p = {};
         p.source = c.texture;
         p.revision = src->revision;
+        p.width = src->width;
+        p.height = src->height;
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width,
                                       src->height);
         if (!p.texture) return nullptr;

@@ -55,6 +55,7 @@ class SdlPainter {
     struct Picture {
         std::weak_ptr<const Texture> source;
         uint64_t revision = 0;
+        int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
         SDL_Texture* gray = nullptr;
     };
