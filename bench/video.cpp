@@ -3,6 +3,8 @@
 // clip plays at 30 fps (with the frames shown and dropped).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,12 @@ VideoPlayer* NewPlayer() {
     return player;
 }
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool RunUntil(const std::function<bool()>& done, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -71,7 +79,7 @@ void BM_StartVideoToFirstFrameFromTheServer(benchmark::State& state) {
     options.quiet = true;
     server::TriviaServer server(options);
     server.StartThread();
-    const std::string url = server.context().baseUrl() + "/videos/anuncio-galaxia.mp4";
+    const std::string url = server.baseUrl() + "/videos/anuncio-galaxia.mp4";
 
     VideoPlayer* player = NewPlayer();
     game::PlayVideoAd* ad = player->gameObject()->AddComponent<game::PlayVideoAd>();
@@ -114,9 +122,13 @@ void BM_Decode1080x1920OnOneCore(benchmark::State& state) {
         VideoDecoderOptions options;
         options.decoderThreads = 1;
         VideoDecoder decoder(TallClip(), options);
+        // One frame at a time: taking everything due would recycle the frames in between unseen.
+        long next = 0;
         while (decoder.state() != VideoDecoder::State::Failed && !decoder.finished()) {
-            if (auto frame = decoder.TakeFrameDue(std::numeric_limits<double>::infinity())) {
+            const double due = (static_cast<double>(next) + 0.5) / 30.0;
+            if (auto frame = decoder.TakeFrameDue(due)) {
                 ++frames;
+                next = frame->index + 1;
                 decoder.Recycle(std::move(frame->pixels));
             } else {
                 std::this_thread::yield();
@@ -142,15 +154,19 @@ void BM_MainThreadPerFrameWhilePlaying1080x1920(benchmark::State& state) {
         return;
     }
     player->Play();
-    int64_t shown = 0, dropped = 0;
+    int64_t shown = 0, dropped = 0, frames = 0;
+    double cpu = 0;
     long last = player->frame();
     auto next = Clock::now();
     for (auto _ : state) {
         next += std::chrono::microseconds(33333);
         std::this_thread::sleep_until(next);
+        const double cpuStart = ThreadCpuSeconds();
         const auto start = Clock::now();
         Engine::Get().RunFrame(1.0 / 30);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu += ThreadCpuSeconds() - cpuStart;
+        ++frames;
         if (player->frame() != last) {
             ++shown;
             dropped += std::max(0L, player->frame() - last - 1);
@@ -158,6 +174,8 @@ void BM_MainThreadPerFrameWhilePlaying1080x1920(benchmark::State& state) {
         }
         if (!player->isPlaying()) break;
     }
+    // The wall time above includes waits for a core on a busy machine; this is the thread's own work.
+    state.counters["cpu_us_per_frame"] = frames ? cpu / static_cast<double>(frames) * 1e6 : 0;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["dropped"] = static_cast<double>(dropped);
     Engine::Get().Reset();

@@ -10,12 +10,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 namespace engine {
 namespace {
 constexpr double kAudioRingSeconds = 4;
+constexpr auto kRefillPoll = std::chrono::milliseconds(4);
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -182,8 +184,10 @@ void VideoDecoder::DecodeLoop(Codecs& c) {
     while (!stop_) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock,
-                       [&] { return stop_ || seekTo_ || (!eof_ && frames_.size() < options_.queueFrames); });
+            // Polled rather than woken by each frame taken: waking the worker from the main thread lets
+            // the scheduler hand it the main thread's core in the middle of a frame.
+            while (!(stop_ || seekTo_ || (!eof_ && frames_.size() < options_.queueFrames)))
+                wake_.wait_for(lock, kRefillPoll);
             if (stop_) return;
             if (seekTo_) {
                 const double target = *seekTo_;
@@ -249,7 +253,9 @@ bool VideoDecoder::PushVideo(Codecs& c, double time) {
         }
         index = std::max(0L, static_cast<long>(std::lround(time * info_.frameRate)));
     }
-    pixels.resize(static_cast<size_t>(info_.width) * static_cast<size_t>(info_.height) * 4);
+    // The converter's vector code writes whole blocks of pixels, past the end of a row whose width is
+    // not a multiple of its block: the last row needs room behind it.
+    pixels.resize(static_cast<size_t>(info_.width) * static_cast<size_t>(info_.height + 1) * 4 + 64);
     uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {info_.width * 4, 0, 0, 0};
     sws_scale(c.scale, c.frame->data, c.frame->linesize, 0, c.frame->height, planes, strides);
@@ -291,7 +297,6 @@ std::optional<VideoFrame> VideoDecoder::TakeFrameDue(double time) {
             frames_.pop_front();
         }
     }
-    if (due) wake_.notify_one();
     return due;
 }
 

@@ -28,7 +28,7 @@ struct VideoInfo {
 struct VideoFrame {
     double time = 0;              // seconds from the start of the video
     long index = 0;               // 0-based
-    std::vector<uint8_t> pixels;  // width * height * 4, RGBA, rows from the top
+    std::vector<uint8_t> pixels;  // RGBA rows from the top, width * 4 bytes each, then some padding
 };
 
 // Interleaved signed 16-bit samples; the only format the engine's audio device opens with.
