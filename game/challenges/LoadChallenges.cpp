@@ -16,6 +16,7 @@
 #include "game/challenges/ChallengeClock.h"
 #include "game/challenges/ChallengeMainMenuIcons.h"
 #include "game/challenges/ChallengeMenu.h"
+#include "game/challenges/CallToActionText.h"
 #include "game/challenges/ChallengeStartReport.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/core/GameEvents.h"
@@ -221,7 +222,7 @@ void LoadChallenges::OpenChallenge(const Challenges& challenge, bool coolDown) {
         menu->SetPlayButtonOnly();
     } else {
         const bool taken = ParseWhole<int>(CoolDowns(challenge.Id + "CDButton")).value_or(0) == 1;
-        menu->SetButtonText(challenge.TextoBotonWeb);
+        menu->SetButtonText(CallToActionText(challenge.TextoBotonWeb, challenge.RecompensaBotonWeb));
         menu->SetButtonImage(challenge.ImagenBotonWeb);
         engine::Button* web = menu->webButton;
         if (web) web->SetInteractable(!taken);
@@ -244,7 +245,8 @@ void LoadChallenges::OpenChallenge(const Challenges& challenge, bool coolDown) {
 }
 
 void LoadChallenges::PlayChallenge(const Challenges& challenge) {
-    SetPlay::SetTickets(challenge.RecompensaTickets);
+    // The reward is staged when the game's score arrives with the tickets the back end paid.
+    SetPlay::SetTickets(0);
     AddCooldown(challenge.Id + "CD", challenge.CoolDownDesafioMinutos);
     UpdateInternalValue(challenge.Id, "1", RaiseRefreshes);
     ChallengeStartReport::Send(challenge.Nombre);

@@ -1,8 +1,9 @@
 #pragma once
 // The quiz controller: one game per quiz screen. On its first frame it takes the question bank as
 // it is then (later pages are not used by this game), builds the balanced selection under
-// "General" (kept, not drawn from: questions are drawn from the whole bank), raises startGame and
-// draws the first question. Each draw shuffles the four answers onto the buttons and rebuilds
+// "General" over the game's categories (the challenge's, or all ten), raises startGame and draws
+// the first question. Questions are drawn from that selection, then, should a game outlast it, from
+// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw shuffles the four answers onto the buttons and rebuilds
 // every click action, so nothing of an earlier question survives. A click first raises
 // questionAnswered (the correct button shows its look), then runs the chosen button's own steps.
 // End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
@@ -72,7 +73,9 @@ public:
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();
     // The question on screen; nullptr before the first draw.
-    [[nodiscard]] const Questions* CurrentQuestion() const { return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)]; }
+    [[nodiscard]] const Questions* CurrentQuestion() const {
+        return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)];
+    }
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
 
@@ -81,6 +84,8 @@ public:
     void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
     // Submits the game; does nothing once submitted (until a failure clears the mark).
     void End();
+    // Whether End sent a submission whose points the end screen can wait for.
+    [[nodiscard]] bool AwaitsPoints() const { return calculated && submissions_ > 0; }
     void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers, const std::vector<float>& time);
     void OnSetScore(const nlohmann::json& result);
     void OnError(const services::Error& error);
@@ -89,8 +94,12 @@ public:
 
 private:
     [[nodiscard]] int TotalQuestions() const;
+    [[nodiscard]] size_t NextQuestion();
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;
+    int submissions_ = 0;
+    std::vector<size_t> deck_;   // bank positions still to ask, the next at the back
+    std::vector<bool> asked_;    // bank positions asked in this game
 };
 
 }  // namespace game

@@ -95,7 +95,7 @@ engine::Task QuizRound::NextAfterPause() {
 void QuizRound::OnSessionEnded() {
     timer->End();
     quiz->End();
-    if (!quiz->calculated) ShowEnd();  // a challenge without leaderboard submits nothing
+    if (!quiz->AwaitsPoints()) ShowEnd();
 }
 
 void QuizRound::ShowEnd() {
