@@ -180,7 +180,8 @@ TEST_F(ImageDownloaderTest, APictureThatCannotBeWrittenIsStillHandedOver) {
     auto got = Load("https://cdn.example/full.png");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetPixel(3, 3), 0x123456FFu);
-    EXPECT_TRUE(world.LogContains("Cannot write the cached picture full.png"));
+    EXPECT_TRUE(world.LogContains("Cannot write the cached picture " +
+                                  ImageDownloader::GetFileNameFromUrl("https://cdn.example/full.png")));
 }
 
 TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
@@ -198,5 +199,9 @@ TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
     for (const auto& entry : fs::directory_iterator(images->cacheDirectory))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"p0.png", "p1.png", "p2.png"}));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.push_back(ImageDownloader::GetFileNameFromUrl("https://cdn.example/p" + std::to_string(i) + ".png"));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
