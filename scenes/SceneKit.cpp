@@ -78,6 +78,8 @@ engine::InputField* SceneKit::NameField(const std::string& name, GameObject* par
     auto* face = Panel(name, parent, position, size, engine::Color::FromHex(0xF1EAFB), 24);
     auto* field = face->gameObject()->AddComponent<engine::InputField>();
     field->characterLimit = characterLimit;
+    field->shrinkToFit = true;
+    field->minFontSize = 30;
     field->textComponent = Label("Text", face->gameObject(), {0, 0}, {700, 120}, "", 52, Palette::kInk, false,
                                  engine::TextAnchor::MiddleLeft);
     field->placeholder = Label("Placeholder", face->gameObject(), {0, 0}, {700, 120}, placeholder, 52,
