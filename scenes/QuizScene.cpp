@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
@@ -20,6 +21,7 @@
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/quiz/TypeWriterText.h"
 #include "game/sound/SoundMixer.h"
+#include "game/ui/ScreenAppear.h"
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
@@ -59,6 +61,9 @@ void QuizScene::Build(engine::Scene&) {
     auto* canvas = SceneKit::Canvas("Canvas");
     SceneKit::Background(canvas);
     auto* root = SceneKit::Stretch("Quiz", canvas);
+    // The quiz appears before it takes an answer: a tap begun while it fades in answers nothing.
+    auto* appear = root->AddComponent<game::ScreenAppear>();
+    appear->group = root->AddComponent<engine::CanvasGroup>();
 
     // Top: the counter, the category and the timer.
     auto* counterLabel = SceneKit::Label("Contador", root, {-380, 850}, {260, 110}, "", 60, Palette::kWhite, true);
@@ -136,6 +141,7 @@ void QuizScene::Build(engine::Scene&) {
     round->counter = counter;
     round->endScreen = endWindow;
     round->resultText = result;
+    round->appear = appear;
 }
 
 }  // namespace scenes

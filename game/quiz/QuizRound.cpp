@@ -9,6 +9,7 @@
 #include "game/quiz/QuestionAnswered.h"
 #include "game/quiz/QuestionCounter.h"
 #include "game/quiz/QuestionTimer.h"
+#include "game/ui/ScreenAppear.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 
 namespace game {
@@ -43,9 +44,8 @@ void QuizRound::OnStart() {
         return;
     }
     counter->UpdateCounter();
-    timer->SetTimer();
-    answering_ = true;
-    // The controller draws the first question right after startGame.
+    // The controller draws the first question right after startGame; it is timed and answered once
+    // the screen has appeared.
     StartCoroutine(AnnounceFirst());
 }
 
@@ -75,7 +75,11 @@ void QuizRound::OnTimeout() {
 
 engine::Task QuizRound::AnnounceFirst() {
     co_await engine::NextFrame{};
-    if (answering_) questionShown.Invoke();
+    co_await engine::WaitUntil{[this] { return !appear || appear->appeared(); }};
+    if (finished_) co_return;
+    timer->SetTimer();
+    answering_ = true;
+    questionShown.Invoke();
 }
 
 engine::Task QuizRound::NextAfterPause() {

@@ -1,5 +1,6 @@
 #pragma once
-// The quiz screen's flow around the controller: each question starts the timer and the counter;
+// The quiz screen's flow around the controller: each question starts the timer and the counter (the
+// first one once the screen has appeared);
 // the first answer (or the timeout, which counts as a wrong answer) stops the timer from reporting,
 // locks the buttons and shows the correct and wrong looks; after a short pause the next question
 // comes, or, after the last one, the game ends and is submitted; the points that come back are
@@ -21,6 +22,7 @@ class AnswerButtons;
 class QuestionAnswered;
 class QuestionCounter;
 class QuestionTimer;
+class ScreenAppear;
 
 class QuizRound : public engine::Component {
 public:
@@ -29,6 +31,7 @@ public:
     QuestionCounter* counter = nullptr;
     engine::GameObject* endScreen = nullptr;
     engine::Text* resultText = nullptr;  // "7 de 10 correctas"
+    ScreenAppear* appear = nullptr;      // optional: the first question waits for the screen to appear
     float pauseAfterAnswer = 1.2f;
 
     // A question is on screen and takes an answer.

@@ -12,6 +12,7 @@
 #include "game/core/UserData.h"
 #include "game/quiz/AnswerButtons.h"
 #include "game/quiz/QuestionAnswered.h"
+#include "game/quiz/QuestionCounter.h"
 #include "game/quiz/QuizRound.h"
 #include "game/tickets/SetPlay.h"
 #include "scenes/SceneRegistry.h"
@@ -20,6 +21,7 @@
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
 #include "support/FakeHttpTransport.h"
+#include "support/UiInput.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -135,4 +137,33 @@ TEST(MainGame, APlayerWithFewerThanFiveTicketsCannotStart) {
     for (auto* s : play->tickets) slots += s->activeSelf();
     EXPECT_EQ(slots, 4);
     EXPECT_EQ(GameObject::Find("Contador Tickets")->GetComponentInChildren<Text>()->text(), "4");
+}
+
+// A double tap on the play button, the second tap a few frames after the first: it lands where an
+// answer button will be, once the quiz is there; it must not answer a question the player has not
+// seen, nor start a second game.
+TEST(MainGame, ADoubleTapOnPlayStartsOneGameAndAnswersNothing) {
+    for (int gap : {1, 4, 8, 14}) {
+        SCOPED_TRACE(gap);
+        Client c(10);
+        test::UiInput input(c.world);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Jugar (Button)") != nullptr; }));
+        c.world.Advance(1);
+        const auto at = test::UiInput::ScreenCenter("Jugar (Button)");
+        ASSERT_TRUE(at);
+        input.ClickAt(*at);
+        c.world.Frames(gap);
+        input.ClickAt(*at);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::SceneName() == "Quiz"; }));
+        auto* round = Client::InScene<game::QuizRound>();
+        ASSERT_TRUE(c.world.RunUntil([&] { return round->answering(); }));
+        c.world.Advance(0.5);
+        EXPECT_TRUE(round->answering()) << "no answer was given";
+        EXPECT_EQ(round->counter->questionAsked, 1) << "still the first question";
+        EXPECT_EQ(c.backend.Count("JugarTrivolta"), 1u);
+        // A tap once the screen is there does answer.
+        ASSERT_TRUE(input.Click("Respuesta 1"));
+        c.world.Frames(2);
+        EXPECT_FALSE(round->answering());
+    }
 }
