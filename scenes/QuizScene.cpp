@@ -21,6 +21,7 @@
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/quiz/TypeWriterText.h"
 #include "game/sound/SoundMixer.h"
+#include "game/tickets/SetPlay.h"
 #include "game/ui/ScreenAppear.h"
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
@@ -121,6 +122,8 @@ void QuizScene::Build(engine::Scene&) {
     auto* wrongSound = Sound(root, "wrong.wav");
     quiz->correctAnswer.AddPersistent<&engine::AudioSource::Play>(rightSound);
     quiz->wrongAnswer.AddPersistent<&engine::AudioSource::Play>(wrongSound);
+    // Home animates the reward the back end paid when it shows the balance again.
+    quiz->ticketsPaid.AddPersistent([](int tickets) { game::SetPlay::SetTickets(tickets); });
 
     // The end screen.
     auto* endCard = SceneKit::Window("Fin", canvas, {940, 1280});

@@ -5,7 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/Backoff.h"
 #include "game/core/ReplaceCharacter.h"
@@ -20,7 +20,6 @@
 #include "game/quiz/QuestionTimer.h"
 #include "game/quiz/ScoreSubmission.h"
 #include "game/quiz/TypeWriterText.h"
-#include "game/tickets/SetPlay.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "services/Error.h"
 #include "services/Services.h"
@@ -179,7 +178,7 @@ void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
                                 {{"date_and_time", now}, {"amount", parts.tickets.value_or(0)}, {"source", name}});
     }
     // Home animates exactly what the back end paid, not what the record promised.
-    if (levelInfo && !levelInfo->IsMainGame()) SetPlay::SetTickets(std::max(0, parts.tickets.value_or(0)));
+    if (levelInfo && !levelInfo->IsMainGame()) ticketsPaid.Invoke(std::max(0, parts.tickets.value_or(0)));
     if (totalScore) totalScore->SetValue(acumulatedScore);
     endGame.Invoke();
     alreadyCalculated = true;

@@ -69,6 +69,8 @@ public:
     IncreaseNumberAnimation* timerScore = nullptr;
     IncreaseNumberAnimation* totalScore = nullptr;
     engine::ActionList<> endGame;
+    // A challenge's points arrived with the tickets the back end paid for it (raised before endGame).
+    engine::ActionList<int> ticketsPaid;
 
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();

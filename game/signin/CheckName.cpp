@@ -11,8 +11,8 @@
 #include "game/core/Singleton.h"
 #include "game/core/Terms.h"
 #include "game/core/UserData.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/signin/DisplayNameEntry.h"
-#include "game/ui/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

@@ -8,7 +8,7 @@
 #include "game/ui/SwipeMenu.h"
 #include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/quiz/QuestionAnswered.h"
-#include "game/tickets/SetPlay.h"
 #include "services/Error.h"
 #include "services/Services.h"
 #include "support/EventRecorder.h"
@@ -121,6 +120,8 @@ TEST(QuizScoring, TheFirstReplyIsShownAndLoggedAndLaterOnesAreIgnored) {
 TEST(QuizScoring, AChallengeLogsItsTicketGain) {
     Scoring s(Challenge("Cine", true, 4));
     // The record promises 4; the back end paid 3, and 3 is what Home animates.
+    std::vector<int> paid;
+    s.quiz->ticketsPaid.AddListener([&paid](int tickets) { paid.push_back(tickets); });
     s.backend.ServerFunction("NewScoreSystem")
         .Succeed(Json{{"Puntos Base", 10}, {"Puntos Racha", 2}, {"Puntos Tiempo", 3}, {"Tickets", 3}});
     s.quiz->End();
@@ -130,7 +131,7 @@ TEST(QuizScoring, AChallengeLogsItsTicketGain) {
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].name, "date_and_time");
     EXPECT_EQ(p[1], AnalyticsParameter("amount", 3));
-    EXPECT_EQ(game::SetPlay::ticketAmount, 3);
+    EXPECT_EQ(paid, std::vector<int>{3});
     EXPECT_EQ(p[2], AnalyticsParameter("source", "Cine"));
     EXPECT_FLOAT_EQ(s.quiz->acumulatedScore, 15);
 }
