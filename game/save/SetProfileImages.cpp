@@ -64,6 +64,9 @@ void SetProfileImages::UpdateUrlImage(const std::string& urlString) {
     services::Services::Get().gameBackend->SetAvatarUrl(urlString,
                                                         engine::Guard(this,
                                                                       [this, urlString] {
+                                                                          if (auto* context = Singleton::Instance();
+                                                                              context && context->DataUser())
+                                                                              context->DataUser()->CacheAvatarUrl(urlString);
                                                                           profilePicName = urlString;
                                                                           SetProfilePicture(urlString);
                                                                       }),

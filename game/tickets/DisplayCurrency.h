@@ -1,7 +1,9 @@
 #pragma once
 // The ticket counter label: shows the "TK" balance on its first frame and again on every
-// interface refresh (GameEvents::OnRefreshUI).
+// interface refresh (GameEvents::OnRefreshUI), and follows every inventory the player data service
+// receives (whoever asked for it).
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class Text;
@@ -18,6 +20,9 @@ public:
     void Awake() override;
     void Start() override { DisplayTickets(); }
     void OnDestroy() override;
+
+private:
+    engine::ScopedConnection inventory_;
 };
 
 }  // namespace game
