@@ -20,6 +20,7 @@
 #include "game/quiz/QuestionTimer.h"
 #include "game/quiz/ScoreSubmission.h"
 #include "game/quiz/TypeWriterText.h"
+#include "game/quiz/UnfinishedGame.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "services/Error.h"
 #include "services/Services.h"
@@ -38,6 +39,17 @@ void QuestionAnswered::Start() {
     FilterQuestions(questions);
     startGame.Invoke();
     AskQuestion();
+    KeepProgress();
+}
+
+std::string QuestionAnswered::SubmissionName() const {
+    if (!levelInfo) return {};
+    return levelInfo->challengeName == "Trivolta" || levelInfo->IsMainGame() ? "Trivolta" : levelInfo->challengeName;
+}
+
+void QuestionAnswered::KeepProgress() {
+    if (!levelInfo || questions.empty() || alreadyCalculated) return;
+    UnfinishedGame::Keep(ScoreSubmission::Argument(SubmissionName(), strikeCount, timerBonus));
 }
 
 void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
@@ -112,6 +124,7 @@ void QuestionAnswered::GenerateQuestion() {
                 Combo();
                 IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
                 ++totalCorrectAnswers;
+                KeepProgress();
                 b->EnlargeButton();
                 correctAnswer.Invoke();
             });
@@ -157,6 +170,7 @@ void QuestionAnswered::UpdatePlayerHighscore(const std::string& leaderboardname,
 void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
     if (alreadyCalculated) return;
     retry_->Reset();
+    UnfinishedGame::Forget();
     const ScoreParts parts = ScoreSubmission::ReadReply(result);
     const std::pair<const std::optional<int32_t>&, IncreaseNumberAnimation*> targets[] = {
         {parts.base, baseScore}, {parts.streak, correctAnswerScore}, {parts.time, timerScore}};

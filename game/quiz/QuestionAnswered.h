@@ -97,6 +97,10 @@ public:
 private:
     [[nodiscard]] int TotalQuestions() const;
     [[nodiscard]] size_t NextQuestion();
+    // The name End submits first: "Trivolta" for the main game, the challenge's name otherwise.
+    [[nodiscard]] std::string SubmissionName() const;
+    // Keeps the game's submission as it stands, for a start after the app was closed mid-game.
+    void KeepProgress();
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;
     int submissions_ = 0;

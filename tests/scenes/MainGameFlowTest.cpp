@@ -40,7 +40,9 @@ struct Client {
     test::FakeAnalytics analytics;
     test::World world;
 
-    explicit Client(int tickets) {
+    // keptGame: what the device kept of a game the app was closed in (the preferences of a former run).
+    explicit Client(int tickets, const std::string& keptGame = "") {
+        if (!keptGame.empty()) game::prefs::Set(game::prefs::kUnfinishedGame, keptGame);
         Http::SetTransport(&http);
         http.Respond("public/questions", test::FakeHttpTransport::Ok(kPage));
         game::ClientSettings::Get().serverUrl = "http://trivia.test/";
@@ -165,5 +167,51 @@ TEST(MainGame, ADoubleTapOnPlayStartsOneGameAndAnswersNothing) {
         ASSERT_TRUE(input.Click("Respuesta 1"));
         c.world.Frames(2);
         EXPECT_FALSE(round->answering());
+    }
+}
+
+// The app closed after three answers of a main game: the next start scores the game as played so
+// far (the back end still holds it open) and tells the player; nothing is lost silently.
+TEST(MainGame, AGameTheAppWasClosedInIsScoredOnTheNextStartAndThePlayerIsTold) {
+    std::string kept;
+    {
+        Client c(10);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Jugar (Button)") != nullptr; }));
+        Client::Shown("Jugar (Button)")->GetComponent<Button>()->Press();
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::SceneName() == "Quiz"; }));
+        auto* round = Client::InScene<game::QuizRound>();
+        for (int q = 0; q < 3; ++q) {
+            ASSERT_TRUE(c.world.RunUntil([&] { return round->answering(); }));
+            for (game::AnswerButtons* b : round->quiz->buttons)
+                if (b->text() == round->quiz->CurrentQuestion()->right) {
+                    b->ButtonConfig()->Press();
+                    break;
+                }
+        }
+        c.world.Frames(2);
+        EXPECT_EQ(c.backend.Count("NewScoreSystem"), 0u);
+        kept = game::prefs::Get(game::prefs::kUnfinishedGame);
+        ASSERT_FALSE(kept.empty());
+    }  // the window closes mid-game
+    {
+        Client c(5, kept);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Partida Sin Terminar") != nullptr; }));
+        ASSERT_EQ(c.backend.Count("NewScoreSystem"), 1u);
+        const auto& sent = c.backend.Last("NewScoreSystem")->args[0];
+        EXPECT_EQ(sent["Leaderboardname"], "Trivolta");
+        EXPECT_EQ(sent["Racha"], Json({1, 2, 3}));
+        EXPECT_EQ(sent["Tiempo"].size(), 3u);
+        EXPECT_EQ(GameObject::Find("Mensaje Partida")->GetComponent<Text>()->text(),
+                  "Tu última partida quedó sin terminar: la contamos hasta donde llegaste, con 875 puntos.");
+        Client::Shown("Entendido Partida (Button)")->GetComponent<Button>()->Press();
+        EXPECT_EQ(Client::Shown("Partida Sin Terminar"), nullptr);
+        kept = game::prefs::Get(game::prefs::kUnfinishedGame);
+        EXPECT_TRUE(kept.empty()) << "scored once";
+    }
+    {
+        Client c(5, kept);
+        c.world.Advance(1);
+        EXPECT_EQ(c.backend.Count("NewScoreSystem"), 0u) << "scored once";
+        EXPECT_EQ(Client::Shown("Partida Sin Terminar"), nullptr);
     }
 }
