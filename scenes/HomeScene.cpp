@@ -11,9 +11,9 @@
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
 #include "game/core/GameEvents.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/quiz/UnfinishedGame.h"
 #include "game/ui/OpenHowToPlay.h"
-#include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"
@@ -123,7 +123,8 @@ void HomeScene::Build(engine::Scene&) {
     // A game the app was closed in is scored now, as played so far, and the player is told.
     auto* unfinishedCard = SceneKit::Window("Partida Sin Terminar", canvas, {900, 700});
     auto* unfinishedWindow = unfinishedCard->transform()->parent()->gameObject();
-    SceneKit::Label("Titulo", unfinishedCard, {0, 230}, {820, 110}, "Partida sin terminar", 62, Palette::kInk, true);
+    SceneKit::Label("Titulo", unfinishedCard, {0, 230}, {820, 110}, "Partida sin terminar", 62, Palette::kInk,
+                    true);
     auto* unfinishedText =
         SceneKit::Label("Mensaje Partida", unfinishedCard, {0, 20}, {800, 260}, "", 44, Palette::kInk);
     auto* unfinishedOk =

@@ -71,8 +71,8 @@ void StartScene::Build(engine::Scene&) {
     SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
                     "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
-    auto* nameError = SceneKit::Label("Error Nombre", card, {0, -125}, {820, 60}, "", 36,
-                                      engine::Color::FromHex(0xE74C3C));
+    auto* nameError =
+        SceneKit::Label("Error Nombre", card, {0, -125}, {820, 60}, "", 36, engine::Color::FromHex(0xE74C3C));
     nameError->gameObject()->SetActive(false);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -250}, {600, 150}, "Aceptar");
     nameField->onSubmit.AddPersistent([accept](const std::string&) { accept->Press(); });

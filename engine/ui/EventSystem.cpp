@@ -118,7 +118,8 @@ void EventSystem::PointerDown(Vector2 p) {
     // A click needs a press that began while its control could act: a tap that began on a screen
     // still fading in (or under a group that takes no input) never becomes its click later.
     Component* clickComponent = AsComponent(click);
-    click_.Set(clickComponent && CanvasGroup::AllowsInteraction(clickComponent->gameObject()) ? clickComponent : nullptr);
+    click_.Set(clickComponent && CanvasGroup::AllowsInteraction(clickComponent->gameObject()) ? clickComponent
+                                                                                              : nullptr);
     drag_.Set(AsComponent(drag));
 
     SetSelectedGameObject(hit);

@@ -1,8 +1,9 @@
 #pragma once
 // The list button of one challenge: its name, the sponsor picture (greyed while cooling down), a
 // frame for each look, and the cooldown overlay with its countdown, which runs by itself on game
-// time and takes off the time the app spent paused, as the main-menu icons do. While the countdown stands at zero the button is held in its available look and raises
-// timeCompleted on every frame, so whatever is wired to it must tolerate repeated runs.
+// time and takes off the time the app spent paused, as the main-menu icons do. While the countdown stands at
+// zero the button is held in its available look and raises timeCompleted on every frame, so whatever is wired
+// to it must tolerate repeated runs.
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
 #include "engine/core/DateTime.h"

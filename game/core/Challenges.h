@@ -32,7 +32,7 @@ struct Challenges {
     std::string LinkVideo;
     std::string esLinkWeb;
     std::string LinkWeb;
-    std::string TextoBotonWeb;  // "{tickets}" in it stands for RecompensaBotonWeb, written out
+    std::string TextoBotonWeb;   // "{tickets}" in it stands for RecompensaBotonWeb, written out
     int RecompensaBotonWeb = 1;  // tickets of the call to action; records without it pay one
     std::string ImagenBotonWeb;
     std::string CallToAction;

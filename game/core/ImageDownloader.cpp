@@ -50,7 +50,9 @@ void ImageDownloader::EnsureCacheDirectory() {
     if (ec) engine::Log::Error("Cannot create the image cache folder: " + ec.message());
 }
 
-std::string ImageDownloader::GetFileNameFromUrl(const std::string& url) { return engine::Sha256::Hex(url) + ".png"; }
+std::string ImageDownloader::GetFileNameFromUrl(const std::string& url) {
+    return engine::Sha256::Hex(url) + ".png";
+}
 
 std::string ImageDownloader::LegacyFileName(const std::string& url) {
     const size_t slash = url.find_last_of('/');

@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/leaderboards/LeaderboardNotificationSlot.h"
@@ -36,20 +36,23 @@ void LeaderboardNotificationsSetUp::Update() {
 }
 
 void LeaderboardNotificationsSetUp::CheckForNotification() {
-    auto answer = engine::Guard(this,
+    auto answer =
+        engine::Guard(this,
                       [this](const services::Inventory& inventory) {
                           for (size_t i = slots.size(); i-- > 0;) {
-                              const bool held = std::any_of(
-                                  inventory.Inventory.begin(), inventory.Inventory.end(),
-                                  [&](const services::ItemInstance& item) { return item.ItemInstanceId == slotItems_[i]; });
+                              const bool held =
+                                  std::any_of(inventory.Inventory.begin(), inventory.Inventory.end(),
+                                              [&](const services::ItemInstance& item) {
+                                                  return item.ItemInstanceId == slotItems_[i];
+                                              });
                               if (!held) RemoveRow(i);
                           }
                           for (const auto& item : inventory.Inventory) {
                               // An accepted result that is still held (its consumption failed) comes back.
-                              const bool shown = std::find(slotItems_.begin(), slotItems_.end(), item.ItemInstanceId) !=
-                                                 slotItems_.end();
-                              const bool pending =
-                                  std::find(itemId.begin(), itemId.end(), item.ItemInstanceId) != itemId.end();
+                              const bool shown = std::find(slotItems_.begin(), slotItems_.end(),
+                                                           item.ItemInstanceId) != slotItems_.end();
+                              const bool pending = std::find(itemId.begin(), itemId.end(),
+                                                             item.ItemInstanceId) != itemId.end();
                               if (shown && pending) continue;
                               Backend().FetchCatalog(
                                   kCatalogVersion,
@@ -156,9 +159,9 @@ void LeaderboardNotificationsSetUp::Accept() {
 }
 
 void LeaderboardNotificationsSetUp::ConsumeNotification(const std::string& id) {
-    Backend().CallServerFunction(
-        "ConsumeItem", {{"ItemId", id}, {"Amount", 1}},
-        engine::Guard(this, [this](const nlohmann::json&) { consumed.Invoke(); }), Ignore);
+    Backend().CallServerFunction("ConsumeItem", {{"ItemId", id}, {"Amount", 1}},
+                                 engine::Guard(this, [this](const nlohmann::json&) { consumed.Invoke(); }),
+                                 Ignore);
 }
 
 engine::Task LeaderboardNotificationsSetUp::StartFlyingEvent() {

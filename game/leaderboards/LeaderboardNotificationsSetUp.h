@@ -64,7 +64,7 @@ class LeaderboardNotificationsSetUp : public engine::Component {
     void OnCatalog(const services::ItemInstance& item, const std::vector<services::CatalogItem>& catalog);
     void RemoveRow(size_t i);
 
-    std::vector<std::string> slotItems_;  // the item instance of each row of `slots`
+    std::vector<std::string> slotItems_;    // the item instance of each row of `slots`
     std::vector<FlyingAsset*> slotMedals_;  // the flying medal of each row, null once flown or for none
 };
 

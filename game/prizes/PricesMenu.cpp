@@ -58,7 +58,8 @@ void PricesMenu::CheckForPrices() {
 void PricesMenu::OnInventory(const services::Inventory& inventory) {
     std::string items;
     for (const auto& item : inventory.Inventory)
-        items += item.ItemInstanceId + (HasEntry(item, "AlreadyClaimed") ? "=" + Entry(item, "AlreadyClaimed") : "") + ";";
+        items += item.ItemInstanceId +
+                 (HasEntry(item, "AlreadyClaimed") ? "=" + Entry(item, "AlreadyClaimed") : "") + ";";
     if (built_ && items == shownItems_) return;
     built_ = true;
     shownItems_ = items;

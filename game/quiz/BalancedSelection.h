@@ -19,9 +19,9 @@ namespace game {
 
 // Positions in `bank` of the selected questions, each at most once.
 template <class Question>
-[[nodiscard]] std::vector<size_t> BalancedIndices(const std::vector<Question>& bank,
-                                                  std::span<const std::string> categories, int total,
-                                                  const std::function<std::string(const std::string&)>& normalize) {
+[[nodiscard]] std::vector<size_t> BalancedIndices(
+    const std::vector<Question>& bank, std::span<const std::string> categories, int total,
+    const std::function<std::string(const std::string&)>& normalize) {
     std::vector<std::vector<size_t>> groups;
     for (const std::string& name : categories) {
         const std::string wanted = normalize(name);
@@ -48,9 +48,9 @@ template <class Question>
 }
 
 template <class Question>
-[[nodiscard]] std::vector<Question> BuildBalancedSelection(const std::vector<Question>& bank,
-                                                           std::span<const std::string> categories, int total,
-                                                           const std::function<std::string(const std::string&)>& normalize) {
+[[nodiscard]] std::vector<Question> BuildBalancedSelection(
+    const std::vector<Question>& bank, std::span<const std::string> categories, int total,
+    const std::function<std::string(const std::string&)>& normalize) {
     std::vector<Question> out;
     for (size_t i : BalancedIndices(bank, categories, total, normalize)) out.push_back(bank[i]);
     return out;

@@ -5,13 +5,13 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
-#include "game/core/ReplaceCharacter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
+#include "game/core/ReplaceCharacter.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/quiz/AnswerButtons.h"
@@ -44,7 +44,8 @@ void QuestionAnswered::Start() {
 
 std::string QuestionAnswered::SubmissionName() const {
     if (!levelInfo) return {};
-    return levelInfo->challengeName == "Trivolta" || levelInfo->IsMainGame() ? "Trivolta" : levelInfo->challengeName;
+    return levelInfo->challengeName == "Trivolta" || levelInfo->IsMainGame() ? "Trivolta"
+                                                                             : levelInfo->challengeName;
 }
 
 void QuestionAnswered::KeepProgress() {
@@ -54,12 +55,13 @@ void QuestionAnswered::KeepProgress() {
 
 void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
     const bool themed = levelInfo && !levelInfo->categories.empty();
-    const std::span<const std::string> wanted =
-        themed ? std::span<const std::string>(levelInfo->categories) : std::span<const std::string>(categories);
+    const std::span<const std::string> wanted = themed ? std::span<const std::string>(levelInfo->categories)
+                                                       : std::span<const std::string>(categories);
     const auto normalize = [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); };
     std::vector<size_t> picked = BalancedIndices(list, wanted, TotalQuestions(), normalize);
     if (themed && picked.empty()) {
-        engine::Log::Warning("No question of the challenge's categories in the bank; drawing from all of them");
+        engine::Log::Warning(
+            "No question of the challenge's categories in the bank; drawing from all of them");
         picked = BalancedIndices(list, std::span<const std::string>(categories), TotalQuestions(), normalize);
     }
     std::vector<Questions> selection;
@@ -188,8 +190,9 @@ void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
                              {"points_amount", static_cast<double>(acumulatedScore)},
                              {"challenge_name", name}});
         if (!levelInfo || levelInfo->name != "Trivolta")
-            analytics->LogEvent("gain_tickets",
-                                {{"date_and_time", now}, {"amount", parts.tickets.value_or(0)}, {"source", name}});
+            analytics->LogEvent(
+                "gain_tickets",
+                {{"date_and_time", now}, {"amount", parts.tickets.value_or(0)}, {"source", name}});
     }
     // Home animates exactly what the back end paid, not what the record promised.
     if (levelInfo && !levelInfo->IsMainGame()) ticketsPaid.Invoke(std::max(0, parts.tickets.value_or(0)));

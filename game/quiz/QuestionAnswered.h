@@ -3,10 +3,10 @@
 // it is then (later pages are not used by this game), builds the balanced selection under
 // "General" over the game's categories (the challenge's, or all ten), raises startGame and draws
 // the first question. Questions are drawn from that selection, then, should a game outlast it, from
-// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw shuffles the four answers onto the buttons and rebuilds
-// every click action, so nothing of an earlier question survives. A click first raises
-// questionAnswered (the correct button shows its look), then runs the chosen button's own steps.
-// End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
+// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw shuffles the
+// four answers onto the buttons and rebuilds every click action, so nothing of an earlier question survives.
+// A click first raises questionAnswered (the correct button shows its look), then runs the chosen button's
+// own steps. End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
 // reply is shown and raises endGame.
 #include <array>
 #include <map>
@@ -104,8 +104,8 @@ private:
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;
     int submissions_ = 0;
-    std::vector<size_t> deck_;   // bank positions still to ask, the next at the back
-    std::vector<bool> asked_;    // bank positions asked in this game
+    std::vector<size_t> deck_;  // bank positions still to ask, the next at the back
+    std::vector<bool> asked_;   // bank positions asked in this game
 };
 
 }  // namespace game

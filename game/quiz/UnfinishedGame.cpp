@@ -28,10 +28,13 @@ void UnfinishedGame::Forget() {
     engine::PlayerPrefs::Save();
 }
 
-bool UnfinishedGame::Busy() { return busy; }
+bool UnfinishedGame::Busy() {
+    return busy;
+}
 
 std::string UnfinishedGame::Message(const std::string& leaderboardName, long long points) {
-    const std::string game = leaderboardName == "Trivolta" ? "Tu última partida" : "Tu partida de " + leaderboardName;
+    const std::string game =
+        leaderboardName == "Trivolta" ? "Tu última partida" : "Tu partida de " + leaderboardName;
     return game + " quedó sin terminar: la contamos hasta donde llegaste, con " + std::to_string(points) +
            (points == 1 ? " punto." : " puntos.");
 }

@@ -21,7 +21,7 @@ public:
     void Start() override { DisplayTickets(); }
     void OnDestroy() override;
 
-private:
+  private:
     engine::ScopedConnection inventory_;
 };
 

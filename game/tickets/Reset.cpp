@@ -118,16 +118,19 @@ void Reset::ResetTickets() {
     stop = true;
     auto* backend = Backend();
     if (!backend) return;
-    backend->CallServerFunction(
-        "ResetTickets", nullptr, engine::Guard(this,
-                                               [this](const nlohmann::json&) {
-                                                   resetRetry_->Reset();
-                                                   RefreshPlay();
-                                                   GameEvents::RefreshUI();
-                                                   // The status moved to the next reset; the countdown follows it.
-                                                   GetResetTicketsInfo();
-                                               }),
-        engine::Guard(this, [this](const services::Error&) { resetRetry_->Retry(engine::Guard(this, [this] { ResetTickets(); })); }));
+    backend->CallServerFunction("ResetTickets", nullptr,
+                                engine::Guard(this,
+                                              [this](const nlohmann::json&) {
+                                                  resetRetry_->Reset();
+                                                  RefreshPlay();
+                                                  GameEvents::RefreshUI();
+                                                  // The status moved to the next reset; the countdown follows
+                                                  // it.
+                                                  GetResetTicketsInfo();
+                                              }),
+                                engine::Guard(this, [this](const services::Error&) {
+                                    resetRetry_->Retry(engine::Guard(this, [this] { ResetTickets(); }));
+                                }));
 }
 
 }  // namespace game

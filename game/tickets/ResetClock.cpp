@@ -19,7 +19,9 @@ DateTime ResetClock::WeeklyMoment(DateTime nowLocal, int dia, ResetTimeOfDay at)
     return today.AddDays(days);
 }
 
-std::string ResetClock::UntilMidnight(DateTime nowLocal) { return Until(nowLocal, nowLocal.Date().AddDays(1)); }
+std::string ResetClock::UntilMidnight(DateTime nowLocal) {
+    return Until(nowLocal, nowLocal.Date().AddDays(1));
+}
 
 std::string ResetClock::Until(DateTime nowLocal, DateTime moment) {
     const int64_t ms = (moment - nowLocal).TotalMillisecondsExact();
@@ -29,7 +31,8 @@ std::string ResetClock::Until(DateTime nowLocal, DateTime moment) {
     if (hours == 0)
         std::snprintf(buffer, sizeof buffer, "%02dm", static_cast<int>(minutes % 60));
     else
-        std::snprintf(buffer, sizeof buffer, "%02lldh %02dm", static_cast<long long>(hours), static_cast<int>(minutes % 60));
+        std::snprintf(buffer, sizeof buffer, "%02lldh %02dm", static_cast<long long>(hours),
+                      static_cast<int>(minutes % 60));
     return buffer;
 }
 

@@ -16,7 +16,8 @@ void ResetTicketsTime::SetTimer(int h, int m, int s) {
 void ResetTicketsTime::Update() {
     if (!started) return;
     const engine::DateTime now = engine::Clock::Now();
-    const std::string text = hasNextReset ? ResetClock::Until(now, nextReset) : ResetClock::UntilMidnight(now);
+    const std::string text =
+        hasNextReset ? ResetClock::Until(now, nextReset) : ResetClock::UntilMidnight(now);
     if (timerText) timerText->SetText(text);
     if (playTimerText) playTimerText->SetText(text);
 }

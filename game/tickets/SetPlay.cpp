@@ -22,12 +22,16 @@ void SetPlay::Awake() {
     GetTrivoltaTitleData();
     // The slots follow every balance that arrives, as the header's counter does.
     if (auto* context = Singleton::Instance(); context && context->DataUser())
-        inventory_ = context->DataUser()->OnInventory.Connect(engine::Guard(this, [this](const services::Inventory& inventory) {
-            if (auto it = inventory.VirtualCurrency.find("TK"); it != inventory.VirtualCurrency.end()) OnBalance(it->second);
-        }));
+        inventory_ = context->DataUser()->OnInventory.Connect(
+            engine::Guard(this, [this](const services::Inventory& inventory) {
+                if (auto it = inventory.VirtualCurrency.find("TK"); it != inventory.VirtualCurrency.end())
+                    OnBalance(it->second);
+            }));
 }
 
-void SetPlay::OnDestroy() { inventory_.Disconnect(); }
+void SetPlay::OnDestroy() {
+    inventory_.Disconnect();
+}
 
 void SetPlay::SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -47,7 +51,8 @@ void SetPlay::OnBalance(int balance) {
     SetShown(playButton, n >= 5);
     // Every slot is set, not only the filled ones: a balance that went down empties slots too, and
     // the row the play button covers is full.
-    for (int i = 0; i < static_cast<int>(tickets.size()); ++i) SetShown(tickets[static_cast<size_t>(i)], i < n);
+    for (int i = 0; i < static_cast<int>(tickets.size()); ++i)
+        SetShown(tickets[static_cast<size_t>(i)], i < n);
     if (n >= 5) return;
     realTicketAmount = n;
     balanceReceived = true;

@@ -54,7 +54,7 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     void Animate();
     engine::ScopedConnection inventory_;
     void SetShown(engine::GameObject* object, bool shown);

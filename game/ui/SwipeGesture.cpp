@@ -12,7 +12,8 @@ int SwipeGesture::Direction(engine::Vector2 moved, float speed) {
     const float dx = std::fabs(moved.x);
     if (!(dx > std::fabs(moved.y))) return 0;
     const bool far = dx >= kDistance;
-    const bool flick = dx >= kFlickDistance && std::fabs(speed) >= kFlickSpeed && (speed > 0) == (moved.x > 0);
+    const bool flick =
+        dx >= kFlickDistance && std::fabs(speed) >= kFlickSpeed && (speed > 0) == (moved.x > 0);
     if (!far && !flick) return 0;
     return moved.x > 0 ? 1 : -1;
 }

@@ -38,7 +38,9 @@ int SwipeMenu::ShownIndex() const {
     return shown >= 0 && shown <= LastIndex() ? shown : currentMenuIndex;
 }
 
-bool SwipeMenu::HandlesGesture() const { return isDragging || dragEndFrame_ == engine::Time::frameCount(); }
+bool SwipeMenu::HandlesGesture() const {
+    return isDragging || dragEndFrame_ == engine::Time::frameCount();
+}
 
 void SwipeMenu::DragMoved(engine::Vector2 delta) {
     if (isSnapping || !panel) return;
@@ -65,7 +67,8 @@ void SwipeMenu::DragEnded(engine::Vector2 /*delta*/) {
     if (std::fabs(offset) >= panelWidth * 0.5f)
         target = nearest;
     else
-        target = std::clamp(dragStart_ - SwipeGesture::Direction({offset, 0}, speed_), 0, std::max(0, LastIndex()));
+        target = std::clamp(dragStart_ - SwipeGesture::Direction({offset, 0}, speed_), 0,
+                            std::max(0, LastIndex()));
     currentMenuIndex = target;
     SnapToMenu(target);
     CustomFunction(currentMenuIndex);

@@ -55,8 +55,8 @@ private:
     [[nodiscard]] int LastIndex() const { return static_cast<int>(menus.size()) - 1; }
     [[nodiscard]] int ShownIndex() const;
     engine::CoroutineHandle snap_;
-    int dragStart_ = 0;         // the tab the drag began on
-    float speed_ = 0;           // design units per second of the last movement
+    int dragStart_ = 0;  // the tab the drag began on
+    float speed_ = 0;    // design units per second of the last movement
     int64_t dragEndFrame_ = -1;
 };
 

@@ -4,11 +4,11 @@
 
 #include "engine/core/Time.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/ui/SwipeGesture.h"
 #include "game/ui/SwipeMenu.h"
 #include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/core/UIManager.h"
 
 namespace game {
 
@@ -64,7 +64,8 @@ void UISlideMenus::HandleTouch() {
 void UISlideMenus::HandleSwipe(const engine::Touch& touch) {
     if (pager && pager->HandlesGesture()) return;
     const float units = SwipeGesture::UnitsPerPixel(this);
-    const int direction = SwipeGesture::Direction((touch.position - touchStart_) * units, touchSpeed_ * units);
+    const int direction =
+        SwipeGesture::Direction((touch.position - touchStart_) * units, touchSpeed_ * units);
     if (direction > 0)
         SwipeRight();
     else if (direction < 0)
@@ -80,7 +81,8 @@ int UISlideMenus::ShownIndex() const {
 }
 
 void UISlideMenus::Show() {
-    if (auto* manager = UIHomeScreenManager::Instance()) manager->ButtonPressed(menus[static_cast<size_t>(currentMenu)]);
+    if (auto* manager = UIHomeScreenManager::Instance())
+        manager->ButtonPressed(menus[static_cast<size_t>(currentMenu)]);
 }
 
 void UISlideMenus::SwipeRight() {

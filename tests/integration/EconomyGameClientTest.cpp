@@ -130,8 +130,9 @@ TEST_F(EconomyGame, AMainGameFromEntryToTheLeaderboard) {
 TEST_F(EconomyGame, AChallengeItsRewardAndTheTicketReset) {
     SignIn("challenger", "Beto");
     EXPECT_EQ(Call("UpdateInternalData", {{"idKey", "101"}, {"idValue", "1"}}), nullptr);
-    EXPECT_EQ(Call("NewScoreSystem", {{"Leaderboardname", "Café Aurora"}, {"Racha", {1, 2}}, {"Tiempo", {1, 1}}}),
-              Points(200, 45, 10, 5));
+    EXPECT_EQ(
+        Call("NewScoreSystem", {{"Leaderboardname", "Café Aurora"}, {"Racha", {1, 2}}, {"Tiempo", {1, 1}}}),
+        Points(200, 45, 10, 5));
     EXPECT_EQ(Board("Café Aurora", 0).Leaderboard.at(0).StatValue, 255);
     EXPECT_EQ(Inventory().VirtualCurrency["TK"], 20) << "the game's reward, paid with its score";
     // The call to action pays its one ticket once.

@@ -40,7 +40,9 @@ T* InScene() {
     return nullptr;
 }
 
-std::string SceneName() { return SceneManager::GetActiveScene()->name(); }
+std::string SceneName() {
+    return SceneManager::GetActiveScene()->name();
+}
 
 game::ChallengeButton* Listed(const std::string& name) {
     GameObject* list = GameObject::Find("Desafios");
@@ -77,10 +79,12 @@ TEST(SeededChallenges, EveryShownChallengeEndsScoresPaysItsRewardAndReturnsHome)
     game::GameEvents::FinishLoadingBackend();
     auto* context = game::Singleton::Instance();
     ASSERT_TRUE(world.RunUntilReal(
-        [&] { return context->DataTitle()->Data.has_value() && !context->DataUser()->questions().empty(); }, 20));
+        [&] { return context->DataTitle()->Data.has_value() && !context->DataUser()->questions().empty(); },
+        20));
 
     std::vector<game::Challenges> shown;
-    for (auto& c : engine::JsonHelper::FromJson<game::Challenges>(*context->DataTitle()->Find("DesafiosDisponibles")))
+    for (auto& c :
+         engine::JsonHelper::FromJson<game::Challenges>(*context->DataTitle()->Find("DesafiosDisponibles")))
         if (c.Prendido != "no") shown.push_back(c);
     ASSERT_GE(shown.size(), 6u);
 
@@ -88,12 +92,14 @@ TEST(SeededChallenges, EveryShownChallengeEndsScoresPaysItsRewardAndReturnsHome)
     int64_t tickets = server.Balance(token, "TK");
     for (const game::Challenges& challenge : shown) {
         SCOPED_TRACE(challenge.Nombre);
-        ASSERT_TRUE(world.RunUntilReal([&] { return SceneName() == "Home" && Listed(challenge.Nombre); }, 20));
+        ASSERT_TRUE(
+            world.RunUntilReal([&] { return SceneName() == "Home" && Listed(challenge.Nombre); }, 20));
         world.Advance(0.5);
         Listed(challenge.Nombre)->currButton->Press();
         world.Advance(0.5);
-        const char* play = Shown(scenes::ChallengesTab::kPlayTwoButton) ? scenes::ChallengesTab::kPlayTwoButton
-                                                                         : scenes::ChallengesTab::kPlayButton;
+        const char* play = Shown(scenes::ChallengesTab::kPlayTwoButton)
+                               ? scenes::ChallengesTab::kPlayTwoButton
+                               : scenes::ChallengesTab::kPlayButton;
         GameObject::Find(play)->GetComponent<engine::Button>()->Press();
         ASSERT_TRUE(world.RunUntilReal([] { return SceneName() == "Quiz"; }, 20));
 
@@ -112,7 +118,8 @@ TEST(SeededChallenges, EveryShownChallengeEndsScoresPaysItsRewardAndReturnsHome)
         EXPECT_TRUE(Shown("Fin"));
         ASSERT_TRUE(world.RunUntilReal([&] { return round->quiz->alreadyCalculated; }, 20)) << "the points";
         const auto total = GameObject::Find("Puntos Total")->transform()->Find("Valor")->gameObject();
-        EXPECT_TRUE(world.RunUntilReal([&] { return total->GetComponent<engine::Text>()->text() != "0"; }, 20));
+        EXPECT_TRUE(
+            world.RunUntilReal([&] { return total->GetComponent<engine::Text>()->text() != "0"; }, 20));
 
         tickets += challenge.RecompensaTickets;
         EXPECT_EQ(server.Balance(token, "TK"), tickets) << "the reward, once";

@@ -107,7 +107,9 @@ TEST_F(StartFlowTest, TheNamePromptSaysWhyANameIsNotTakenAndEnterSendsIt) {
     world.Frames(5);
     ASSERT_TRUE(Shown("InsertName"));
     test::UiInput input(world);
-    auto error = [] { return Shown("Error Nombre") ? test::UiQuery::Label("Error Nombre").value_or("") : ""; };
+    auto error = [] {
+        return Shown("Error Nombre") ? test::UiQuery::Label("Error Nombre").value_or("") : "";
+    };
 
     ASSERT_TRUE(input.Click("Aceptar (Button)"));
     EXPECT_EQ(error(), "Escribí tu nombre para seguir.");
@@ -117,7 +119,8 @@ TEST_F(StartFlowTest, TheNamePromptSaysWhyANameIsNotTakenAndEnterSendsIt) {
     EXPECT_EQ(error(), "Ese nombre no es válido. Probá con otro.");
     EXPECT_EQ(backend.Count("SetDisplayName"), 0u) << "a blank name is not sent";
 
-    backend.setDisplayName.FailOnce({services::ErrorCode::InvalidArgument, "display name is not allowed", 400});
+    backend.setDisplayName.FailOnce(
+        {services::ErrorCode::InvalidArgument, "display name is not allowed", 400});
     auto* field = test::UiQuery::FindAny("Nombre (InputField)")->GetComponent<engine::InputField>();
     field->SetText("");
     ASSERT_TRUE(input.Type("Nombre (InputField)", "Rechazado"));

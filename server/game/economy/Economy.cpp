@@ -44,7 +44,8 @@ void Economy::OnInternalDataWritten(Transaction& tx, int64_t playerId, const std
     if (!challenge) return;
     // The client's own cooldown keys are the client's to write; the server counts from the game it
     // opened last, so that rewriting "1" opens nothing within the cooldown.
-    const int64_t cooldownMs = std::max<int64_t>(0, challenge->value("CoolDownDesafioMinutos", int64_t{0})) * 60'000;
+    const int64_t cooldownMs =
+        std::max<int64_t>(0, challenge->value("CoolDownDesafioMinutos", int64_t{0})) * 60'000;
     const std::string name = challenge->value("Nombre", std::string());
     if (!Games::OpenAfterCooldown(tx, playerId, name, nowMs, cooldownMs))
         ServerLog::Info("a play of \"" + name + "\" within its cooldown opens no game");

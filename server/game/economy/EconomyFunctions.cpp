@@ -42,10 +42,13 @@ GameReport ReadReport(const nlohmann::json& args) {
     GameReport report;
     auto list = [&args](const char* name) -> const nlohmann::json& {
         auto it = args.find(name);
-        if (it == args.end() || it->is_null()) throw ApiError::BadRequest(std::string("missing member \"") + name + "\"");
-        if (!it->is_array()) throw ApiError::BadRequest(std::string("member \"") + name + "\" must be an array");
+        if (it == args.end() || it->is_null())
+            throw ApiError::BadRequest(std::string("missing member \"") + name + "\"");
+        if (!it->is_array())
+            throw ApiError::BadRequest(std::string("member \"") + name + "\" must be an array");
         for (const auto& v : *it) {
-            if (!v.is_number()) throw ApiError::BadRequest(std::string("member \"") + name + "\" must hold numbers");
+            if (!v.is_number())
+                throw ApiError::BadRequest(std::string("member \"") + name + "\" must hold numbers");
         }
         return *it;
     };
@@ -92,7 +95,8 @@ nlohmann::json NewScoreSystem(Economy& economy, FunctionCall& call) {
         ServerLog::Warning("NewScoreSystem: no game is named \"" + name + "\"; nothing scored");
         return PointsJson({});
     }
-    if (!Games::IsOpen(call.tx, call.playerId, name)) return PointsJson(Games::Last(call.tx, call.playerId, name));
+    if (!Games::IsOpen(call.tx, call.playerId, name))
+        return PointsJson(Games::Last(call.tx, call.playerId, name));
     if (auto changes = ScoreRules::Clamp(*rules, report); !changes.empty()) {
         ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" + name +
                            "\": " + changes);
@@ -100,7 +104,8 @@ nlohmann::json NewScoreSystem(Economy& economy, FunctionCall& call) {
     ScoredGame game{ScoreRules::Score(*rules, report), 0};
     const auto challenge = name == Economy::kMainGame ? std::nullopt : economy.FindChallenge("Nombre", name);
     if (!challenge || challenge->value("TieneLeaderboard", false))
-        economy.statistics().Add(call.tx, call.playerId, name, game.points.Total(), call.nowMillis, call.afterCommit);
+        economy.statistics().Add(call.tx, call.playerId, name, game.points.Total(), call.nowMillis,
+                                 call.afterCommit);
     // The reward is paid with the score, and a game opens once per cooldown, so it is paid once per
     // cooldown; the reply says what was paid, which is what the client animates.
     if (challenge) {

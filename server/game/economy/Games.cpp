@@ -11,7 +11,8 @@ void Games::Open(Transaction& tx, int64_t playerId, const std::string& statistic
 
 bool Games::OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs,
                               int64_t cooldownMs) {
-    auto row = tx.QueryOne("SELECT opened_ms FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
+    auto row = tx.QueryOne("SELECT opened_ms FROM games WHERE player_id = ? AND statistic = ?",
+                           {playerId, statistic});
     if (row && nowMs - row->Int(0) < cooldownMs) return false;
     Open(tx, playerId, statistic, nowMs);
     return true;
@@ -31,7 +32,8 @@ void Games::Scored(Transaction& tx, int64_t playerId, const std::string& statist
 
 ScoredGame Games::Last(Transaction& tx, int64_t playerId, const std::string& statistic) {
     auto row = tx.QueryOne(
-        "SELECT points_base, points_streak, points_time, tickets FROM games WHERE player_id = ? AND statistic = ?",
+        "SELECT points_base, points_streak, points_time, tickets FROM games WHERE player_id = ? AND "
+        "statistic = ?",
         {playerId, statistic});
     if (!row) return {};
     return {{row->Int(0), row->Int(1), row->Int(2)}, row->Int(3)};

@@ -22,12 +22,13 @@ public:
     static void Open(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs);
     // Opens a game unless the last one was opened less than `cooldownMs` ago (open or scored, it is
     // then left as it is). Answers whether a game was opened.
-    static bool OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs,
-                                  int64_t cooldownMs);
+    static bool OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic,
+                                  int64_t nowMs, int64_t cooldownMs);
     // Whether a game of the statistic is open and unscored.
     [[nodiscard]] static bool IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic);
     // Closes the open game with its points.
-    static void Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const ScoredGame& game);
+    static void Scored(Transaction& tx, int64_t playerId, const std::string& statistic,
+                       const ScoredGame& game);
     // The last scored game, zeros when there was none.
     [[nodiscard]] static ScoredGame Last(Transaction& tx, int64_t playerId, const std::string& statistic);
 };

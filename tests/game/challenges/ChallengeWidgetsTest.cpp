@@ -22,9 +22,14 @@ TEST(ChallengeCountdown, ShowsTheWholeHoursAndTheMinutesWithTwoDigits) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{30 * 3600, "30h 00m"}, {61, "00h 01m"}, {59, "00h 00m"},
-                 {0, "00h 00m"},         {-5, "00h 00m"}, {23 * 3600 + 59 * 60 + 59, "23h 59m"},
-                 {48 * 3600 - 1, "47h 59m"}, {24 * 3600 + 60, "24h 01m"}};
+    } cases[] = {{30 * 3600, "30h 00m"},
+                 {61, "00h 01m"},
+                 {59, "00h 00m"},
+                 {0, "00h 00m"},
+                 {-5, "00h 00m"},
+                 {23 * 3600 + 59 * 60 + 59, "23h 59m"},
+                 {48 * 3600 - 1, "47h 59m"},
+                 {24 * 3600 + 60, "24h 01m"}};
     for (const auto& c : cases) EXPECT_EQ(ChallengeCountdown::Format(c.seconds), c.text) << c.seconds;
 }
 

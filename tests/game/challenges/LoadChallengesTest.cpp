@@ -1,5 +1,5 @@
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "CatalogueFixture.h"
 #include "engine/core/GameObject.h"

@@ -164,7 +164,8 @@ TEST_F(ImageDownloaderTest, FilesAreNamedByTheWholeUrlAndTheOlderNamesByTheLastS
               std::string(255, 'a'));
     EXPECT_EQ(ImageDownloader::LegacyFileName("https://cdn.example/q/..x?y=/z"), "z");
     EXPECT_EQ(ImageDownloader::LegacyFileName("sin-barra.png"), "sin-barra.png");
-    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/.."), Sha256::Hex("https://cdn.example/..") + ".png");
+    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/.."),
+              Sha256::Hex("https://cdn.example/..") + ".png");
 
     http.Respond("https://cdn.example/..", FakeHttpTransport::Ok(Png(1, 1, 0xFFFFFFFF)));
     ASSERT_EQ(Load("https://cdn.example/..").size(), 1u);
@@ -201,7 +202,8 @@ TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
-        expected.push_back(ImageDownloader::GetFileNameFromUrl("https://cdn.example/p" + std::to_string(i) + ".png"));
+        expected.push_back(
+            ImageDownloader::GetFileNameFromUrl("https://cdn.example/p" + std::to_string(i) + ".png"));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 }

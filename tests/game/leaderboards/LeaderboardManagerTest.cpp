@@ -31,7 +31,8 @@ struct MainBoard {
             board->ownLeaderSlot = test::MakeSlot("Propia", object);
             board->oldLeaderSlots = test::MakeSlots("Fila Anterior ", object, 7);
             board->oldOwnLeaderSlot = test::MakeSlot("Propia Anterior", object);
-            board->noPreviousSeason = engine::GameObject::Create("Sin Temporada Anterior", object->transform());
+            board->noPreviousSeason =
+                engine::GameObject::Create("Sin Temporada Anterior", object->transform());
             board->emptyBoard = engine::GameObject::Create("Ranking Vacio", object->transform());
         });
     }

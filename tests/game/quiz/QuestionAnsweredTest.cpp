@@ -200,13 +200,15 @@ TEST(QuestionAnswered, NoQuestionComesTwiceInAGameUntilTheBankIsUsedUp) {
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         Random::InitState(seed);
         std::vector<Questions> bank;
-        for (int i = 0; i < 12; ++i) bank.push_back(Q("q" + std::to_string(i), "r" + std::to_string(i), "Historia"));
+        for (int i = 0; i < 12; ++i)
+            bank.push_back(Q("q" + std::to_string(i), "r" + std::to_string(i), "Historia"));
         bank.push_back(Q("sin categoría", "x", "Astrología"));
         Quiz f(bank, 10);
         std::set<std::string> asked{f.question->text()};
         for (int i = 1; i < 13; ++i) {
             f.quiz->AskQuestion();
-            EXPECT_TRUE(asked.insert(f.question->text()).second) << "seed " << seed << ": " << f.question->text();
+            EXPECT_TRUE(asked.insert(f.question->text()).second)
+                << "seed " << seed << ": " << f.question->text();
         }
         f.quiz->AskQuestion();  // a fourteenth draw has to repeat one
         EXPECT_TRUE(asked.contains(f.question->text()));
@@ -217,7 +219,8 @@ TEST(QuestionAnswered, AChallengeThatNamesCategoriesAsksOnlyThoseBalanced) {
     std::vector<Questions> bank;
     for (const char* category : {"Geografía", "Ciencia", "Tecnología", "Historia"})
         for (int i = 0; i < 6; ++i)
-            bank.push_back(Q(std::string(category) + std::to_string(i), std::string(category) + "!" + std::to_string(i), category));
+            bank.push_back(Q(std::string(category) + std::to_string(i),
+                             std::string(category) + "!" + std::to_string(i), category));
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         Random::InitState(seed);
         Quiz f(bank, 8);

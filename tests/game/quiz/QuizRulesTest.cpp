@@ -45,7 +45,8 @@ TEST(BalancedSelection, TakesTheCategoriesInTurnSkipsOthersAndNeverRepeats) {
     // Four: one of each category first, then one more.
     for (int round = 0; round < 50; ++round) {
         std::map<std::string, int> per;
-        for (auto& id : Ids(game::BuildBalancedSelection(bank, kCategories, 4, StripAccents))) ++per[id.substr(0, 1)];
+        for (auto& id : Ids(game::BuildBalancedSelection(bank, kCategories, 4, StripAccents)))
+            ++per[id.substr(0, 1)];
         EXPECT_EQ(per.size(), 3u);
         for (auto& [category, count] : per) EXPECT_LE(count, 2) << category;
     }
@@ -64,7 +65,8 @@ TEST(BalancedSelection, AGameOfTenOverTenCategoriesAsksEachOnceAndGamesDiffer) {
     std::set<std::vector<std::string>> games;
     std::set<std::string> firsts;
     for (int game = 0; game < 20; ++game) {
-        const auto ids = Ids(game::BuildBalancedSelection(bank, ten, 10, [](const std::string& s) { return s; }));
+        const auto ids =
+            Ids(game::BuildBalancedSelection(bank, ten, 10, [](const std::string& s) { return s; }));
         std::set<std::string> categories;
         for (const auto& id : ids) categories.insert(id.substr(0, 1));
         EXPECT_EQ(categories.size(), 10u) << "game " << game;

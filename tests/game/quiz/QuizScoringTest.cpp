@@ -67,8 +67,18 @@ TEST(QuizScoring, EndSubmitsUnderTheRightNamesOnce) {
         ChallengeInformation info;
         std::vector<std::string> names;
     } cases[] = {
-        {[] { auto t = ChallengeInformation::Trivolta(); t.totalQuestions = 10; return t; }(), {"Trivolta"}},
-        {[] { auto t = ChallengeInformation::Trivolta(); t.hasLeaderboard = true; return t; }(), {"Trivolta", "Trivolta"}},
+        {[] {
+             auto t = ChallengeInformation::Trivolta();
+             t.totalQuestions = 10;
+             return t;
+         }(),
+         {"Trivolta"}},
+        {[] {
+             auto t = ChallengeInformation::Trivolta();
+             t.hasLeaderboard = true;
+             return t;
+         }(),
+         {"Trivolta", "Trivolta"}},
         {Challenge("Cine", true), {"Cine"}},
         {Challenge("Cine", false), {"Cine"}},  // scored and paid, though it ranks nobody
     };

@@ -207,7 +207,9 @@ TEST(UISlideMenus, SwipesFarEnoughChangeTheShownTabWithinBounds) {
         EXPECT_EQ(h.manager->ActiveScreen->Category, c.shown) << c.moved.x << "," << c.moved.y;
     }
     // The bar moves the same index the swipes count from.
-    GameObject::Find(std::string("Boton ") + kIcons[3])->GetComponent<game::UIBottomBarButton>()->SelectScreen();
+    GameObject::Find(std::string("Boton ") + kIcons[3])
+        ->GetComponent<game::UIBottomBarButton>()
+        ->SelectScreen();
     Touch t;
     t.position = {300, 0};
     t.phase = TouchPhase::Ended;

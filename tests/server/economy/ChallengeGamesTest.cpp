@@ -67,10 +67,11 @@ TEST(ChallengeGames, AMissingOrNullListIsRefusedAndTheGameStaysOpen) {
     test::EconomyServer s;
     const std::string token = s.SignIn("careless");
     ASSERT_EQ(s.Call(token, "JugarTrivolta"), true);
-    for (const json& argument : {json{{"Leaderboardname", "Trivolta"}, {"Tiempo", {1}}},
-                                 json{{"Leaderboardname", "Trivolta"}, {"Racha", {1}}},
-                                 json{{"Leaderboardname", "Trivolta"}, {"Racha", nullptr}, {"Tiempo", {1}}},
-                                 json{{"Leaderboardname", "Trivolta"}, {"Racha", {1}}, {"Tiempo", nullptr}}}) {
+    for (const json& argument :
+         {json{{"Leaderboardname", "Trivolta"}, {"Tiempo", {1}}},
+          json{{"Leaderboardname", "Trivolta"}, {"Racha", {1}}},
+          json{{"Leaderboardname", "Trivolta"}, {"Racha", nullptr}, {"Tiempo", {1}}},
+          json{{"Leaderboardname", "Trivolta"}, {"Racha", {1}}, {"Tiempo", nullptr}}}) {
         EXPECT_EQ(s.Call(token, "NewScoreSystem", argument)["status"], 400) << argument;
     }
     EXPECT_EQ(StatValue(s, token, "Trivolta"), -1);
