@@ -57,9 +57,11 @@ void PricesMenu::CheckForPrices() {
 
 void PricesMenu::OnInventory(const services::Inventory& inventory) {
     std::string items;
-    for (const auto& item : inventory.Inventory)
-        items += item.ItemInstanceId +
-                 (HasEntry(item, "AlreadyClaimed") ? "=" + Entry(item, "AlreadyClaimed") : "") + ";";
+    for (const auto& item : inventory.Inventory) {
+        items.append(item.ItemInstanceId);
+        if (HasEntry(item, "AlreadyClaimed")) items.append("=").append(Entry(item, "AlreadyClaimed"));
+        items.append(";");
+    }
     if (built_ && items == shownItems_) return;
     built_ = true;
     shownItems_ = items;
