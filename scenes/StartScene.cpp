@@ -76,6 +76,9 @@ void StartScene::Build(engine::Scene&) {
     nameError->gameObject()->SetActive(false);
     auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -250}, {600, 150}, "Aceptar");
     nameField->onSubmit.AddPersistent([accept](const std::string&) { accept->Press(); });
+    // The message is about the name that was sent; a changed name is judged anew.
+    nameField->onValueChanged.AddPersistent(
+        [nameError](const std::string&) { nameError->gameObject()->SetActive(false); });
     // On a phone the keyboard would cover the field: the card rises above it while typing.
     auto* lift = nameField->gameObject()->AddComponent<game::UIImageKeyboard>();
     lift->panel = card->transform();
