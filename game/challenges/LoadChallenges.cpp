@@ -74,11 +74,7 @@ void LoadChallenges::Awake() {
 
 void LoadChallenges::Start() {
     GetCurrentTime();
-    GameEvents::OnRefreshUI.Add<&LoadChallenges::ReloadChallenges>(this);
-}
-
-void LoadChallenges::OnDestroy() {
-    GameEvents::OnRefreshUI.Remove<&LoadChallenges::ReloadChallenges>(this);
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&LoadChallenges::ReloadChallenges>(this);
 }
 
 ChallengeInformation& LoadChallenges::Info() const {

@@ -99,7 +99,7 @@ class UserData : public engine::Component {
     long nextSequence_ = 0;
     long nextToAppend_ = 0;
     std::map<long, std::optional<std::vector<Questions>>> decoded_;
-    bool subscribed_ = false;
+    std::vector<engine::ScopedConnection> subscriptions_;
 };
 
 }  // namespace game

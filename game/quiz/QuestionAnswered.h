@@ -3,10 +3,12 @@
 // it is then (later pages are not used by this game), builds the balanced selection under
 // "General" over the game's categories (the challenge's, or all ten), raises startGame and draws
 // the first question. Questions are drawn from that selection, then, should a game outlast it, from
-// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw shuffles the
-// four answers onto the buttons and rebuilds every click action, so nothing of an earlier question survives.
-// A click first raises questionAnswered (the correct button shows its look), then runs the chosen button's
-// own steps. End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
+// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw
+// shuffles the four answers onto the buttons and rebuilds every click action, so nothing of an
+// earlier question survives. The controller alone handles an answer (Answer): it raises
+// questionAnswered (the correct button shows its look), then runs the chosen button's own steps and
+// looks.
+// End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
 // reply is shown and raises endGame.
 #include <array>
 #include <map>
@@ -36,7 +38,7 @@ struct ChallengeInformation;
 class IncreaseNumberAnimation;
 
 class QuestionAnswered : public engine::Component {
-public:
+  public:
     QuestionAnswered();
     ~QuestionAnswered() override;
 
@@ -52,8 +54,9 @@ public:
     engine::ActionList<> correctAnswer;
     engine::ActionList<> wrongAnswer;
     engine::ActionList<> startGame;
-    std::array<std::string, 10> categories{"Historia", "Geografia", "Biologia", "Ciencia",  "Tecnologia",
-                                           "Literatura", "Musica", "Cine y Series", "Deportes", "Gastronomia"};
+    std::array<std::string, 10> categories{"Historia",   "Geografia",  "Biologia", "Ciencia",
+                                           "Tecnologia", "Literatura", "Musica",   "Cine y Series",
+                                           "Deportes",   "Gastronomia"};
     std::map<std::string, std::vector<Questions>> categoriesFiltered;
 
     // Scoring.
@@ -81,6 +84,13 @@ public:
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
 
+    // One tap on an answer button: questionAnswered, then, for the right answer, the streak, the
+    // time bonus, the count, the enlarge and correctAnswer; for a wrong one the shake, the wrong
+    // look, wrongAnswer and the end of the streak.
+    void Answer(AnswerButtons* chosen, bool right);
+    // The question's time ran out: the streak ends and questionAnswered shows the right answer.
+    void TimeUp();
+
     void Combo();
     void ResetCombo() { totalCorrectAnswersStrike = 0; }
     void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
@@ -88,13 +98,14 @@ public:
     void End();
     // Whether End sent a submission whose points the end screen can wait for.
     [[nodiscard]] bool AwaitsPoints() const { return calculated && submissions_ > 0; }
-    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers, const std::vector<float>& time);
+    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers,
+                               const std::vector<float>& time);
     void OnSetScore(const nlohmann::json& result);
     void OnError(const services::Error& error);
 
     void Start() override;
 
-private:
+  private:
     [[nodiscard]] int TotalQuestions() const;
     [[nodiscard]] size_t NextQuestion();
     // The name End submits first: "Trivolta" for the main game, the challenge's name otherwise.

@@ -1,8 +1,8 @@
 #pragma once
 // The quiz screen's flow around the controller: each question starts the timer and the counter (the
-// first one once the screen has appeared);
-// the first answer (or the timeout, which counts as a wrong answer) stops the timer from reporting,
-// locks the buttons and shows the correct and wrong looks; after a short pause the next question
+// first one once the screen has appeared); the first answer (handled by the controller) or the
+// timeout, which counts as a wrong answer, stops the timer from reporting and locks the buttons;
+// after a short pause the next question
 // comes, or, after the last one, the game ends and is submitted; the points that come back are
 // counted up on the end screen, one part after another.
 #include <vector>
@@ -25,7 +25,7 @@ class QuestionTimer;
 class ScreenAppear;
 
 class QuizRound : public engine::Component {
-public:
+  public:
     QuestionAnswered* quiz = nullptr;
     QuestionTimer* timer = nullptr;
     QuestionCounter* counter = nullptr;
@@ -46,10 +46,9 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void OnStart();
     void OnAnswered();
-    void OnWrong();
     void OnTimeout();
     void OnSessionEnded();
     void ShowEnd();
@@ -58,10 +57,8 @@ private:
     engine::Task AnnounceFirst();
     std::vector<AnswerButtons*> Buttons() const;
 
-    AnswerButtons* chosen_ = nullptr;
     bool answering_ = false;
     bool finished_ = false;
-    bool timedOut_ = false;
 };
 
 }  // namespace game

@@ -11,14 +11,13 @@
 namespace game {
 
 void DisplayCurrency::Awake() {
-    GameEvents::OnRefreshUI.Add<&DisplayCurrency::DisplayTickets>(this);
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&DisplayCurrency::DisplayTickets>(this);
     if (auto* context = Singleton::Instance(); context && context->DataUser())
         inventory_ = context->DataUser()->OnInventory.Connect([this](const services::Inventory& inventory) {
             if (auto it = inventory.VirtualCurrency.find("TK"); it != inventory.VirtualCurrency.end() && text)
                 text->SetText(std::to_string(it->second));
         });
 }
-void DisplayCurrency::OnDestroy() { GameEvents::OnRefreshUI.Remove<&DisplayCurrency::DisplayTickets>(this); }
 
 void DisplayCurrency::DisplayTickets() {
     auto* context = Singleton::Instance();

@@ -12,16 +12,16 @@ class Text;
 namespace game {
 
 class DisplayCurrency : public engine::Component {
-public:
+  public:
     engine::Text* text = nullptr;
 
     void DisplayTickets();
 
     void Awake() override;
     void Start() override { DisplayTickets(); }
-    void OnDestroy() override;
 
   private:
+    engine::ScopedConnection onRefresh_;
     engine::ScopedConnection inventory_;
 };
 

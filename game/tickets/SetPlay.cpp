@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/ProcessState.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
@@ -14,10 +13,6 @@
 #include "game/widgets/FlyingAsset.h"
 
 namespace game {
-namespace {
-const bool kReset = engine::ProcessState::OnReset([] { SetPlay::ticketAmount = 0; });
-}  // namespace
-
 void SetPlay::Awake() {
     GetTrivoltaTitleData();
     // The slots follow every balance that arrives, as the header's counter does.
@@ -76,7 +71,8 @@ void SetPlay::Animate() {
         auto* asset = flying ? flying->GetComponent<FlyingAsset>() : nullptr;
         if (!asset) continue;
         if (flyingTicketPos) flying->transform()->SetPosition(flyingTicketPos->position());
-        asset->StartFlying(target->transform(), slot + 1 >= 5 && playButton ? playButton->transform() : nullptr);
+        asset->StartFlying(target->transform(),
+                           slot + 1 >= 5 && playButton ? playButton->transform() : nullptr);
     }
     ticketAmount = 0;
     completed = true;

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 class GameObject;
@@ -23,7 +24,7 @@ namespace game {
 class OpenHowToPlay;
 
 class SetPlay : public engine::Component {
-public:
+  public:
     static inline int ticketAmount = 0;
 
     engine::GameObject* playButton = nullptr;
@@ -60,6 +61,9 @@ public:
     void SetShown(engine::GameObject* object, bool shown);
     bool textsFilled_ = false;
     bool refreshAsked_ = false;
+    // Beside the value, so that whatever sets it also links its reset (a registration in SetPlay.cpp
+    // is dropped with that file by a binary that only stages rewards).
+    static inline const bool ticketAmountReset_ = engine::ProcessState::OnReset([] { ticketAmount = 0; });
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -33,8 +34,7 @@ void SwipeMenu::Start() {
 }
 
 int SwipeMenu::ShownIndex() const {
-    const auto* manager = UIHomeScreenManager::Instance();
-    const int shown = manager ? manager->ActiveIndex() : -1;
+    const int shown = homeManager ? homeManager->ActiveIndex() : -1;
     return shown >= 0 && shown <= LastIndex() ? shown : currentMenuIndex;
 }
 
@@ -43,7 +43,8 @@ bool SwipeMenu::HandlesGesture() const {
 }
 
 void SwipeMenu::DragMoved(engine::Vector2 delta) {
-    if (isSnapping || !panel) return;
+    if (isSnapping) return;
+    ERR_FAIL_NULL(panel);
     if (!isDragging) dragStart_ = ShownIndex();
     const float moved = delta.x * SwipeGesture::UnitsPerPixel(this);
     const float dt = engine::Time::unscaledDeltaTime();
@@ -54,7 +55,8 @@ void SwipeMenu::DragMoved(engine::Vector2 delta) {
 }
 
 void SwipeMenu::DragEnded(engine::Vector2 /*delta*/) {
-    if (!isDragging || !panel) return;
+    if (!isDragging) return;
+    ERR_FAIL_NULL(panel);
     const float x = panel->anchoredPosition().x;
     int nearest = 0;
     float best = INFINITY;
@@ -78,9 +80,11 @@ void SwipeMenu::DragEnded(engine::Vector2 /*delta*/) {
 
 void SwipeMenu::SnapToMenu(int menuIndex) {
     currentMenuIndex = std::clamp(menuIndex, 0, std::max(0, LastIndex()));
-    if (!panel || !gameObject()->activeInHierarchy()) return;
+    ERR_FAIL_NULL(panel);
+    if (!gameObject()->activeInHierarchy()) return;
     if (snap_.valid()) StopCoroutine(snap_);
-    snap_ = StartCoroutine(SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
+    snap_ = StartCoroutine(
+        SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
 }
 
 engine::Task SwipeMenu::SmoothSnap(engine::Vector2 targetPosition) {
@@ -106,7 +110,8 @@ void SwipeMenu::CustomFunction(int menuIndex) {
         if (auto* image = icon->GetComponent<engine::Image>()) highlight->ButtonAnimation(image);
     engine::Transform* row = bar->transform()->childCount() > 1 ? bar->transform()->GetChild(1) : nullptr;
     if (!row || static_cast<size_t>(menuIndex) >= row->childCount()) return;
-    if (auto* button = row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
+    if (auto* button =
+            row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
         button->SelectScreen(tab.category);
 }
 

@@ -19,6 +19,7 @@ class Transform;
 namespace game {
 
 class LateralButtonAnimation;
+class UIHomeScreenManager;
 
 class SwipeMenu : public engine::Component, public engine::IDragHandler, public engine::IEndDragHandler {
 public:
@@ -31,7 +32,9 @@ public:
     float panelWidth = 0;
     float minPosition = 0;
     float maxPosition = 0;
-    LateralButtonAnimation* lateralButtonAnimation = nullptr;  // found on "Botones" when not set
+    LateralButtonAnimation* lateralButtonAnimation = nullptr;
+    // The home scene's manager: its shown tab is where a drag starts from (optional).
+    UIHomeScreenManager* homeManager = nullptr;  // found on "Botones" when not set
 
     void OnDrag(engine::PointerEventData& e) override { DragMoved(e.delta); }
     void OnEndDrag(engine::PointerEventData& e) override { DragEnded(e.delta); }

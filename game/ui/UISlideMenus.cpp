@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"
@@ -13,21 +14,19 @@
 namespace game {
 
 void UISlideMenus::OnEnable() {
-    if (auto* context = Singleton::Instance()) manager_ = context->UIManager();
-    if (manager_) {
-        manager_->OnScreenSelection.Add<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Add<&UISlideMenus::SetPopUp>(this);
+    if (auto* context = Singleton::Instance(); context && context->UIManager()) {
+        screenSelection_ = context->UIManager()->OnScreenSelection.Connect(
+            [this](ScreenType type, bool enable, float fade) { SetScreen(type, enable, fade); });
+        popUpSelection_ = context->UIManager()->OnPopUpSelection.Connect(
+            [this](PopUpType type, bool enable, float fade) { SetPopUp(type, enable, fade); });
     }
     StartSwipe();
 }
 
 void UISlideMenus::OnDisable() {
     CancelSwipe();
-    if (manager_) {
-        manager_->OnScreenSelection.Remove<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Remove<&UISlideMenus::SetPopUp>(this);
-        manager_ = nullptr;
-    }
+    screenSelection_.Disconnect();
+    popUpSelection_.Disconnect();
 }
 
 void UISlideMenus::StartSwipe() {
@@ -73,16 +72,15 @@ void UISlideMenus::HandleSwipe(const engine::Touch& touch) {
 }
 
 int UISlideMenus::ShownIndex() const {
-    const auto* manager = UIHomeScreenManager::Instance();
-    if (manager && manager->ActiveScreen)
+    if (homeManager && homeManager->ActiveScreen)
         for (size_t i = 0; i < menus.size(); ++i)
-            if (menus[i] == manager->ActiveScreen->Category) return static_cast<int>(i);
+            if (menus[i] == homeManager->ActiveScreen->Category) return static_cast<int>(i);
     return currentMenu;
 }
 
 void UISlideMenus::Show() {
-    if (auto* manager = UIHomeScreenManager::Instance())
-        manager->ButtonPressed(menus[static_cast<size_t>(currentMenu)]);
+    ERR_FAIL_NULL(homeManager);
+    homeManager->ButtonPressed(menus[static_cast<size_t>(currentMenu)]);
 }
 
 void UISlideMenus::SwipeRight() {
@@ -99,7 +97,11 @@ void UISlideMenus::SwipeLeft() {
     Show();
 }
 
-void UISlideMenus::SetScreen(ScreenType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
-void UISlideMenus::SetPopUp(PopUpType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
+void UISlideMenus::SetScreen(ScreenType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
+void UISlideMenus::SetPopUp(PopUpType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Input.h"
 #include "game/core/PopUpType.h"
@@ -17,10 +18,11 @@
 namespace game {
 
 class SwipeMenu;
-class UIManager;
+class UIHomeScreenManager;
 
 class UISlideMenus : public engine::Component {
-public:
+  public:
+    UIHomeScreenManager* homeManager = nullptr;
     int currentMenu = 1;
     SwipeMenu* pager = nullptr;  // optional: the strip's drag pager
     std::vector<UIHomeScreenType> menus{UIHomeScreenType::Notifications, UIHomeScreenType::Menu,
@@ -40,13 +42,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Task Watch();
     void Show();
     [[nodiscard]] int ShownIndex() const;
     engine::Vector2 touchStart_;
     float touchSpeed_ = 0;  // pixels per second of the touch's last movement
-    UIManager* manager_ = nullptr;
+    // While enabled.
+    engine::ScopedConnection screenSelection_, popUpSelection_;
     engine::CoroutineHandle watcher_;
 };
 

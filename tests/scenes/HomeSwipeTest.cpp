@@ -49,7 +49,9 @@ class HomeSwipe : public ::testing::Test {
     }
 
     static UIHomeScreenType Active() {
-        auto* manager = game::UIHomeScreenManager::Instance();
+        game::UIHomeScreenManager* manager = nullptr;
+        for (GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+            if (!manager) manager = root->GetComponentInChildren<game::UIHomeScreenManager>();
         return manager && manager->ActiveScreen ? manager->ActiveScreen->Category : UIHomeScreenType::Menu;
     }
     static float StripX() { return GameObject::Find("Tiras")->transform()->anchoredPosition().x; }
