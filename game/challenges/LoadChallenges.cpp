@@ -89,10 +89,17 @@ void LoadChallenges::GetCurrentTime() {
 }
 
 void LoadChallenges::ReloadChallenges() {
-    for (auto* button : currChallenges) engine::Destroy(button->gameObject());
+    // The old buttons stay until the new ones are built, when the clock arrives: a list emptied
+    // meanwhile would show the challenges vanishing for a round trip.
+    for (auto* button : currChallenges) stale_.push_back(button->gameObject());
     currChallenges.clear();
     challengesCD.clear();
     GetCurrentTime();
+}
+
+void LoadChallenges::DropStaleButtons() {
+    for (engine::GameObject* object : stale_) engine::Destroy(object);
+    stale_.clear();
 }
 
 void LoadChallenges::GetCooldowns(bool canLoad) {
@@ -106,6 +113,7 @@ void LoadChallenges::LoadChallenge() {
     const std::string* list =
         context && context->DataTitle() ? context->DataTitle()->Find(TitleDataKeys::kChallenges) : nullptr;
     if (!list) return;
+    DropStaleButtons();
     challenges = engine::JsonHelper::FromJson<Challenges>(*list);
     std::stable_sort(challenges.begin(), challenges.end(),
                      [](const Challenges& a, const Challenges& b) { return a.Priority < b.Priority; });

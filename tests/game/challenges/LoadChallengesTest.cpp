@@ -236,4 +236,15 @@ TEST(LoadChallenges, ARefreshRebuildsTheListFromTheNewInternalData) {
     c.world.Frames(3);
     EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
     EXPECT_EQ(c.catalogue->currChallenges.size(), 2u);
+
+    // While the next clock is on its way the list stays as it was: no challenge vanishes meanwhile.
+    c.backend.fetchServerTime.Hold();
+    game::GameEvents::RefreshUI();
+    c.world.Frames(3);
+    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
+    c.backend.fetchServerTime.Hold(false);
+    c.backend.Release("FetchServerTime");
+    c.world.Frames(3);
+    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
+    EXPECT_EQ(c.catalogue->currChallenges.size(), 2u);
 }
