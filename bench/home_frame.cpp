@@ -29,6 +29,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/StartScene.h"
 #include "server/EmbeddedServer.h"
+#include "server/TriviaServer.h"
 #include "services/Services.h"
 #include "services/analytics/JsonLinesAnalytics.h"
 #include "services/backend/HttpGameBackend.h"
