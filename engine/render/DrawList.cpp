@@ -34,9 +34,10 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
     const auto sameMap = [](const Affine2& p, const Affine2& q) {
         return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
     };
-    return kind == o.kind && grayscale == o.grayscale && clip == o.clip && sameMap(xf, o.xf) && size == o.size &&
-           radius == o.radius && color == o.color && texture == o.texture && revision == o.revision &&
-           uv == o.uv && font == o.font && codepoint == o.codepoint && pixelSize == o.pixelSize && bold == o.bold;
+    return kind == o.kind && grayscale == o.grayscale && clip == o.clip && sameMap(xf, o.xf) &&
+           size == o.size && radius == o.radius && color == o.color && texture == o.texture &&
+           revision == o.revision && uv == o.uv && font == o.font && codepoint == o.codepoint &&
+           pixelSize == o.pixelSize && bold == o.bold;
 }
 
 void DrawList::Clear(DeviceRect target) {

@@ -120,7 +120,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
             Screen::SetSize(o.width, o.height);
             return r;
         case Backend::Offscreen:
-            impl.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
+            // The painter's own format (SdlPainter::kFormat): SDL's software blits between like
+            // formats take its fast paths.
+            impl.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SdlPainter::kFormat);
             if (impl.surface) impl.sdl = SDL_CreateSoftwareRenderer(impl.surface);
             if (!impl.sdl) {
                 Log::Error(std::string("Off-screen renderer could not start: ") + SDL_GetError());
@@ -280,11 +282,8 @@ Texture Renderer::ReadPixels() const {
     Texture out(impl.viewport.w, impl.viewport.h);
     if (impl.surface) {
         SDL_LockSurface(impl.surface);
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width * 4],
-                        static_cast<const uint8_t*>(impl.surface->pixels) +
-                            static_cast<size_t>(y) * impl.surface->pitch,
-                        static_cast<size_t>(out.width) * 4);
+        SDL_ConvertPixels(out.width, out.height, impl.surface->format->format, impl.surface->pixels,
+                          impl.surface->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4);
         SDL_UnlockSurface(impl.surface);
     } else {
         SDL_RenderReadPixels(impl.sdl, &impl.viewport, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),

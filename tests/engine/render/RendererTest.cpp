@@ -216,12 +216,23 @@ TEST(Renderer, PaintsAFrameOnlyWhenSomethingDrawnChangedAndShowsItAtOnce) {
     const Change changes[] = {
         {"a colour set directly", [&] { panel->color = Color::FromHex(0x0000FF); },
          [](const Texture& t) { return Rgb(t, 270, 280) == 0x0000FFu; }},
-        {"a move", [&] { panel->transform()->SetAnchoredPosition({100, 400}); },
+        {"a move",
+         [&] {
+             panel->transform()->SetAnchoredPosition({100, 400});
+         },
          [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x0000FFu; }},
         {"a text", [&] { label->SetText("13"); }, [&](const Texture&) { return true; }},
-        {"a picture set", [&] { Paint(*pixels, 0x00FF00FFu); picture->sprite = pixels; },
+        {"a picture set",
+         [&] {
+             Paint(*pixels, 0x00FF00FFu);
+             picture->sprite = pixels;
+         },
          [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0x00FF00u; }},
-        {"its pixels changed", [&] { Paint(*pixels, 0xFF0000FFu); pixels->MarkChanged(); },
+        {"its pixels changed",
+         [&] {
+             Paint(*pixels, 0xFF0000FFu);
+             pixels->MarkChanged();
+         },
          [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0xFF0000u; }},
         {"an object hidden", [&] { panel->gameObject()->SetActive(false); },
          [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x3B1370u; }},
