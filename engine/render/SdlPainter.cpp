@@ -263,7 +263,8 @@ SDL_Texture* SdlPainter::Upload(const uint8_t* rgba, int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
     std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, kFormat, converted.data(), width * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, kFormat, converted.data(),
+                      width * 4);
     SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
     return t;
 }
@@ -282,8 +283,7 @@ SDL_Texture* SdlPainter::DiscFor(int radius) {
             const auto a = static_cast<uint32_t>(std::lround(coverage * 255));
             pixels[static_cast<size_t>(y * size + x)] = (a << 24) | 0xFFFFFFu;  // ARGB8888, white
         }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, size, size);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, size, size);
     if (t) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
