@@ -188,7 +188,8 @@ void Renderer::RenderFrame() {
     if (impl.minimised) return;
     if (impl.window) FitViewport();
     UiWalk::BuildDrawList(list_);
-    if (!invalid_ && list_.SamePicture(painted_)) return;
+    if (!invalid_ && list_.SamePicture(painted_) && clearColor == paintedClear_ && barColor == paintedBar_)
+        return;
     invalid_ = false;
     ++paintedFrames_;
     if (impl.window) {
@@ -208,6 +209,8 @@ void Renderer::RenderFrame() {
     impl.painter->Paint(list_);
     if (impl.window) SDL_RenderPresent(impl.sdl);
     painted_ = list_;
+    paintedClear_ = clearColor;
+    paintedBar_ = barColor;
 }
 
 void Renderer::PumpEvents() {

@@ -68,6 +68,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     DrawList list_;
     DrawList painted_;  // what the target shows
+    Color paintedClear_, paintedBar_;
     bool invalid_ = true;
     uint64_t paintedFrames_ = 0;
     ScopedConnection renderHook_, pumpHook_;
