@@ -23,7 +23,7 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "engine/net/Http.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Renderer.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/PrefsKeys.h"
 #include "scenes/SceneRegistry.h"
