@@ -253,3 +253,24 @@ TEST(Renderer, PaintsAFrameOnlyWhenSomethingDrawnChangedAndShowsItAtOnce) {
     world.Frames(1);
     EXPECT_EQ(renderer->paintedFrames(), first + std::size(changes) + 1);
 }
+
+// What a window showed may be gone once it is uncovered or shown again: that repaints even though
+// nothing drawn changed, and an unchanged frame after it does not.
+TEST(Renderer, AnExposedWindowIsPaintedAgain) {
+    test::World world;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto renderer = Renderer::Create({Renderer::Backend::Window, 540, 960, "test"});
+    if (!renderer) GTEST_SKIP() << "no video driver";
+    renderer->Install();
+    world.Load([&](Scene&) { test::MakePanel("Panel", test::MakeCanvas(), {0, 0}, {200, 200}); });
+    world.Frames(3);
+    const uint64_t painted = renderer->paintedFrames();
+    EXPECT_GE(painted, 1u);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    Engine::Get().pump.Raise();
+    world.Frames(3);
+    EXPECT_EQ(renderer->paintedFrames(), painted + 1);
+}
