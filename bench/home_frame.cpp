@@ -50,7 +50,8 @@ class HomeAtRest {
         server_ = std::make_unique<server::EmbeddedServer>(dir_);
         const std::string base = server_->baseUrl();
         SeedReturningPlayer(engine::SystemInfo::deviceUniqueIdentifier());
-        game::prefs::Set(game::prefs::kTutorialSeen, 1);
+        game::prefs::Set(game::prefs::kTutorialSeen, 1);  // no first-visit pop-ups over Home
+        game::prefs::Set(game::prefs::kHowsToPlay, 1);
         game::ClientSettings::Get().serverUrl = base + "/";
         backend_ = std::make_unique<services::HttpGameBackend>(base);
         analytics_ = std::make_unique<services::JsonLinesAnalytics>(dir_ + "/analytics.jsonl");

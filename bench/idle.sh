@@ -46,8 +46,8 @@ call("CallServerFunction", {"functionName": "UpdateInternalData", "functionParam
 PY
   kill "$server"
   wait "$server" 2>/dev/null || true
-  # The first-visit tutorial over Home has been seen.
-  echo '{"TutorialSeen": {"t": "int", "v": 1}}' >"$data/prefs.json"
+  # The first-visit tutorial and how-to-play pop-up over Home have been seen.
+  echo '{"TutorialSeen": {"t": "int", "v": 1}, "HowsToPlay": {"t": "int", "v": 1}}' >"$data/prefs.json"
 }
 
 # Prints "cpu_percent rss_mb" of PID over the sample window: CPU from utime+stime, RSS the median
