@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,8 @@
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/quiz/TypeWriterText.h"
 #include "game/sound/SoundMixer.h"
+#include "game/tickets/SetPlay.h"
+#include "game/ui/ScreenAppear.h"
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
@@ -65,6 +68,9 @@ void QuizScene::Build(engine::Scene&) {
     auto* canvas = SceneKit::Canvas("Canvas");
     SceneKit::Background(canvas);
     auto* root = SceneKit::Stretch("Quiz", canvas);
+    // The quiz appears before it takes an answer: a tap begun while it fades in answers nothing.
+    auto* appear = root->AddComponent<game::ScreenAppear>();
+    appear->group = root->AddComponent<engine::CanvasGroup>();
 
     // Top: the counter, the category and the timer.
     auto* counterLabel =
@@ -136,6 +142,8 @@ void QuizScene::Build(engine::Scene&) {
     auto* wrongSound = Sound(root, "wrong.wav");
     quiz->correctAnswer.AddPersistent<&engine::AudioSource::Play>(rightSound);
     quiz->wrongAnswer.AddPersistent<&engine::AudioSource::Play>(wrongSound);
+    // Home animates the reward the back end paid when it shows the balance again.
+    quiz->ticketsPaid.AddPersistent([](int tickets) { game::SetPlay::SetTickets(tickets); });
 
     // The end screen.
     auto* endCard = SceneKit::Window("Fin", canvas, {940, 1280});
@@ -156,6 +164,7 @@ void QuizScene::Build(engine::Scene&) {
     round->counter = counter;
     round->endScreen = endWindow;
     round->resultText = result;
+    round->appear = appear;
 
     if (settings == &game::ChallengeInformation::Challenge()) {
         // The sponsor's end picture above the end card, shimmering until it arrives.
