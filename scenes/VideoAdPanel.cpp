@@ -36,7 +36,7 @@ VideoAdPanel VideoAdPanel::Build(engine::GameObject* parent, const std::string& 
     surface->AddComponent<game::ScaleToFillScreen>()->cam = camera;
     auto* picture = surface->AddComponent<engine::RawImage>();
     picture->raycastTarget = false;
-    panel.player->targetTexture = picture;
+    picture->texture = panel.player->texture();
 
     // The progress bar along the bottom edge; it only shows, it cannot be dragged.
     auto* bar =

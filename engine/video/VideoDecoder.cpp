@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -170,12 +171,6 @@ bool VideoDecoder::Open(Codecs& c) {
     info_.frameCount = vs->nb_frames > 0 ? static_cast<long>(vs->nb_frames)
                                          : static_cast<long>(std::lround(info_.length * info_.frameRate));
     info_.hasAudio = c.audioStream >= 0;
-    c.scale = sws_getContext(c.video->width, c.video->height, c.video->pix_fmt, c.video->width,
-                             c.video->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!c.scale) {
-        Fail("cannot convert the video's pixels");
-        return false;
-    }
     return true;
 }
 
@@ -242,6 +237,13 @@ void VideoDecoder::DecodeLoop(Codecs& c) {
 }
 
 bool VideoDecoder::PushVideo(Codecs& c, double time) {
+    // The converter follows each decoded frame's own format and size: a damaged stream may leave the
+    // header's format unknown, and a stream may change size; every picture is scaled to the first size.
+    const auto format = static_cast<AVPixelFormat>(c.frame->format);
+    if (c.frame->width <= 0 || c.frame->height <= 0 || !av_pix_fmt_desc_get(format)) return false;
+    c.scale = sws_getCachedContext(c.scale, c.frame->width, c.frame->height, format, info_.width,
+                                   info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!c.scale) return false;
     std::vector<uint8_t> pixels;
     long index = 0;
     {

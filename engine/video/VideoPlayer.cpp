@@ -6,7 +6,6 @@
 #include "engine/audio/AudioStream.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
-#include "engine/ui/RawImage.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace engine {
@@ -17,7 +16,8 @@ constexpr double kMaxStep = 0.25;
 constexpr double kEndGrace = 2;
 }  // namespace
 
-VideoPlayer::VideoPlayer() : gain_(std::make_shared<std::atomic<float>>(1.0f)) {}
+VideoPlayer::VideoPlayer()
+    : gain_(std::make_shared<std::atomic<float>>(1.0f)), texture_(std::make_shared<Texture>()) {}
 
 VideoPlayer::~VideoPlayer() {
     // The sound reads the decoder's samples: stop it first.
@@ -109,6 +109,13 @@ void VideoPlayer::OnDestroy() {
     Stop();
 }
 
+void VideoPlayer::OnApplicationPause(bool paused) {
+    if (paused)
+        sound_.reset();
+    else if (playing_)
+        StartSound();
+}
+
 void VideoPlayer::Update() {
     if (!decoder_) return;
     if (!prepared_) {
@@ -126,9 +133,13 @@ void VideoPlayer::Update() {
             }
             case VideoDecoder::State::Ready: {
                 const VideoInfo& info = decoder_->info();
-                if (!texture_ || texture_->width != info.width || texture_->height != info.height)
-                    texture_ = std::make_shared<Texture>(info.width, info.height);
-                if (targetTexture) targetTexture->texture = texture_;
+                if (texture_->width != info.width || texture_->height != info.height) {
+                    texture_->width = info.width;
+                    texture_->height = info.height;
+                    texture_->pixels.assign(
+                        static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4, 0);
+                    texture_->MarkChanged();
+                }
                 prepared_ = true;
                 ShowDueFrame();
                 const bool play = playWhenPrepared_;

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a video from a URL (a file path, or http(s) read by FFmpeg's own protocol) into a texture
-// that a RawImage draws, with its sound on the audio device. Decoding runs on a worker
+// (the same object for the player's whole life, so a picture can be bound to it once), with its
+// sound on the audio device. Decoding runs on a worker
 // (VideoDecoder); each frame the main thread only swaps in the picture that is due.
 //
 // Contracts:
@@ -24,14 +25,11 @@
 namespace engine {
 
 class AudioStream;
-class RawImage;
 class VideoDecoder;
 
 class VideoPlayer : public Component {
   public:
     std::string url;
-    // Shows the video's texture once prepared; optional.
-    RawImage* targetTexture = nullptr;
     bool playOnAwake = false;
     // 0..1, times the group's gain (the effects volume in the game).
     float volume = 1;
@@ -62,6 +60,7 @@ class VideoPlayer : public Component {
     // Index of the frame shown, -1 before the first.
     [[nodiscard]] long frame() const { return frame_; }
     [[nodiscard]] long frameCount() const;
+    // Empty (0 x 0) until the first video is prepared; then that video's size, its pixels the frame shown.
     [[nodiscard]] const TexturePtr& texture() const { return texture_; }
     // Why the last video could not play; empty otherwise.
     [[nodiscard]] const std::string& error() const { return error_; }
@@ -70,6 +69,9 @@ class VideoPlayer : public Component {
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // While the app is paused (the window minimised) frames stop, so the sound stops with them and
+    // both go on together on resume.
+    void OnApplicationPause(bool paused) override;
 
   private:
     void ShowDueFrame();

@@ -33,7 +33,7 @@ class VideoPlayerTest : public ::testing::Test {
             auto* object = GameObject::Create("Video");
             image = object->AddComponent<RawImage>();
             player = object->AddComponent<VideoPlayer>();
-            player->targetTexture = image;
+            image->texture = player->texture();
         });
         player->prepareCompleted.Add<&Recorder::Prepared>(&events);
         player->loopPointReached.Add<&Recorder::Ended>(&events);
@@ -62,7 +62,7 @@ TEST_F(VideoPlayerTest, PreparesShowsTheFirstFrameAndPlaysToTheEndOnce) {
     EXPECT_NEAR(player->length(), 2.0, 0.05);
     EXPECT_EQ(player->frameCount(), 20);
     ASSERT_TRUE(player->texture());
-    EXPECT_EQ(image->texture, player->texture());
+    EXPECT_EQ(image->texture, player->texture()) << "the texture bound before preparing is the one shown";
     EXPECT_EQ(player->texture()->width, 96);
     EXPECT_EQ(player->texture()->height, 160);
     EXPECT_EQ(player->frame(), 0);  // the first picture is there before playing
@@ -163,6 +163,10 @@ TEST_F(VideoPlayerTest, TwoVideosOneAfterTheOtherAndPauseHoldsThePicture) {
     EXPECT_EQ(events.prepared, 2);
     EXPECT_EQ(player->frame(), 0);
     player->Play();
+    // The window minimised and restored: no frames run in between, and it plays on to its end.
+    player->OnApplicationPause(true);
+    player->OnApplicationPause(false);
+    EXPECT_TRUE(player->isPlaying());
     EXPECT_TRUE(PlayToEnd());
     EXPECT_EQ(events.ended, 1);
 }
