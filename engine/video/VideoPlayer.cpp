@@ -40,9 +40,11 @@ void VideoPlayer::Prepare() {
     if (auto format = AudioStream::DeviceFormat())
         options.audio = VideoAudioFormat{format->rate, format->channels};
     decoder_ = std::make_unique<VideoDecoder>(url, options);
+    decoderUrl_ = url;
 }
 
 void VideoPlayer::Play() {
+    if (url != decoderUrl_) Stop();  // a new URL: the old video is not played
     if (!prepared_) {
         if (!decoder_) Prepare();
         playWhenPrepared_ = true;
@@ -72,6 +74,7 @@ void VideoPlayer::Pause() {
 void VideoPlayer::Stop() {
     sound_.reset();
     decoder_.reset();
+    decoderUrl_.clear();
     prepared_ = playing_ = paused_ = playWhenPrepared_ = ended_ = endPending_ = false;
     time_ = 0;
     frame_ = -1;

@@ -8,7 +8,8 @@
 //  - Prepare() opens `url` in the background; prepareCompleted is raised from Update once the first
 //    frame is decoded. A URL that cannot be played raises errorReceived instead and the player
 //    stays unprepared (it never plays).
-//  - Play() on an unprepared player prepares it and plays once prepared.
+//  - Play() on an unprepared player (or one whose url changed since) prepares it and plays once
+//    prepared.
 //  - loopPointReached is raised (once per play-through) when the last frame was shown, when the
 //    stream broke off, and on the frame after SetTime moved to or past the end (SetTime(+inf)).
 //  - Stop() stops the worker and forgets the video (isPrepared becomes false); disabling or
@@ -83,6 +84,7 @@ class VideoPlayer : public Component {
     std::shared_ptr<std::atomic<float>> gain_;
     TexturePtr texture_;
     std::string error_;
+    std::string decoderUrl_;  // the URL the decoder was opened with
     bool prepared_ = false;
     bool playing_ = false;
     bool paused_ = false;
