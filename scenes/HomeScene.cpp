@@ -16,6 +16,7 @@
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
 
@@ -118,6 +119,7 @@ void HomeScene::Build(engine::Scene&) {
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);
 
+    AccountScreens::Build(canvas);
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);
 
