@@ -6,9 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/accounts/AccountSession.h"
 #include "game/accounts/AccountStatus.h"
@@ -340,9 +343,25 @@ void BuildFailedClaim(GameObject* canvas) {
 void BuildTerms(GameObject* canvas) {
     auto* card = PopUpCard("TyC", canvas, game::PopUpType::TyC, {960, 1600});
     SceneKit::Label("Titulo", card, {0, 700}, {880, 100}, "Términos y condiciones", 60, Palette::kInk, true);
-    auto* text = SceneKit::Label("Texto Terminos", card, {0, 20}, {860, 1220},
-                                 "Los términos todavía no están disponibles.", 34, Palette::kInk, false,
-                                 engine::TextAnchor::UpperLeft);
+    // The terms are long: a masked view that scrolls them.
+    auto* view = SceneKit::Rect("Vista", card, {0, 20}, {860, 1240});
+    view->AddComponent<engine::Image>()->color = Palette::kWhite.WithAlpha(0);
+    view->AddComponent<engine::RectMask2D>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    auto* content = GameObject::Create("Texto Terminos", view->transform());
+    content->transform()->SetAnchors({0, 1}, {1, 1});
+    content->transform()->SetPivot({0.5f, 1});
+    content->transform()->SetAnchoredPosition({0, 0});
+    content->transform()->SetSizeDelta({0, 1240});
+    scroll->content = content->transform();
+    auto* text = content->AddComponent<engine::Text>();
+    text->SetText("Los términos todavía no están disponibles.");
+    text->fontSize = 34;
+    text->color = Palette::kInk;
+    text->raycastTarget = false;
+    content->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* terms =
         card->transform()->parent()->parent()->gameObject()->AddComponent<game::TermOfServicesSettings>();
     terms->termsFullText = text;

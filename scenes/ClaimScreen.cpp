@@ -115,6 +115,13 @@ void ClaimScreen::Build(GameObject* canvas, game::PricesMenu* menu) {
                                    Palette::kInk.WithAlpha(0.12f), Palette::kInk);
     close->onClick.AddPersistent([screen] { screen->CloseScreen(); });
     claiming->close = close->gameObject();
+    // Prizes that need further data hide "Volver" until claimed; the cross always leaves.
+    auto* cross = SceneKit::Button("Cerrar Premio (Button)", card, {380, 700}, {120, 120}, "",
+                                   Palette::kInk.WithAlpha(0.08f));
+    SceneKit::PictureOrShape("Icono", cross->gameObject(), {0, 0}, {64, 64}, "icon-close", Palette::kInk, 32,
+                             false)
+        ->color = Palette::kInk;
+    cross->onClick.AddPersistent([screen] { screen->CloseScreen(); });
     group->gameObject()->SetActive(false);
 
     auto* failed =
@@ -125,9 +132,11 @@ void ClaimScreen::Build(GameObject* canvas, game::PricesMenu* menu) {
     auto* buttonObject = claimButton->gameObject();
     auto* doneObject = done->gameObject();
     auto* failedObject = failed->gameObject();
-    sender->sendInfoSuccess.AddPersistent([doneObject, buttonObject] {
+    auto* closeObject = close->gameObject();
+    sender->sendInfoSuccess.AddPersistent([doneObject, buttonObject, closeObject] {
         doneObject->SetActive(true);
         buttonObject->SetActive(false);
+        closeObject->SetActive(true);
     });
     BuildAbout(canvas, info);
 

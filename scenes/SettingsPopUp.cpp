@@ -41,7 +41,7 @@ struct ChannelRow {
 };
 
 constexpr ChannelRow kRows[] = {
-    {"Musica", "Música", 480, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
+    {"Musica", "Música", 500, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
      &game::SettingsMenu::musicVolumeSlot},
     {"Efectos", "Efectos", 120, 0, &game::SettingsMenu::SetVolumeFx, &game::SettingsMenu::MuteFx,
      &game::SettingsMenu::vfxVolumeSlot},
@@ -112,7 +112,7 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 200}, {kCardWidth - 120, 6}, kLavender, 3);
     BuildRow(kRows[0], parts.card, menu, nullptr, pressSounds);
     BuildRow(kRows[1], parts.card, menu, stepSound, pressSounds);
-    AccountScreens::SettingsRows(parts.card, -80);
+    AccountScreens::SettingsRows(parts.card, -120);
 
     auto* close =
         SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
