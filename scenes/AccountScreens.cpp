@@ -21,10 +21,11 @@
 #include "game/accounts/InputFieldEye.h"
 #include "game/accounts/LogInEndPoint.h"
 #include "game/accounts/Register.h"
+#include "game/accounts/RegistrationOptions.h"
 #include "game/accounts/TermOfServicesSettings.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIHideOnLogin.h"
-#include "game/ui/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "scenes/SceneKit.h"
@@ -41,32 +42,6 @@ constexpr engine::Color kFieldError = engine::Color::FromHex(0xFBE0E6);
 constexpr engine::Color kError = engine::Color::FromHex(0xE74C3C);
 constexpr engine::Color kMuted = engine::Color::FromHex(0x6B5A8A);
 constexpr float kFieldHeight = 116;
-
-constexpr const char* const kGenres[] = {"Femenino", "Masculino", "No binario", "Prefiero no decir"};
-constexpr const char* const kProvinces[] = {"Buenos Aires",
-                                            "Ciudad Autónoma de Buenos Aires",
-                                            "Catamarca",
-                                            "Chaco",
-                                            "Chubut",
-                                            "Córdoba",
-                                            "Corrientes",
-                                            "Entre Ríos",
-                                            "Formosa",
-                                            "Jujuy",
-                                            "La Pampa",
-                                            "La Rioja",
-                                            "Mendoza",
-                                            "Misiones",
-                                            "Neuquén",
-                                            "Río Negro",
-                                            "Salta",
-                                            "San Juan",
-                                            "San Luis",
-                                            "Santa Cruz",
-                                            "Santa Fe",
-                                            "Santiago del Estero",
-                                            "Tierra del Fuego",
-                                            "Tucumán"};
 
 game::UIManager* Manager() {
     auto* context = game::Singleton::Instance();
@@ -276,8 +251,9 @@ void BuildRegister(GameObject* canvas) {
     form->invalidPhone = phone.message;
     form->inputFielDNI = dni.input;
     form->invalidDNI = dni.message;
-    const std::vector<std::string> genres(std::begin(kGenres), std::end(kGenres));
-    const std::vector<std::string> provinces(std::begin(kProvinces), std::end(kProvinces));
+    using Options = game::RegistrationOptions;
+    const std::vector<std::string> genres(Options::kGenres.begin(), Options::kGenres.end());
+    const std::vector<std::string> provinces(Options::kProvinces.begin(), Options::kProvinces.end());
     form->inputFielGenre = Choice("Genero", two, {-215, 20}, half, "Género", genres);
     form->inputFielProvince = Choice("Provincia", two, {215, 20}, half, "Provincia", provinces);
     SceneKit::Label("Etiqueta Fecha", two, {0, -102}, {width, 50}, "Fecha de nacimiento (día, mes y año)", 34,

@@ -13,7 +13,7 @@
 #include "game/accounts/FillExtraInfo.h"
 #include "game/core/Singleton.h"
 #include "game/prizes/PricesMenu.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "game/widgets/LoadingSweep.h"

@@ -1,6 +1,6 @@
 #include "game/accounts/AccountSession.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SecureStore.h"
 #include "services/Services.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/accounts/AccountSession.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/accounts/CheckUserLogin.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/accounts/AccountSession.h"
 #include "game/accounts/LogInEndPoint.h"
 #include "services/Services.h"

@@ -5,11 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/accounts/AccountSession.h"
 #include "game/accounts/LogInEndPoint.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/accounts/AccountApi.h"
 #include "services/backend/GameBackend.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/net/PictureDownload.h"
 #include "engine/ui/Image.h"

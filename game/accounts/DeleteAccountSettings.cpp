@@ -6,7 +6,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "game/accounts/AccountSession.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

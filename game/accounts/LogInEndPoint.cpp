@@ -4,13 +4,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/accounts/AccountSession.h"
 #include "game/core/ReplaceCharacter.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/accounts/AccountApi.h"
 

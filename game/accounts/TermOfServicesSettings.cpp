@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/core/Terms.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

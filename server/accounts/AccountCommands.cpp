@@ -1,6 +1,6 @@
 #include "server/accounts/AccountCommands.h"
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/accounts/WinnerReports.h"
 
 namespace server {

@@ -1,8 +1,8 @@
 #include "server/accounts/AccountService.h"
 
 #include "engine/text/Utf8.h"
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/accounts/AccountTokens.h"
 #include "server/accounts/Registration.h"
 #include "server/accounts/WinnerReports.h"

@@ -1,6 +1,7 @@
 #include "server/accounts/AccountTokens.h"
 
-#include "server/Secrets.h"
+#include "engine/crypto/SecureRandom.h"
+#include "engine/crypto/Sha256.h"
 #include "server/http/ApiError.h"
 
 namespace server {
@@ -16,12 +17,12 @@ bool IsToken(const std::string& token) {
 }
 
 TokenPair AddLink(Transaction& tx, int64_t chainId, int64_t nowMs) {
-    TokenPair pair{Secrets::RandomHex(32), Secrets::RandomHex(32)};
+    TokenPair pair{engine::SecureRandom::Hex(32), engine::SecureRandom::Hex(32)};
     tx.Execute("INSERT INTO access_tokens (token_sha256, chain_id, expires_ms) VALUES (?, ?, ?)",
-               {Secrets::Sha256Hex(pair.token), chainId, nowMs + AccountTokens::kAccessLifetimeMs});
+               {engine::Sha256::Hex(pair.token), chainId, nowMs + AccountTokens::kAccessLifetimeMs});
     tx.Execute(
         "INSERT INTO refresh_tokens (token_sha256, chain_id, created_ms, expires_ms) VALUES (?, ?, ?, ?)",
-        {Secrets::Sha256Hex(pair.refreshToken), chainId, nowMs, nowMs + AccountTokens::kRefreshLifetimeMs});
+        {engine::Sha256::Hex(pair.refreshToken), chainId, nowMs, nowMs + AccountTokens::kRefreshLifetimeMs});
     return pair;
 }
 
@@ -49,7 +50,7 @@ std::optional<TokenPair> AccountTokens::Refresh(Transaction& tx, const std::stri
     auto row = tx.QueryOne(
         "SELECT r.chain_id, r.expires_ms, r.used_ms, c.revoked_ms FROM refresh_tokens r "
         "JOIN token_chains c ON c.id = r.chain_id WHERE r.token_sha256 = ?",
-        {Secrets::Sha256Hex(refreshToken)});
+        {engine::Sha256::Hex(refreshToken)});
     if (!row) throw ApiError::Unauthorized("the refresh token is not valid");
     const int64_t chainId = row->Int(0);
     if (!row->IsNull(3)) throw ApiError::Unauthorized("the refresh token has been revoked: log in again");
@@ -60,7 +61,7 @@ std::optional<TokenPair> AccountTokens::Refresh(Transaction& tx, const std::stri
     }
     if (row->Int(1) <= nowMs) throw ApiError::Unauthorized("the refresh token has expired: log in again");
     tx.Execute("UPDATE refresh_tokens SET used_ms = ? WHERE token_sha256 = ?",
-               {nowMs, Secrets::Sha256Hex(refreshToken)});
+               {nowMs, engine::Sha256::Hex(refreshToken)});
     tx.Execute("DELETE FROM access_tokens WHERE chain_id = ? AND expires_ms <= ?", {chainId, nowMs});
     return AddLink(tx, chainId, nowMs);
 }
@@ -72,7 +73,7 @@ int64_t AccountTokens::RequireAccess(Transaction& tx, const std::string& accessT
     auto row = tx.QueryOne(
         "SELECT c.account_id, a.expires_ms, c.revoked_ms FROM access_tokens a "
         "JOIN token_chains c ON c.id = a.chain_id WHERE a.token_sha256 = ?",
-        {Secrets::Sha256Hex(accessToken)});
+        {engine::Sha256::Hex(accessToken)});
     if (!row || !row->IsNull(2)) throw ApiError::Unauthorized("the access token is not valid");
     if (row->Int(1) <= nowMs) throw ApiError(401, "TokenExpired", "the access token has expired: refresh it");
     return row->Int(0);

@@ -3,7 +3,7 @@
 // It reaches the players' prizes through the core's prizesOf hook.
 #include <memory>
 
-#include "server/ServerModule.h"
+#include "server/core/ServerModule.h"
 
 namespace server {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/store/Store.h"
 
 namespace server {
