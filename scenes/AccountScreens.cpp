@@ -99,8 +99,8 @@ engine::Dropdown* Choice(const std::string& name, GameObject* parent, Vector2 po
     auto* dropdown = face->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->captionText = SceneKit::Label("Label", face->gameObject(), {-20, 0}, {width - 90, 100}, "", 40,
                                             Palette::kInk, false, engine::TextAnchor::MiddleLeft);
-    SceneKit::Label("Flecha", face->gameObject(), {width / 2 - 40, 0}, {60, 100}, "▾", 44, Palette::kMagenta,
-                    true);
+    SceneKit::PictureOrShape("Flecha", face->gameObject(), {width / 2 - 44, 0}, {56, 56}, "icon-chevron",
+                             Palette::kMagenta.WithAlpha(0.5f), 28, false);
     dropdown->fontSize = 40;
     dropdown->itemHeight = 110;
     dropdown->AddOptions(options);
@@ -259,9 +259,9 @@ void BuildRegister(GameObject* canvas) {
     SceneKit::Label("Etiqueta Fecha", two, {0, -102}, {width, 50}, "Fecha de nacimiento (día, mes y año)", 34,
                     kMuted, true, engine::TextAnchor::MiddleLeft);
     auto* dates = two->AddComponent<game::FillDates>();
-    dates->dayDropdown = form->dayDd = Choice("Dia", two, {-280, -190}, 260, "", {});
-    dates->monthDropdown = form->monthDd = Choice("Mes", two, {0, -190}, 260, "", {});
-    dates->yearDropdown = form->yearDd = Choice("Anio", two, {280, -190}, 260, "", {});
+    dates->dayDropdown = form->dayDd = Choice("Dia", two, {-285, -190}, 270, "", {});
+    dates->monthDropdown = form->monthDd = Choice("Mes", two, {0, -190}, 270, "", {});
+    dates->yearDropdown = form->yearDd = Choice("Anio", two, {285, -190}, 270, "", {});
     form->invalidDate =
         SceneKit::Label("Mensaje Fecha", two, {0, -272}, {width, 44}, "Elegí tu fecha de nacimiento", 30,
                         kError, true, engine::TextAnchor::MiddleLeft);

@@ -12,8 +12,8 @@
 #include "game/accounts/ClaimingPrice.h"
 #include "game/accounts/FillExtraInfo.h"
 #include "game/core/Singleton.h"
-#include "game/prizes/PricesMenu.h"
 #include "game/core/UIManager.h"
+#include "game/prizes/PricesMenu.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "game/widgets/LoadingSweep.h"
@@ -118,9 +118,7 @@ void ClaimScreen::Build(GameObject* canvas, game::PricesMenu* menu) {
     // Prizes that need further data hide "Volver" until claimed; the cross always leaves.
     auto* cross = SceneKit::Button("Cerrar Premio (Button)", card, {380, 700}, {120, 120}, "",
                                    Palette::kInk.WithAlpha(0.08f));
-    SceneKit::PictureOrShape("Icono", cross->gameObject(), {0, 0}, {64, 64}, "icon-close", Palette::kInk, 32,
-                             false)
-        ->color = Palette::kInk;
+    SceneKit::Label("Cruz", cross->gameObject(), {0, 6}, {120, 120}, "×", 72, Palette::kInk, true);
     cross->onClick.AddPersistent([screen] { screen->CloseScreen(); });
     group->gameObject()->SetActive(false);
 

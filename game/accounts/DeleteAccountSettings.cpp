@@ -12,7 +12,7 @@
 
 namespace game {
 
-void DeleteAccountSettings::Start() {
+void DeleteAccountSettings::Awake() {
     if (engine::Application::platform() != engine::RuntimePlatform::IPhonePlayer)
         gameObject()->SetActive(false);
 }

@@ -9,7 +9,7 @@ namespace game {
 
 class DeleteAccountSettings : public engine::Component {
   public:
-    void Start() override;
+    void Awake() override;
     void PopUpDeleteAccount();
     void DeleteAccount();
 
