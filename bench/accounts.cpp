@@ -59,6 +59,7 @@ void BM_LoginLoopback(benchmark::State& state) {
     auto trivia = Start(TempDb("login.db"));
     httplib::Client client("127.0.0.1", trivia->port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     (void)client.Post("/public/register", kPerson.dump(), "application/json");
     for (auto _ : state) {
         auto r = client.Post("/public/login", kLogin.dump(), "application/json");

@@ -232,16 +232,16 @@ void BuildRegister(GameObject* canvas) {
     auto* two = SceneKit::Rect("Pagina 2", card, {0, 0}, {1000, 1800});
     form->passTwo = two;
     SceneKit::Label("Paso", two, {0, 710}, {900, 60}, "Paso 2 de 2 · Tus datos", 36, Palette::kMagenta, true);
-    SceneKit::Label("Ayuda", two, {0, 620}, {860, 100}, "Los usamos solo para entregarte tus premios.", 36,
+    SceneKit::Label("Ayuda", two, {0, 630}, {860, 100}, "Los usamos solo para entregarte tus premios.", 36,
                     kMuted);
     const float half = 410;
-    auto name = TextField("Nombre", two, {-215, 440}, half, "Nombre", "Nombre",
+    auto name = TextField("Nombre", two, {-215, 480}, half, "Nombre", "Nombre",
                           engine::InputField::ContentType::Standard, 60);
-    auto surname = TextField("Apellido", two, {215, 440}, half, "Apellido", "Apellido",
+    auto surname = TextField("Apellido", two, {215, 480}, half, "Apellido", "Apellido",
                              engine::InputField::ContentType::Standard, 60);
-    auto phone = TextField("Telefono", two, {-215, 230}, half, "Teléfono", "Ej.: 1155550000",
+    auto phone = TextField("Telefono", two, {-215, 245}, half, "Teléfono", "Ej.: 1155550000",
                            engine::InputField::ContentType::Standard, 20);
-    auto dni = TextField("DNI", two, {215, 230}, half, "DNI", "8 números",
+    auto dni = TextField("DNI", two, {215, 245}, half, "DNI", "8 números",
                          engine::InputField::ContentType::Standard, 12);
     form->inputFieldName = name.input;
     form->invalidName = name.message;
@@ -254,28 +254,28 @@ void BuildRegister(GameObject* canvas) {
     using Options = game::RegistrationOptions;
     const std::vector<std::string> genres(Options::kGenres.begin(), Options::kGenres.end());
     const std::vector<std::string> provinces(Options::kProvinces.begin(), Options::kProvinces.end());
-    form->inputFielGenre = Choice("Genero", two, {-215, 20}, half, "Género", genres);
-    form->inputFielProvince = Choice("Provincia", two, {215, 20}, half, "Provincia", provinces);
-    SceneKit::Label("Etiqueta Fecha", two, {0, -102}, {width, 50}, "Fecha de nacimiento (día, mes y año)", 34,
+    form->inputFielGenre = Choice("Genero", two, {-215, 10}, half, "Género", genres);
+    form->inputFielProvince = Choice("Provincia", two, {215, 10}, half, "Provincia", provinces);
+    SceneKit::Label("Etiqueta Fecha", two, {0, -122}, {width, 50}, "Fecha de nacimiento (día, mes y año)", 34,
                     kMuted, true, engine::TextAnchor::MiddleLeft);
     auto* dates = two->AddComponent<game::FillDates>();
-    dates->dayDropdown = form->dayDd = Choice("Dia", two, {-285, -190}, 270, "", {});
-    dates->monthDropdown = form->monthDd = Choice("Mes", two, {0, -190}, 270, "", {});
-    dates->yearDropdown = form->yearDd = Choice("Anio", two, {285, -190}, 270, "", {});
+    dates->dayDropdown = form->dayDd = Choice("Dia", two, {-285, -210}, 270, "", {});
+    dates->monthDropdown = form->monthDd = Choice("Mes", two, {0, -210}, 270, "", {});
+    dates->yearDropdown = form->yearDd = Choice("Anio", two, {285, -210}, 270, "", {});
     form->invalidDate =
-        SceneKit::Label("Mensaje Fecha", two, {0, -272}, {width, 44}, "Elegí tu fecha de nacimiento", 30,
+        SceneKit::Label("Mensaje Fecha", two, {0, -292}, {width, 44}, "Elegí tu fecha de nacimiento", 30,
                         kError, true, engine::TextAnchor::MiddleLeft);
     form->invalidDate->gameObject()->SetActive(false);
-    auto* failed = SceneKit::Label("Mensaje Registro", two, {0, -340}, {width, 80}, "", 32, kError, true);
+    auto* failed = SceneKit::Label("Mensaje Registro", two, {0, -355}, {width, 80}, "", 32, kError, true);
 
     auto* send =
-        SceneKit::Button("Registrarme Enviar (Button)", two, {0, -450}, {640, 150}, "Crear mi cuenta");
+        SceneKit::Button("Registrarme Enviar (Button)", two, {0, -470}, {640, 150}, "Crear mi cuenta");
     send->onClick.AddPersistent([form, failed] {
         form->ResetValues();
         failed->SetText("");
     });
     send->onClick.AddPersistent<&game::Register::RegisterUser>(form);
-    auto* previous = Secondary("Atras Registro (Button)", two, {0, -610}, {400, 110}, "Atrás");
+    auto* previous = Secondary("Atras Registro (Button)", two, {0, -630}, {400, 110}, "Atrás");
     previous->onClick.AddPersistent([one, two] {
         two->SetActive(false);
         one->SetActive(true);

@@ -39,7 +39,7 @@ std::string ClaimPriceEndPoint::DateFromName(const std::string& challengeName) {
     if (year < 1 || month < 1 || month > 12 || day < 1 ||
         day > (month == 2 && IsLeap(year) ? 29 : kDays[month - 1]))
         return challengeName;
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }

@@ -190,7 +190,7 @@ void Register::CheckDate() {
         return;
     }
     Set(invalidDate, "");
-    char birthday[16];
+    char birthday[48];
     std::snprintf(birthday, sizeof birthday, "%04d-%02d-%02d", static_cast<int>(year),
                   static_cast<int>(month), static_cast<int>(day));
     SendRegistration(birthday);

@@ -24,7 +24,7 @@ std::string ChallengeDate::FromName(const std::string& challengeName) {
     const int month = std::stoi(match[3]);
     const int year = std::stoi(match[5]);
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return challengeName;
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }

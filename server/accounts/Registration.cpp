@@ -117,7 +117,7 @@ std::string UtcDate(int64_t millis) {
     const time_t seconds = static_cast<time_t>(millis / 1000);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
 }

@@ -14,6 +14,7 @@
 #include "game/accounts/DeleteAccountSettings.h"
 #include "game/accounts/LogInEndPoint.h"
 #include "game/accounts/Register.h"
+#include "game/accounts/SendInfo.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"
 #include "game/tickets/ContextScene.h"
@@ -466,6 +467,58 @@ TEST_F(AccountFlows, TheDeletionIsOfferedOnIosOnly) {
     });
     world.Frames(1);
     EXPECT_FALSE(control->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountFlows, TheFormSenderChecksItsFieldsThenPostsOneFieldAndClaims) {
+    game::SendInfo* sender = nullptr;
+    std::map<std::string, InputField*> fields;
+    Text* warning = nullptr;
+    Load([&](GameObject* root) {
+        sender = root->AddComponent<game::SendInfo>();
+        for (const char* name : {"fullName", "dni", "email", "phone"}) fields[name] = Field(root, name);
+        sender->fullName = fields["fullName"];
+        sender->dni = fields["dni"];
+        sender->email = fields["email"];
+        sender->phoneNumber = fields["phone"];
+        sender->warningText = warning = Message(root, "Aviso");
+    });
+    services::ItemInstance item;
+    item.CustomData = services::TextMap{{"NombreDesafio", "Copa"}, {"FormEntryID", "entry.42"}};
+    const struct {
+        const char* email;
+        const char* dni;
+        const char* name;
+        const char* phone;
+        const char* warning;
+    } cases[] = {
+        {"ana.example.com", "1", "Ana", "1", "No es un email valido."},
+        {"ana@example.com", "", "Ana", "1", "Por favor ingrese el numero de DNI."},
+        {"ana@example.com", "1", "", "1", "Por favor ingrese su nombre Completo."},
+        {"ana@example.com", "1", "Ana", "", "Por favor ingrese su numero de telefono."},
+    };
+    for (const auto& c : cases) {
+        fields["email"]->SetText(c.email);
+        fields["dni"]->SetText(c.dni);
+        fields["fullName"]->SetText(c.name);
+        fields["phone"]->SetText(c.phone);
+        sender->SendData(item, "INST9");
+        EXPECT_EQ(warning->text(), c.warning);
+    }
+    EXPECT_TRUE(api.requests.empty());
+    fields["phone"]->SetText("1155550000");
+    sender->SendData(item, "INST9");
+    sender->SendData(item, "INST9");
+    Settle();
+    ASSERT_EQ(api.requests.size(), 1u);
+    EXPECT_EQ(api.requests[0].path, "forms/formResponse");
+    EXPECT_EQ(api.requests[0].body["entry.42"],
+              "Desafio: \nCopa\nNombre Completo: \nAna\nDNI: \n1\nEmail: \nana@example.com\nTelefono: "
+              "\n1155550000");
+    EXPECT_EQ(backend.Count("ClaimReward"), 1u);
 }
 
 }  // namespace
