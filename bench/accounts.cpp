@@ -20,7 +20,9 @@ namespace {
 using nlohmann::json;
 
 constexpr int kThreads = 16;
-constexpr int kReportsPerThread = 4000;
+constexpr int kReportsPerThread = 1000;  // per repetition
+// Players with a prize: enough for 6 repetitions of every thread's reports.
+constexpr int kPlayers = kThreads * kReportsPerThread * 6;
 
 std::string TempDb(const char* name) {
     const auto dir = std::filesystem::temp_directory_path() / "trivia-accounts-bench";
@@ -84,7 +86,7 @@ struct Winners {
     std::string token;
 };
 
-// One account and kThreads x kReportsPerThread players, each with one unclaimed prize.
+// One account and kPlayers players, each with one unclaimed prize.
 Winners& Arena() {
     static Winners arena = [] {
         Winners w{Start(TempDb("winners.db")), ""};
@@ -92,7 +94,7 @@ Winners& Arena() {
         (void)client.Post("/public/register", kPerson.dump(), "application/json");
         w.token = json::parse(client.Post("/public/login", kLogin.dump(), "application/json")->body)["token"];
         auto tx = w.trivia->context().store().Begin(server::TxMode::Write);
-        for (int i = 0; i < kThreads * kReportsPerThread; ++i) {
+        for (int i = 0; i < kPlayers; ++i) {
             tx->Execute("INSERT INTO players (public_id, created_ms) VALUES (?, 0)",
                         {"P" + std::to_string(i)});
             tx->Execute(
@@ -118,12 +120,13 @@ void BM_WinnerLoopback(benchmark::State& state) {
     const httplib::Headers headers = {{"Authorization", "Bearer " + arena.token},
                                       {"Accept", "application/json"}};
     for (auto _ : state) {
-        const json body = {{"playfabId", "P" + std::to_string(nextPlayer++)}, {"date", "2026-03-05"}, {"user", ""}};
+        const json body = {
+            {"playfabId", "P" + std::to_string(nextPlayer++)}, {"date", "2026-03-05"}, {"user", ""}};
         auto r = client.Post("/public/winner", headers, body.dump(), "application/json");
         if (!r || r->status != 200) state.SkipWithError("report refused");
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WinnerLoopback)->Threads(kThreads)->Iterations(kReportsPerThread / 4)->UseRealTime();
+BENCHMARK(BM_WinnerLoopback)->Threads(kThreads)->Iterations(kReportsPerThread)->UseRealTime();
 
 }  // namespace
