@@ -9,6 +9,7 @@
 
 #include "AutoplayBot.h"
 #include "ClientOptions.h"
+#include "WhoAmI.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         }
         baseUrl = embedded->baseUrl();
     }
+    if (options->whoami) return PrintWhoAmI(baseUrl, options->platform, std::cout, std::cerr);
     auto& settings = game::ClientSettings::Get();
     settings.serverUrl = baseUrl + "/";
 
