@@ -161,7 +161,8 @@ TEST(LeaderboardNotifications, AcceptWithNothingPendingCallsNoServerFunction) {
 
 TEST(LeaderboardNotifications, EveryMinuteTheRowsAreRebuiltAndAnUnacceptedResultComesBack) {
     Notifications n({Result("a", services::TextMap{{"Position", "3"}})});
-    auto* first = n.Row(0);
+    // Its lifetime, not its address: a new row may well be built where the old one was freed.
+    const std::weak_ptr<void> first = n.Row(0)->lifetimeToken();
     n.backend.fetchInventory.FailOnce({services::ErrorCode::ServerError, "caído"});
     n.world.Advance(61);
     EXPECT_EQ(n.backend.Count("FetchInventory"), 2u);
@@ -169,7 +170,7 @@ TEST(LeaderboardNotifications, EveryMinuteTheRowsAreRebuiltAndAnUnacceptedResult
     EXPECT_EQ(n.list->itemId, std::vector<std::string>{"a"}) << "pending ids survive a poll";
     n.world.Advance(60);
     ASSERT_EQ(n.list->slots.size(), 1u);
-    EXPECT_NE(n.Row(0), first);
+    EXPECT_TRUE(first.expired()) << "the row of the first poll was rebuilt";
     EXPECT_EQ(n.opened, 2);
     EXPECT_EQ(n.list->itemId, std::vector<std::string>{"a"}) << "no duplicate";
 }
