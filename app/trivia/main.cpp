@@ -112,7 +112,13 @@ int main(int argc, char** argv) {
         }
         baseUrl = embedded->baseUrl();
     }
-    if (options->whoami) return PrintWhoAmI(baseUrl, options->platform, std::cout, std::cerr);
+    if (options->whoami) {
+        const int status = PrintWhoAmI(baseUrl, options->platform, std::cout, std::cerr);
+        // The engine's process-wide parts go before the statics they hold on to, as at the end.
+        engine::ProcessState::ResetAll();
+        engine::Engine::Get().Reset();
+        return status;
+    }
     auto& settings = game::ClientSettings::Get();
     settings.serverUrl = baseUrl + "/";
 
