@@ -32,5 +32,7 @@ endif()
 # library for those and adds its own storage and HTTP stack.
 add_library(trivia_deps_server INTERFACE)
 add_library(trivia::deps::server ALIAS trivia_deps_server)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 target_link_libraries(trivia_deps_server INTERFACE
-  engine SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  engine SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)

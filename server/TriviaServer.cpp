@@ -6,7 +6,7 @@
 #include "server/ServerLog.h"
 #include "server/ServerModules.h"
 #include "server/http/HttpServer.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/OpenStore.h"
 
 namespace server {
 
@@ -31,8 +31,8 @@ std::string TriviaServerOptions::DefaultPicturesDir() {
     return TRIVIA_PICTURES_DIR;
 }
 
-std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) {
-    auto store = std::make_unique<SqliteStore>(dbPath);
+std::unique_ptr<Store> TriviaServer::OpenStore(const std::string& dbPath) {
+    auto store = server::OpenStore(dbPath);
     store->Migrate(AllMigrations(ServerModules()));
     return store;
 }
@@ -40,7 +40,7 @@ std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) 
 TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(options)) {
     ServerLog::SetQuiet(options_.quiet);
     modules_ = ServerModules();
-    store_ = std::make_unique<SqliteStore>(options_.dbPath);
+    store_ = server::OpenStore(options_.dbPath);
     store_->Migrate(AllMigrations(modules_));
     context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir);
     context_->SetPicturesDir(options_.picturesDir);

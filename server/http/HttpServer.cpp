@@ -124,6 +124,10 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
         }
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
+    } catch (const StoreUnavailable& e) {
+        // The database is away (restarting, failing over): the client may repeat the request.
+        ServerLog::Error(std::string("storage unavailable answering ") + request.http.path + ": " + e.what());
+        WriteError(res, 503, "ServiceUnavailable", "storage unavailable");
     } catch (const StoreError& e) {
         ServerLog::Error(std::string("storage failure answering ") + request.http.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");

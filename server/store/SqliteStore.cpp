@@ -162,6 +162,9 @@ class SqliteTransaction final : public Transaction {
     }
 
     int64_t LastInsertId() override { return sqlite3_last_insert_rowid(connection_->db()); }
+    // One file has one writer at a time: a write transaction of any process already runs alone.
+    bool TryJobLock(int64_t) override { return true; }
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
     void Commit() override {
         connection_->Exec("COMMIT");

@@ -1,7 +1,8 @@
 #pragma once
 // The storage interface of the server. Every module talks SQL through a Transaction with `?`
-// placeholders and bound values only (never text pasted into a statement), so that a store over
-// another SQL engine (PostgreSQL) can implement the same interface; SqliteStore is the one we ship.
+// placeholders and bound values only (never text pasted into a statement), in the part of SQL that
+// SQLite and PostgreSQL share; SqliteStore (one file, the embedded default) and PostgresStore (many
+// server processes on one database) implement it.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,22 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The engine cannot be reached now (down, restarting, connection lost): the HTTP layer answers 503,
+// and the next transaction tries to connect again.
+class StoreUnavailable : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
+// The engine undid a transaction that collided with another one (a deadlock, a serialization
+// failure); the same work run again in a new transaction may succeed.
+class StoreConflict : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
+enum class SqlDialect { Sqlite, Postgres };
+
 // One transaction. Destroying it without Commit rolls it back. Not shared between threads.
 class Transaction {
   public:
@@ -30,6 +47,10 @@ class Transaction {
     // The row id that the last INSERT of this transaction made.
     [[nodiscard]] virtual int64_t LastInsertId() = 0;
     virtual void Commit() = 0;
+    // Takes the lock of a job that must run in one server process at a time (a season change) until
+    // this transaction ends; false when another transaction holds it. Only in a Write transaction.
+    [[nodiscard]] virtual bool TryJobLock(int64_t job) = 0;
+    [[nodiscard]] virtual SqlDialect dialect() const = 0;
 
     [[nodiscard]] std::optional<SqlRow> QueryOne(std::string_view sql, const SqlParams& params = {}) {
         auto rows = Query(sql, params);
@@ -53,6 +74,7 @@ class Store {
     virtual void Migrate(const std::vector<Migration>& migrations) = 0;
     // Versions already applied, ascending.
     [[nodiscard]] virtual std::vector<int> AppliedMigrations() = 0;
+    [[nodiscard]] virtual SqlDialect dialect() const = 0;
 };
 
 }  // namespace server

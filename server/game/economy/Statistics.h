@@ -33,7 +33,9 @@ public:
     // [{"StatisticName", "Value", "Version"}] of the current versions.
     [[nodiscard]] static nlohmann::json OfPlayer(Transaction& tx, int64_t playerId);
     // Takes the player off every ranking once the erasing transaction commits.
-    void ErasePlayer(int64_t playerId, AfterCommit& afterCommit);
+    void ErasePlayer(Transaction& tx, int64_t playerId, AfterCommit& afterCommit);
+    // A reach order larger than every one handed out before, in any process of the store.
+    [[nodiscard]] int64_t NextSeq(Transaction& tx);
 
     [[nodiscard]] LeaderboardIndex& index() { return index_; }
 
