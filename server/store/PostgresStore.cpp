@@ -112,7 +112,7 @@ class PostgresConnection {
             code.rfind("57P", 0) == 0) {
             throw StoreUnavailable("PostgreSQL unavailable: " + message);
         }
-        if (code == "40001" || code == "40P01") throw StoreConflict(message);
+        if (code == "40001" || code == "40P01" || code == "23505") throw StoreConflict(message);
         throw StoreError(message);
     }
 

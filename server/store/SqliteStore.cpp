@@ -246,6 +246,10 @@ void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
     for (const Migration* m : ordered) {
         if (std::binary_search(applied.begin(), applied.end(), m->version)) continue;
         auto tx = std::make_unique<SqliteTransaction>(*this, Acquire(), TxMode::Write);
+        // Another process starting on the same file may have applied it since the list was read.
+        if (tx->QueryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {static_cast<int64_t>(m->version)})) {
+            continue;
+        }
         try {
             tx->ExecScript(m->sql);
         } catch (const StoreError& e) {

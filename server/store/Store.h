@@ -28,8 +28,8 @@ class StoreUnavailable : public StoreError {
     using StoreError::StoreError;
 };
 
-// The engine undid a transaction that collided with another one (a deadlock, a serialization
-// failure); the same work run again in a new transaction may succeed.
+// A statement collided with a concurrent transaction (a deadlock, a serialization failure, a unique
+// key another transaction inserted): the same work run again in a new transaction may succeed.
 class StoreConflict : public StoreError {
   public:
     using StoreError::StoreError;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StoreEngines.h"
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
@@ -25,7 +26,7 @@ public:
         char pattern[] = "/tmp/trivia-economy-test-XXXXXX";
         dir_ = mkdtemp(pattern);
         server::TriviaServerOptions options;
-        options.dbPath = (dir_ / "test.db").string();
+        options.dbPath = TestServerStore(dir_);
         options.picturesDir = picturesDir;
         options.threads = threads;
         options.quiet = true;
@@ -125,9 +126,12 @@ public:
     [[nodiscard]] int64_t RowsOfPlayer(int64_t rowId) {
         auto tx = context().store().Begin(server::TxMode::Read);
         int64_t rows = tx->QueryOne("SELECT COUNT(*) FROM players WHERE id = ?", {rowId})->Int(0);
-        for (const auto& table : tx->Query(
-                 "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = 'table' AND "
-                 "c.name = 'player_id'")) {
+        const char* tables = tx->dialect() == server::SqlDialect::Postgres
+                                 ? "SELECT table_name FROM information_schema.columns WHERE column_name = "
+                                   "'player_id' AND table_schema = current_schema()"
+                                 : "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE "
+                                   "m.type = 'table' AND c.name = 'player_id'";
+        for (const auto& table : tx->Query(tables)) {
             rows += tx->QueryOne("SELECT COUNT(*) FROM \"" + table.Text(0) + "\" WHERE player_id = ?", {rowId})->Int(0);
         }
         return rows;

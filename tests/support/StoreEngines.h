@@ -4,8 +4,10 @@
 // test::kEngines, test::EngineName).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "PostgresCluster.h"
@@ -26,6 +28,17 @@ inline std::string FreshStoreLocation(Engine engine, const std::filesystem::path
     if (engine == Engine::Sqlite) return (dir / "store.db").string();
     PostgresCluster* cluster = PostgresCluster::Shared();
     return cluster ? cluster->NewDatabase() : std::string();
+}
+
+// The store of the test servers (TestServer, EconomyServer): SQLite in `dir`, or a fresh PostgreSQL
+// database when $TRIVIA_TEST_STORE is "postgres" (CTest runs the server suite both ways).
+inline std::string TestServerStore(const std::filesystem::path& dir) {
+    const char* engine = std::getenv("TRIVIA_TEST_STORE");
+    if (!engine || std::string(engine) != "postgres") return (dir / "test.db").string();
+    std::string location = FreshStoreLocation(Engine::Postgres, dir);
+    if (location.empty())
+        throw std::runtime_error("TRIVIA_TEST_STORE=postgres, but PostgreSQL is not installed");
+    return location;
 }
 
 // A fixture with a temporary folder and a fresh store location of the parameter's engine.

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StoreEngines.h"
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
 
@@ -58,7 +59,7 @@ class TestServer {
             questions.push_back(FixtureQuestion(i, i % 5 == 0 ? "" : "Geografía"));
         Write(assets / "questions" / "fixture.json", questions.dump());
         server::TriviaServerOptions options;
-        options.dbPath = (dir_ / "test.db").string();
+        options.dbPath = dbLocation_ = TestServerStore(dir_);
         options.assetsDir = assets.string();
         options.picturesDir = "";
         options.threads = 8;
@@ -80,6 +81,8 @@ class TestServer {
     [[nodiscard]] server::ServerContext& context() { return server_->context(); }
     [[nodiscard]] const std::string& baseUrl() const { return server_->baseUrl(); }
     [[nodiscard]] std::filesystem::path dir() const { return dir_; }
+    // The --db value the server runs on (an SQLite file in dir(), or a PostgreSQL URL).
+    [[nodiscard]] const std::string& dbLocation() const { return dbLocation_; }
 
     HttpResult PostRaw(const std::string& path, const std::string& body, const std::string& token = "") {
         httplib::Headers headers;
@@ -110,6 +113,7 @@ class TestServer {
     }
 
     std::filesystem::path dir_;
+    std::string dbLocation_;
     std::unique_ptr<server::TriviaServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };
