@@ -222,10 +222,18 @@ PostgresStore::PostgresStore(std::string conninfo, int connections)
 
 PostgresStore::~PostgresStore() = default;
 
+namespace {
+// Connections the calling thread holds: a transaction opened while the thread holds another (a
+// content refresh inside a sign-in) must not wait for the pool, whose other connections may all be
+// held by transactions that wait for this thread's first one.
+thread_local int heldByThread = 0;
+}  // namespace
+
 std::unique_ptr<PostgresConnection> PostgresStore::Acquire() {
     {
         std::unique_lock lock(mutex_);
-        released_.wait(lock, [&] { return !idle_.empty() || open_ < capacity_; });
+        released_.wait(lock, [&] { return !idle_.empty() || open_ < capacity_ || heldByThread > 0; });
+        ++heldByThread;
         if (!idle_.empty()) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
@@ -239,6 +247,7 @@ std::unique_ptr<PostgresConnection> PostgresStore::Acquire() {
         {
             std::lock_guard lock(mutex_);
             --open_;
+            --heldByThread;
         }
         released_.notify_one();
         throw;
@@ -251,12 +260,14 @@ void PostgresStore::Release(std::unique_ptr<PostgresConnection> connection) {
     if (!reusable) connection.reset();
     {
         std::lock_guard lock(mutex_);
-        if (reusable) {
+        --heldByThread;
+        if (reusable && open_ <= capacity_) {
             idle_.push_back(std::move(connection));
         } else {
             --open_;
         }
     }
+    connection.reset();
     released_.notify_one();
 }
 
