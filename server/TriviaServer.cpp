@@ -7,6 +7,7 @@
 #include "server/ServerModules.h"
 #include "server/http/HttpServer.h"
 #include "server/store/OpenStore.h"
+#include "server/store/RedisClient.h"
 
 namespace server {
 
@@ -42,7 +43,10 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     modules_ = ServerModules();
     store_ = server::OpenStore(options_.dbPath);
     store_->Migrate(AllMigrations(modules_));
-    context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir);
+    if (!options_.redisUrl.empty()) {
+        redis_ = std::make_unique<RedisClient>(RedisAddress::Parse(options_.redisUrl), options_.threads);
+    }
+    context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir, redis_.get());
     context_->SetPicturesDir(options_.picturesDir);
     context_->SetSimulatorEnabled(options_.simulator);
     for (auto& module : modules_) module->Seed(*context_);

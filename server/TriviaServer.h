@@ -12,12 +12,14 @@ namespace server {
 
 class HttpServer;
 class ServerContext;
+class RedisClient;
 class Store;
 
 struct TriviaServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
     std::string dbPath = "trivia-server.db";  // or a postgresql:// URL
+    std::string redisUrl;                     // redis://HOST:PORT or unix:///PATH; empty: none
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     int threads = 64;
@@ -55,6 +57,7 @@ class TriviaServer {
   private:
     TriviaServerOptions options_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<RedisClient> redis_;
     std::unique_ptr<ServerContext> context_;
     std::vector<std::unique_ptr<ServerModule>> modules_;
     std::unique_ptr<HttpServer> http_;

@@ -9,8 +9,9 @@ namespace test {
 
 class PostgresCluster {
   public:
-    // The cluster shared by this test run: CTest's (in the folder TRIVIA_TEST_PG names, or $TRIVIA_TEST_PG), else one started
-    // on first use and stopped when the process ends. nullptr when PostgreSQL is not installed.
+    // The cluster shared by this test run: CTest's (in the folder TRIVIA_TEST_PG names, or $TRIVIA_TEST_PG),
+    // else one started on first use and stopped when the process ends. nullptr when PostgreSQL is not
+    // installed.
     static PostgresCluster* Shared();
     // A cluster of the caller's own, in a new temporary folder (for tests that stop and start it);
     // nullptr when PostgreSQL is not installed. Stopped and removed when destroyed.

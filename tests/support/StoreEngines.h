@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PostgresCluster.h"
+#include "RedisProcess.h"
 #include "server/store/OpenStore.h"
 
 namespace test {
@@ -39,6 +40,16 @@ inline std::string TestServerStore(const std::filesystem::path& dir) {
     if (location.empty())
         throw std::runtime_error("TRIVIA_TEST_STORE=postgres, but PostgreSQL is not installed");
     return location;
+}
+
+// With the servers on PostgreSQL, their rankings and counters go to a Redis of their own, as in a
+// deployment of many processes; nullptr otherwise.
+inline std::unique_ptr<RedisProcess> TestServerRedis() {
+    const char* engine = std::getenv("TRIVIA_TEST_STORE");
+    if (!engine || std::string(engine) != "postgres") return nullptr;
+    auto redis = RedisProcess::Start();
+    if (!redis) throw std::runtime_error("TRIVIA_TEST_STORE=postgres, but redis-server is not installed");
+    return redis;
 }
 
 // A fixture with a temporary folder and a fresh store location of the parameter's engine.

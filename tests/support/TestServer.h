@@ -60,6 +60,8 @@ class TestServer {
         Write(assets / "questions" / "fixture.json", questions.dump());
         server::TriviaServerOptions options;
         options.dbPath = dbLocation_ = TestServerStore(dir_);
+        redis_ = TestServerRedis();
+        if (redis_) options.redisUrl = redis_->url();
         options.assetsDir = assets.string();
         options.picturesDir = "";
         options.threads = 8;
@@ -114,6 +116,7 @@ class TestServer {
 
     std::filesystem::path dir_;
     std::string dbLocation_;
+    std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<server::TriviaServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };
