@@ -11,9 +11,7 @@
 namespace test {
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) {
-    os << v;
-};
+concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
 
 template <class T>
 std::string ToText(const T& value) {
@@ -31,7 +29,7 @@ std::string ToText(const T& value) {
 }
 
 class EventRecorder {
-  public:
+public:
     struct Raise {
         std::string name;
         std::vector<std::string> args;
@@ -39,15 +37,11 @@ class EventRecorder {
 
     template <class... A>
     void Watch(const std::string& name, engine::Event<A...>& event) {
-        connections_.push_back(event.Connect([this, name](A... args) {
-            raises_.push_back({name, {ToText(args)...}});
-        }));
+        connections_.push_back(event.Connect([this, name](A... args) { raises_.push_back({name, {ToText(args)...}}); }));
     }
     template <class... A>
     void Watch(const std::string& name, engine::ActionList<A...>& list) {
-        connections_.push_back(list.Observe([this, name](A... args) {
-            raises_.push_back({name, {ToText(args)...}});
-        }));
+        connections_.push_back(list.Observe([this, name](A... args) { raises_.push_back({name, {ToText(args)...}}); }));
     }
 
     [[nodiscard]] const std::vector<Raise>& raises() const { return raises_; }
@@ -63,7 +57,7 @@ class EventRecorder {
     }
     void Clear() { raises_.clear(); }
 
-  private:
+private:
     std::vector<Raise> raises_;
     std::vector<engine::ScopedConnection> connections_;
 };
