@@ -229,11 +229,12 @@ namespace {
 thread_local int heldByThread = 0;
 }  // namespace
 
-std::unique_ptr<PostgresConnection> PostgresStore::Acquire() {
+std::unique_ptr<PostgresConnection> PostgresStore::Acquire(bool* pooled) {
     {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [&] { return !idle_.empty() || open_ < capacity_ || heldByThread > 0; });
         ++heldByThread;
+        if (pooled) *pooled = !idle_.empty();
         if (!idle_.empty()) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
@@ -272,7 +273,16 @@ void PostgresStore::Release(std::unique_ptr<PostgresConnection> connection) {
 }
 
 std::unique_ptr<Transaction> PostgresStore::Begin(TxMode mode) {
-    return std::make_unique<PostgresTransaction>(*this, Acquire(), mode);
+    for (size_t attempt = 0;; ++attempt) {
+        bool pooled = false;
+        auto connection = Acquire(&pooled);
+        try {
+            // BEGIN changes nothing: on a dead connection it can be sent again on a new one.
+            return std::make_unique<PostgresTransaction>(*this, std::move(connection), mode);
+        } catch (const StoreUnavailable&) {
+            if (!pooled || attempt > capacity_) throw;
+        }
+    }
 }
 
 namespace {

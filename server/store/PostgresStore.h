@@ -26,6 +26,7 @@ class PostgresStore final : public Store {
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
 
+    // A pooled connection that the server closed meanwhile (a restart) is replaced at once.
     [[nodiscard]] std::unique_ptr<Transaction> Begin(TxMode mode) override;
     // Processes starting together on one database take turns (an advisory lock), so that each step
     // runs once.
@@ -35,7 +36,8 @@ class PostgresStore final : public Store {
 
   private:
     friend class PostgresTransaction;
-    std::unique_ptr<PostgresConnection> Acquire();
+    // `pooled`: set when the connection had served before (and may have died since).
+    std::unique_ptr<PostgresConnection> Acquire(bool* pooled = nullptr);
     // A connection that broke, or was left inside a transaction, is closed instead of pooled.
     void Release(std::unique_ptr<PostgresConnection> connection);
 

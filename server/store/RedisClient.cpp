@@ -160,10 +160,11 @@ std::unique_ptr<RedisConnection> RedisClient::Connect() const {
     return std::make_unique<RedisConnection>(address_);
 }
 
-std::unique_ptr<RedisConnection> RedisClient::Acquire() {
+std::unique_ptr<RedisConnection> RedisClient::Acquire(bool* pooled) {
     {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [&] { return !idle_.empty() || open_ < capacity_; });
+        if (pooled) *pooled = !idle_.empty();
         if (!idle_.empty()) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
@@ -196,14 +197,21 @@ void RedisClient::Release(std::unique_ptr<RedisConnection> connection) {
 }
 
 RedisReply RedisClient::Command(const std::vector<std::string>& args) {
-    auto connection = Acquire();
-    try {
-        RedisReply reply = connection->Command(args);
-        Release(std::move(connection));
-        return reply;
-    } catch (...) {
-        Release(std::move(connection));
-        throw;
+    for (size_t attempt = 0;; ++attempt) {
+        bool pooled = false;
+        auto connection = Acquire(&pooled);
+        try {
+            RedisReply reply = connection->Command(args);
+            Release(std::move(connection));
+            return reply;
+        } catch (const StoreUnavailable&) {
+            const bool stale = pooled && connection->broken();
+            Release(std::move(connection));
+            if (!stale || attempt > capacity_) throw;
+        } catch (...) {
+            Release(std::move(connection));
+            throw;
+        }
     }
 }
 

@@ -53,7 +53,9 @@ class RedisClient {
     RedisClient(const RedisClient&) = delete;
     RedisClient& operator=(const RedisClient&) = delete;
 
-    // Throws StoreUnavailable when Redis cannot be reached, StoreError for an error reply.
+    // Throws StoreUnavailable when Redis cannot be reached, StoreError for an error reply. A pooled
+    // connection that Redis closed meanwhile (a restart) is replaced and the command sent again:
+    // the old server never ran it.
     RedisReply Command(const std::vector<std::string>& args);
     RedisReply Eval(const RedisScript& script, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args);
@@ -68,7 +70,8 @@ class RedisClient {
     [[nodiscard]] std::unique_ptr<RedisConnection> Connect() const;
 
   private:
-    std::unique_ptr<RedisConnection> Acquire();
+    // `pooled`: set when the connection had served before (and may have died since).
+    std::unique_ptr<RedisConnection> Acquire(bool* pooled = nullptr);
     void Release(std::unique_ptr<RedisConnection> connection);
 
     RedisAddress address_;
