@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
-#include "server/game/FunctionRegistry.h"
-#include "server/game/Sessions.h"
+#include "server/core/FunctionRegistry.h"
+#include "server/core/Sessions.h"
 #include "server/game/economy/Games.h"
 #include "server/store/WriteBatcher.h"
 #include "server/store/SqliteStore.h"

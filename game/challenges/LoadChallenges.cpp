@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/net/Http.h"
 #include "engine/net/PictureDownload.h"
@@ -26,7 +26,7 @@
 #include "game/core/TitleDataKeys.h"
 #include "game/core/UserData.h"
 #include "game/tickets/SetPlay.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Error.h"
 #include "services/Services.h"
 #include "services/analytics/Analytics.h"

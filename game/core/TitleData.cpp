@@ -1,7 +1,7 @@
 #include "game/core/TitleData.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/core/GameEvents.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"

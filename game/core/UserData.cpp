@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/net/Http.h"

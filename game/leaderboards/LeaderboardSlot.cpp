@@ -1,7 +1,7 @@
 #include "game/leaderboards/LeaderboardSlot.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Resources.h"
+#include "engine/gfx/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

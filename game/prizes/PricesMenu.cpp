@@ -2,12 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"
 #include "game/leaderboards/NotificationScreen.h"
 #include "game/prizes/PriceSlot.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

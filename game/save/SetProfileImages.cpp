@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Resources.h"
+#include "engine/gfx/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"

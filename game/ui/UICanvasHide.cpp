@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "game/ui/UIPopUp.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
 #include "game/ui/UIFade.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "game/core/Singleton.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

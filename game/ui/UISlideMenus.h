@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Input.h"
-#include "game/ui/PopUpType.h"
-#include "game/ui/ScreenType.h"
+#include "game/core/PopUpType.h"
+#include "game/core/ScreenType.h"
 #include "game/ui/UIHomeScreenType.h"
 
 namespace game {

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "server/ServerLog.h"
 #include "server/http/ApiError.h"
 #include "server/store/Store.h"
 
@@ -102,10 +101,15 @@ HttpServer::HttpServer(HttpServerOptions options)
             WriteError(res, res.status, DefaultCode(res.status), DefaultMessage(res.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        ServerLog::Error("unexpected failure answering " + req.path);
-        WriteError(res, 500, "InternalError", "internal error");
-    });
+    http_->set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            Fail("unexpected failure answering " + req.path);
+            WriteError(res, 500, "InternalError", "internal error");
+        });
+}
+
+void HttpServer::Fail(std::string_view message) const {
+    if (options_.onFailure) options_.onFailure(message);
 }
 
 HttpServer::~HttpServer() {
@@ -126,10 +130,10 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
         WriteError(res, e.status(), e.code(), e.what());
     } catch (const StoreUnavailable& e) {
         // The database is away (restarting, failing over): the client may repeat the request.
-        ServerLog::Error(std::string("storage unavailable answering ") + request.http.path + ": " + e.what());
+        Fail(std::string("storage unavailable answering ") + request.http.path + ": " + e.what());
         WriteError(res, 503, "ServiceUnavailable", "storage unavailable");
     } catch (const StoreError& e) {
-        ServerLog::Error(std::string("storage failure answering ") + request.http.path + ": " + e.what());
+        Fail(std::string("storage failure answering ") + request.http.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");
     } catch (const nlohmann::json::exception& e) {
         // A handler read a member without checking it; the input was bad, not the server.

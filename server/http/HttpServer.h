@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,9 @@ struct HttpServerOptions {
     // Stop waits for idle keep-alive connections to reach this time-out; the load of a busy
     // connection never meets it.
     int keepAliveSeconds = 2;
+    // Told of every request answered 500 (a handler threw, the store failed), from the worker
+    // thread that answered it; the front keeps no log of its own. Empty: nobody is told.
+    std::function<void(std::string_view)> onFailure;
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page).
@@ -81,6 +85,7 @@ class HttpServer {
     [[nodiscard]] const HttpServerOptions& options() const { return options_; }
 
   private:
+    void Fail(std::string_view message) const;
     void Answer(JsonRequest& request, httplib::Response& res, const JsonHandler& handler) const;
 
     HttpServerOptions options_;

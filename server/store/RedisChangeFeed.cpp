@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <thread>
 
-#include "server/ServerLog.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/HandlerList.h"
 #include "server/store/RedisClient.h"
@@ -71,13 +70,14 @@ class RedisChangeFeed final : public ChangeFeed {
                                           message.elements[3].text);
                     }
                 }
-            } catch (const StoreError& e) {
+            } catch (const StoreError&) {
+                // Redis went away: subscribe again once it is back (what was published meanwhile is
+                // missed, as the feed's contract says).
                 std::unique_lock lock(mutex_);
                 connection_ = nullptr;
                 connection.reset();
                 listening_ = false;
                 if (stop_) return;
-                ServerLog::Warning(std::string("change feed: ") + e.what() + "; subscribing again");
                 ready_.wait_for(lock, wait, [this] { return stop_; });
                 if (stop_) return;
                 wait = std::min(wait * 2, std::chrono::milliseconds(2000));

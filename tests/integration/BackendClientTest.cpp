@@ -6,7 +6,7 @@
 
 #include "engine/net/Http.h"
 #include "server/EmbeddedServer.h"
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 #include "services/backend/HttpGameBackend.h"
 #include "support/TestServer.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreEngines.h"
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
 

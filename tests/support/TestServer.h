@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreEngines.h"
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 
 namespace test {

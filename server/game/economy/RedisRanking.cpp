@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/ServerLog.h"
+#include "server/core/ServerLog.h"
 #include "server/store/RedisClient.h"
 
 namespace server {

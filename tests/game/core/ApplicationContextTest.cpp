@@ -10,7 +10,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "support/World.h"
 
 using namespace engine;

@@ -14,7 +14,7 @@
 #include "game/ui/UIBottomBarButton.h"
 #include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UISlideMenus.h"
 #include "game/widgets/LateralButtonAnimation.h"
 #include "support/World.h"

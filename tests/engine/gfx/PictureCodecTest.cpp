@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 
 using engine::PictureCodec;
 using engine::Texture;

@@ -1,9 +1,9 @@
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 
 #include <chrono>
 
 #include "server/content/Content.h"
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/Counters.h"
 #include "server/store/WriteBatcher.h"

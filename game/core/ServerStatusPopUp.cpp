@@ -1,4 +1,4 @@
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 
 #include "engine/ui/Text.h"
 

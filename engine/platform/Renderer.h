@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Texture.h"
-#include "engine/render/DrawList.h"
+#include "engine/gfx/DrawList.h"
 
 namespace engine {
 

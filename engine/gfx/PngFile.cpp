@@ -1,4 +1,4 @@
-#include "engine/render/PngFile.h"
+#include "engine/gfx/PngFile.h"
 
 #include <png.h>
 

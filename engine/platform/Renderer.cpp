@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/platform/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,7 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/SdlPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Clipboard.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Resources.h"
+#include "engine/gfx/Resources.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/ProcessState.h"
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
-#include "game/ui/PopUpType.h"
-#include "game/ui/ScreenType.h"
-#include "game/ui/UIStatus.h"
+#include "game/core/PopUpType.h"
+#include "game/core/ScreenType.h"
+#include "game/core/UIStatus.h"
 
 namespace game {
 

@@ -6,14 +6,14 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/Singleton.h"
-#include "game/ui/PopUpType.h"
-#include "game/ui/ScreenType.h"
+#include "game/core/PopUpType.h"
+#include "game/core/ScreenType.h"
 #include "game/ui/UIHideOnLogin.h"
 #include "game/ui/UIHomeScreenType.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUpSelector.h"
 #include "game/ui/UIScreenSelector.h"
-#include "game/ui/UIStatus.h"
+#include "game/core/UIStatus.h"
 #include "support/EventRecorder.h"
 #include "support/World.h"
 

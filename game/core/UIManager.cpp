@@ -1,4 +1,4 @@
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/gfx/Font.h"
 
 #include <SDL_ttf.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {

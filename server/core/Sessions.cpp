@@ -1,6 +1,7 @@
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 
-#include "server/Secrets.h"
+#include "engine/crypto/SecureRandom.h"
+#include "engine/crypto/Sha256.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 
@@ -22,9 +23,9 @@ Sessions::Sessions(Store& store, std::function<int64_t()> nowMillis)
 std::string Sessions::Create(Transaction& tx, int64_t playerId) {
     const int64_t now = now_();
     tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_ms <= ?", {playerId, now});
-    std::string token = Secrets::RandomHex(32);
+    std::string token = engine::SecureRandom::Hex(32);
     tx.Execute("INSERT INTO sessions (token_sha256, player_id, created_ms, expires_ms) VALUES (?, ?, ?, ?)",
-               {Secrets::Sha256Hex(token), playerId, now, now + kLifetimeMs});
+               {engine::Sha256::Hex(token), playerId, now, now + kLifetimeMs});
     return token;
 }
 
@@ -34,7 +35,7 @@ Session Sessions::Require(Transaction& tx, const std::string& token) {
     auto row = tx.QueryOne(
         "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
         "WHERE s.token_sha256 = ?",
-        {Secrets::Sha256Hex(token)});
+        {engine::Sha256::Hex(token)});
     if (!row) throw ApiError::Unauthorized("the session token is not valid");
     if (row->Int(2) <= now_()) throw ApiError::Unauthorized("the session has expired: sign in again");
     return {row->Int(0), row->Text(1)};

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/game/FunctionRegistry.h"
+#include "server/core/FunctionRegistry.h"
 #include "server/store/Store.h"
 
 namespace server {

@@ -1,4 +1,4 @@
-#include "server/ServerLog.h"
+#include "server/core/ServerLog.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>

@@ -1,4 +1,4 @@
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/render/PngFile.h"
+#include "engine/gfx/PngFile.h"
 
 namespace engine {
 namespace {

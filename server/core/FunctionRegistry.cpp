@@ -1,4 +1,4 @@
-#include "server/game/FunctionRegistry.h"
+#include "server/core/FunctionRegistry.h"
 
 #include <stdexcept>
 
