@@ -38,6 +38,8 @@ done
 [ -n "$port" ] || port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 dir=$(mktemp -d /tmp/trivia-cluster-XXXXXX)
+# PostgreSQL runs as its own user, which must reach its folder inside.
+chmod 755 "$dir"
 pids=()
 stop() {
   trap - INT TERM EXIT

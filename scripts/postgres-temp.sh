@@ -18,7 +18,8 @@ as_owner() {
 case "${1:-}" in
   available) exit 0 ;;
   start)
-    dir="$2"; port="${3:-}"; shift 2; [ $# -gt 0 ] && shift
+    dir="$2"; port="${3:-}"; shift 2
+    if [ $# -gt 0 ]; then shift; fi
     mkdir -p "$dir"
     [ "$(id -u)" = 0 ] && chown postgres "$dir"
     chmod 700 "$dir"
