@@ -161,6 +161,23 @@ class SqliteTransaction final : public Transaction {
         return rows;
     }
 
+    void ForEachRow(std::string_view sql, const SqlParams& params,
+                    const std::function<void(const SqlRow&)>& each) override {
+        sqlite3_stmt* stmt = connection_->Prepare(sql);
+        StatementScope scope{stmt};
+        Bind(connection_->db(), stmt, params);
+        const int columns = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<SqlValue> row;
+            row.reserve(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i) row.push_back(Column(stmt, i));
+            each(SqlRow(std::move(row)));
+        }
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));
+    }
+
     int64_t LastInsertId() override { return sqlite3_last_insert_rowid(connection_->db()); }
     // One file has one writer at a time: a write transaction of any process already runs alone.
     bool TryJobLock(int64_t) override { return true; }

@@ -3,6 +3,7 @@
 // placeholders and bound values only (never text pasted into a statement), in the part of SQL that
 // SQLite and PostgreSQL share; SqliteStore (one file, the embedded default) and PostgresStore (many
 // server processes on one database) implement it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +45,10 @@ class Transaction {
     // Runs a statement that returns no rows; answers the number of rows it changed.
     virtual int64_t Execute(std::string_view sql, const SqlParams& params = {}) = 0;
     [[nodiscard]] virtual std::vector<SqlRow> Query(std::string_view sql, const SqlParams& params = {}) = 0;
+    // Hands the rows to `row` one at a time, for results too large to hold at once (a board's load).
+    virtual void ForEachRow(std::string_view sql, const SqlParams& params, const std::function<void(const SqlRow&)>& row) {
+        for (const auto& r : Query(sql, params)) row(r);
+    }
     // The row id that the last INSERT of this transaction made.
     [[nodiscard]] virtual int64_t LastInsertId() = 0;
     virtual void Commit() = 0;

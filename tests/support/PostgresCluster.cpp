@@ -65,15 +65,16 @@ PostgresCluster* PostgresCluster::Shared() {
     return shared.get();
 }
 
-std::unique_ptr<PostgresCluster> PostgresCluster::StartOwn() {
+std::unique_ptr<PostgresCluster> PostgresCluster::StartOwn(bool durable) {
     if (!Installed()) return nullptr;
     std::unique_ptr<PostgresCluster> cluster(new PostgresCluster(NewFolder(), true));
+    cluster->durable_ = durable;
     cluster->Start();
     return cluster;
 }
 
 void PostgresCluster::Start() {
-    Run("'" + Script() + "' start '" + dir_ + "' '' fsync=off");
+    Run("'" + Script() + "' start '" + dir_ + "' '' " + (durable_ ? "shared_buffers=512MB" : "fsync=off"));
 }
 
 void PostgresCluster::Stop() {

@@ -15,7 +15,8 @@ class PostgresCluster {
     static PostgresCluster* Shared();
     // A cluster of the caller's own, in a new temporary folder (for tests that stop and start it);
     // nullptr when PostgreSQL is not installed. Stopped and removed when destroyed.
-    static std::unique_ptr<PostgresCluster> StartOwn();
+    // `durable`: PostgreSQL's own settings (fsync on), for benchmarks; tests run without fsync.
+    static std::unique_ptr<PostgresCluster> StartOwn(bool durable = false);
 
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
@@ -32,6 +33,7 @@ class PostgresCluster {
 
     std::string dir_;
     bool owned_ = false;
+    bool durable_ = false;
     std::vector<std::string> databases_;
 };
 
