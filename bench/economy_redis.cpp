@@ -52,6 +52,15 @@ struct Arena {
         trivia = std::make_unique<server::TriviaServer>(options);  // fills Redis from PostgreSQL
         trivia->StartThread();
         client = std::make_unique<server::RedisClient>(server::RedisAddress::Parse(redis->url()), 1);
+        // A plain sorted set of a million members beside the board, for ZADD's own figures.
+        std::vector<std::vector<std::string>> adds;
+        for (int64_t i = 0; i < kPlayers; ++i) {
+            adds.push_back({"ZADD", "trivia:bench-zadd", std::to_string((i * 7919) % 50'000), std::to_string(i)});
+            if (adds.size() == 10'000) {
+                (void)client->Pipeline(adds);
+                adds.clear();
+            }
+        }
         httplib::Client http("127.0.0.1", trivia->port());
         token = json::parse(http.Post("/game/SignInWithCustomId", R"({"customId":"me","createAccount":true})",
                                       "application/json")
@@ -94,8 +103,8 @@ void BM_RedisZaddServerTime(benchmark::State& state) {
     std::mt19937_64 random(17);
     (void)arena.client->Command({"CONFIG", "RESETSTAT"});
     for (auto _ : state) {
-        (void)arena.client->Command({"ZADD", "trivia:lb:Trivolta:0", std::to_string(random() % 50'000),
-                                     std::to_string(random() % kPlayers) + "x"});
+        (void)arena.client->Command(
+            {"ZADD", "trivia:bench-zadd", std::to_string(random() % 50'000), std::to_string(random() % kPlayers)});
     }
     const std::string info = arena.client->Command({"INFO", "commandstats"}).text;
     const auto at = info.find("cmdstat_zadd:");

@@ -21,7 +21,8 @@ ServerContext::ServerContext(Store& store, std::string assetsDir, RedisClient* r
       assetsDir_(std::move(assetsDir)),
       content_(std::make_unique<Content>(store, [this] { return NowMillis(); })),
       sessions_(std::make_unique<Sessions>(store, [this] { return NowMillis(); })),
-      writes_(std::make_unique<WriteBatcher>(store)),
+      // PostgreSQL takes several writers at once; SQLite one.
+      writes_(std::make_unique<WriteBatcher>(store, 64, store.dialect() == SqlDialect::Postgres ? 8 : 1)),
       simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })),
       counters_(redis ? MakeRedisCounters(*redis) : MakeMemoryCounters([this] { return NowMillis(); })),
       changes_(redis ? MakeRedisChangeFeed(*redis) : MakeMemoryChangeFeed()) {}

@@ -96,7 +96,8 @@ class PostgresConnection {
     const std::string& Prepared(std::string_view sql) {
         auto it = statements_.find(std::string(sql));
         if (it != statements_.end()) return it->second;
-        std::string name = "s" + std::to_string(statements_.size());
+        std::string name("s");
+        name += std::to_string(statements_.size());
         Check(Result(PQprepare(conn_, name.c_str(), PostgresStatement(sql).c_str(), 0, nullptr)));
         return statements_.emplace(std::string(sql), std::move(name)).first->second;
     }

@@ -167,12 +167,12 @@ class SqliteTransaction final : public Transaction {
         StatementScope scope{stmt};
         Bind(connection_->db(), stmt, params);
         const int columns = sqlite3_column_count(stmt);
+        // One row, refilled: no allocation per row for numbers and short texts.
+        SqlRow row(std::vector<SqlValue>(static_cast<size_t>(columns)));
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::vector<SqlValue> row;
-            row.reserve(static_cast<size_t>(columns));
-            for (int i = 0; i < columns; ++i) row.push_back(Column(stmt, i));
-            each(SqlRow(std::move(row)));
+            for (int i = 0; i < columns; ++i) row.Set(static_cast<size_t>(i), Column(stmt, i));
+            each(row);
         }
         if (rc != SQLITE_DONE)
             throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));

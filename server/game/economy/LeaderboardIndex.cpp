@@ -21,7 +21,7 @@ void LeaderboardIndex::Load(Transaction& tx) {
     tx.ForEachRow("SELECT statistic, version, player_id, value, reached_seq FROM statistic_values", {},
                   [&](const SqlRow& row) {
                       const int version = static_cast<int>(row.Int(1));
-                      if (!list || lastKey.second != version || lastKey.first != row.Text(0)) {
+                      if (!list || lastKey.second != version || lastKey.first != row.TextView(0)) {
                           lastKey = {row.Text(0), version};
                           list = &entries[lastKey];
                       }

@@ -40,6 +40,10 @@ void PlayerSlots::Grow(size_t capacity) {
     }
 }
 
+void PlayerSlots::Prefetch(int64_t player) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(player)]);
+}
+
 uint32_t PlayerSlots::Find(int64_t player) const {
     if (slots_.empty()) return kNone;
     for (size_t i = Home(player);; i = (i + 1) & mask_) {

@@ -20,6 +20,8 @@ public:
     // kNone when the player has no node.
     [[nodiscard]] uint32_t Find(int64_t player) const;
     void Set(int64_t player, uint32_t node);
+    // Asks the cache for the player's slot ahead of a Set (a bulk fill hides the misses this way).
+    void Prefetch(int64_t player) const;
     // Answers false when the player had no node.
     bool Erase(int64_t player);
 

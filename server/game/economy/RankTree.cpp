@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace server {
 
@@ -92,8 +93,34 @@ void RankTree::Remove(const Entry& key) {
     free_.push_back(n);
 }
 
+namespace {
+
+// Sorts in rank order on a few threads for a large board (a start with millions of players): chunks
+// sorted side by side, then merged pairwise.
+void SortInRankOrder(std::vector<RankTree::Entry>& entries, bool (*before)(const RankTree::Entry&, const RankTree::Entry&)) {
+    auto less = [before](const RankTree::Entry& a, const RankTree::Entry& b) { return before(a, b); };
+    constexpr size_t kParallelFrom = 1 << 18;
+    const size_t chunks = entries.size() < kParallelFrom ? 1 : 4;
+    std::vector<size_t> bounds;
+    for (size_t i = 0; i <= chunks; ++i) bounds.push_back(entries.size() * i / chunks);
+    std::vector<std::thread> sorters;
+    for (size_t i = 0; i < chunks; ++i) {
+        sorters.emplace_back([&, i] { std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less); });
+    }
+    for (auto& t : sorters) t.join();
+    for (size_t width = 1; width < chunks; width *= 2) {
+        for (size_t i = 0; i + width < chunks; i += 2 * width) {
+            const size_t end = std::min(chunks, i + 2 * width);
+            std::inplace_merge(entries.begin() + bounds[i], entries.begin() + bounds[i + width],
+                               entries.begin() + bounds[end], less);
+        }
+    }
+}
+
+}  // namespace
+
 void RankTree::Build(std::vector<Entry> entries) {
-    std::sort(entries.begin(), entries.end(), Before);
+    SortInRankOrder(entries, Before);
     // Exactly the room needed, in fresh arrays: a reload leaves no oversized capacity behind.
     std::vector<Node>().swap(nodes_);
     std::vector<uint32_t>().swap(free_);
@@ -101,11 +128,18 @@ void RankTree::Build(std::vector<Entry> entries) {
     root_ = kNil;
     nodes_.reserve(entries.size());
     byPlayer_.Reserve(entries.size());
+    // The player slots fill beside the tree's build: node n is the n-th entry in rank order.
+    std::thread slots([&] {
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i + kAhead < entries.size()) byPlayer_.Prefetch(entries[i + kAhead].playerId);
+            byPlayer_.Set(entries[i].playerId, static_cast<uint32_t>(i));
+        }
+    });
     // A Cartesian tree over the sorted entries with random priorities is a treap, built in one pass.
     std::vector<uint32_t> spine;
     for (const auto& entry : entries) {
         const uint32_t n = NewNode(entry);
-        byPlayer_.Set(entry.playerId, n);
         uint32_t last = kNil;
         while (!spine.empty() && nodes_[spine.back()].priority < nodes_[n].priority) {
             last = spine.back();
@@ -130,6 +164,7 @@ void RankTree::Build(std::vector<Entry> entries) {
         if (nodes_[n].left != kNil) stack.emplace_back(nodes_[n].left, false);
         if (nodes_[n].right != kNil) stack.emplace_back(nodes_[n].right, false);
     }
+    slots.join();
 }
 
 void RankTree::Upsert(const Entry& entry) {
