@@ -80,9 +80,9 @@ void BM_RedisRoundTripZrevrange7(benchmark::State& state) {
     auto& arena = Get();
     std::mt19937_64 random(5);
     for (auto _ : state) {
-        const auto start = std::to_string(random() % kPlayers);
-        benchmark::DoNotOptimize(
-            arena.client->Command({"ZREVRANGE", "trivia:lb:Trivolta:0", start, start, "WITHSCORES"}));
+        const auto first = random() % (kPlayers - 7);
+        benchmark::DoNotOptimize(arena.client->Command(
+            {"ZREVRANGE", "trivia:lb:Trivolta:0", std::to_string(first), std::to_string(first + 6), "WITHSCORES"}));
     }
 }
 BENCHMARK(BM_RedisRoundTripZrevrange7)->Unit(benchmark::kMicrosecond);
@@ -117,6 +117,7 @@ void BM_LeaderboardPageOf7LoopbackRedis(benchmark::State& state) {
     auto& arena = Get();
     httplib::Client http("127.0.0.1", arena.trivia->port());
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
     std::mt19937_64 random(7);
     for (auto _ : state) {
         const json body = {{"statisticName", "Trivolta"},
@@ -132,6 +133,7 @@ void BM_AroundPlayerLoopbackRedis(benchmark::State& state) {
     auto& arena = Get();
     httplib::Client http("127.0.0.1", arena.trivia->port());
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
     const json body = {{"statisticName", "Trivolta"}, {"maxResultsCount", 7}};
     for (auto _ : state) {
         auto r = http.Post("/game/FetchLeaderboardAroundPlayer", {{"X-Session-Token", arena.token}}, body.dump(),

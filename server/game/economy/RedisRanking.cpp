@@ -22,7 +22,6 @@ const std::string kBoards = "trivia:lb-boards";
 const std::string kLoaded = "trivia:lb-loaded";
 const std::string kRebuilding = "trivia:lb-rebuilding";
 constexpr uint64_t kFlip = 0x7FFFFFFFFFFFFFFFull;
-constexpr size_t kChunk = 5000;
 
 // Reverse order lists equal scores by member, largest first: the reach order is stored flipped, so
 // that the earliest comes first; the player id likewise, as in memory.
@@ -59,6 +58,31 @@ end
 redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
 redis.call('SADD', KEYS[4], KEYS[1])
+return 1)");
+    return script;
+}
+
+const RedisScript& BulkUpsertScript() {
+    // KEYS: erased, boards; ARGV: groups of board, players, player, value, member. The rule of
+    // UpsertScript, for many entries in one call (a rebuild).
+    static const RedisScript script(R"(
+local seen = {}
+for i = 1, #ARGV, 5 do
+  local board, players, player, value, member = ARGV[i], ARGV[i + 1], ARGV[i + 2], ARGV[i + 3], ARGV[i + 4]
+  local erased = redis.call('HGET', KEYS[1], player)
+  if not (erased and erased < string.sub(member, 1, 16)) then
+    local held = redis.call('HGET', players, player)
+    if not (held and held < member) then
+      if held then redis.call('ZREM', board, held) end
+      redis.call('ZADD', board, value, member)
+      redis.call('HSET', players, player, member)
+      if not seen[board] then
+        redis.call('SADD', KEYS[2], board)
+        seen[board] = true
+      end
+    end
+  end
+end
 return 1)");
     return script;
 }
@@ -271,28 +295,38 @@ void RedisRanking::RebuildFromStore() const {
 }
 
 void RedisRanking::Fill(Transaction& tx) const {
-    const auto rows =
-        tx.Query("SELECT statistic, version, player_id, value, reached_seq FROM statistic_values");
-    std::vector<std::vector<std::string>> commands;
-    commands.reserve(std::min(rows.size(), kChunk));
-    auto flush = [&] {
-        if (commands.empty()) return;
-        // The script may be new to this Redis: the first of a chunk loads it.
-        (void)redis_.Eval(UpsertScript(), {commands[0][3], commands[0][4], commands[0][5], commands[0][6]},
-                          {commands[0][7], commands[0][8], commands[0][9]});
-        for (const auto& reply : redis_.Pipeline(commands)) {
+    // Many entries a call and many calls a round trip: a million players in a few seconds.
+    constexpr size_t kPerCall = 500;
+    constexpr size_t kCallsPerTrip = 20;
+    std::vector<std::vector<std::string>> calls;
+    std::vector<std::string> call;
+    auto startCall = [&] { call = {"EVALSHA", BulkUpsertScript().sha1, "2", kErased, kBoards}; };
+    auto send = [&] {
+        if (calls.empty()) return;
+        for (const auto& reply : redis_.Pipeline(calls)) {
             if (reply.kind == RedisReply::Kind::Error) throw StoreError("Redis: " + reply.text);
         }
-        commands.clear();
+        calls.clear();
     };
-    for (const auto& row : rows) {
-        const std::string suffix = Suffix(row.Text(0), static_cast<int>(row.Int(1)));
-        commands.push_back({"EVALSHA", UpsertScript().sha1, "4", kBoard + suffix, kPlayers + suffix, kErased,
-                            kBoards, std::to_string(row.Int(2)), std::to_string(row.Int(3)),
-                            Member(row.Int(4), row.Int(2))});
-        if (commands.size() >= kChunk) flush();
-    }
-    flush();
+    // The script may be new to this Redis: loaded before the first pipeline uses its digest.
+    (void)redis_.Command({"SCRIPT", "LOAD", BulkUpsertScript().source});
+    startCall();
+    tx.ForEachRow("SELECT statistic, version, player_id, value, reached_seq FROM statistic_values", {},
+                  [&](const SqlRow& row) {
+                      const std::string suffix = Suffix(row.Text(0), static_cast<int>(row.Int(1)));
+                      call.push_back(kBoard + suffix);
+                      call.push_back(kPlayers + suffix);
+                      call.push_back(std::to_string(row.Int(2)));
+                      call.push_back(std::to_string(row.Int(3)));
+                      call.push_back(Member(row.Int(4), row.Int(2)));
+                      if (call.size() >= 5 + 5 * kPerCall) {
+                          calls.push_back(std::move(call));
+                          startCall();
+                          if (calls.size() >= kCallsPerTrip) send();
+                      }
+                  });
+    if (call.size() > 5) calls.push_back(std::move(call));
+    send();
 }
 
 }  // namespace server
