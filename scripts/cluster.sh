@@ -9,19 +9,21 @@
 #     --port P       the balancer's port (default: a free one)
 #     --server PATH  the trivia-server binary (default: build/release, build/play or build/sanitize)
 #     --keep         keep the folder (logs, data) after stopping
+#     --simulator    serve the sign-in simulator's routes (for --platform android/ios on this machine)
 #
 # Play against it with: trivia --server URL
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-count=3 port="" server="" keep=0
+count=3 port="" server="" keep=0 simulator=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) count="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --server) server="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --simulator) simulator=(--simulator); shift ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "cluster.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -66,7 +68,7 @@ redis="unix://$dir/redis.sock"
 backends=""
 for i in $(seq 0 $((count - 1))); do
   mkfifo "$dir/server-$i.url"
-  "$server" --port 0 --db "$db" --redis "$redis" >"$dir/server-$i.url" 2>"$dir/server-$i.log" &
+  "$server" --port 0 --db "$db" --redis "$redis" "${simulator[@]}" >"$dir/server-$i.url" 2>"$dir/server-$i.log" &
   pids+=($!)
   read -r url <"$dir/server-$i.url"
   backends+="  server s$i ${url#http://} check inter 500 fall 2 rise 2"$'\n'

@@ -9,13 +9,8 @@
 namespace game {
 
 void TitleData::Awake() {
-    GameEvents::OnLoadBackend.Add<&TitleData::LoadTitleData>(this);
-    GameEvents::OnRefreshTitleData.Add<&TitleData::LoadTitleData>(this);
-}
-
-void TitleData::OnDestroy() {
-    GameEvents::OnLoadBackend.Remove<&TitleData::LoadTitleData>(this);
-    GameEvents::OnRefreshTitleData.Remove<&TitleData::LoadTitleData>(this);
+    onLoadBackend_ = GameEvents::OnLoadBackend.Connect<&TitleData::LoadTitleData>(this);
+    onRefresh_ = GameEvents::OnRefreshTitleData.Connect<&TitleData::LoadTitleData>(this);
 }
 
 void TitleData::LoadTitleData() {

@@ -16,10 +16,6 @@ LeaderboardManager::LeaderboardManager()
 
 LeaderboardManager::~LeaderboardManager() = default;
 
-void LeaderboardManager::Start() {
-    UpdateLeaderboard(kMainStatistic);
-}
-
 void LeaderboardManager::OnDisable() {
     ResetLeader();
 }

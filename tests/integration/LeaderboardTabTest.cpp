@@ -185,7 +185,7 @@ TEST_F(LeaderboardTab, ShowsBothSeasonsAndTheChallengeBoardsOfTheRealServer) {
     const bool filled = world.RunUntilReal(
         [&] {
             return Rank(rows[6]) && Rank(board->ownLeaderSlot) == "9 Martina 0" &&
-                   Rank(board->oldLeaderSlots[2]);
+                   Rank(board->oldLeaderSlots[2]) && Rank(board->oldOwnLeaderSlot);
         },
         20);
     if (!filled) {
