@@ -4,7 +4,9 @@
 #include <openssl/sha.h>
 #include <sys/socket.h>
 
+#include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 
 #include "server/store/Store.h"
@@ -89,6 +91,10 @@ RedisScript::RedisScript(std::string text) : source(std::move(text)) {
 }
 
 RedisConnection::RedisConnection(const RedisAddress& address) {
+    // hiredis writes with write(): a Redis that went away must fail the command, not end the
+    // process with SIGPIPE.
+    static std::once_flag ignorePipe;
+    std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     const timeval timeout{2, 0};
     context_ = address.socket.empty() ? redisConnectWithTimeout(address.host.c_str(), address.port, timeout)
                                       : redisConnectUnixWithTimeout(address.socket.c_str(), timeout);

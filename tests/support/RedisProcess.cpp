@@ -1,6 +1,7 @@
 #include "RedisProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ void RedisProcess::Launch() {
     std::filesystem::remove(socket_, ec);
     pid_ = fork();
     if (pid_ == 0) {
+        // Goes with the test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execl(kServer, kServer, "--port", "0", "--unixsocket", socket_.c_str(), "--save", "", "--appendonly",
               "no", "--dir", dir_.c_str(), "--logfile", (dir_ + "/redis.log").c_str(),
               static_cast<char*>(nullptr));
