@@ -32,6 +32,12 @@ std::string TriviaServerOptions::DefaultPicturesDir() {
     return TRIVIA_PICTURES_DIR;
 }
 
+std::string TriviaServerOptions::DefaultVideosDir() {
+    if (const char* env = std::getenv("TRIVIA_VIDEOS")) return env;
+    // The build's `videos` target renders the sponsors' clips there.
+    return TRIVIA_VIDEOS_DIR;
+}
+
 std::unique_ptr<Store> TriviaServer::OpenStore(const std::string& dbPath) {
     auto store = server::OpenStore(dbPath);
     store->Migrate(AllMigrations(ServerModules()));
@@ -48,6 +54,7 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     }
     context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir, redis_.get());
     context_->SetPicturesDir(options_.picturesDir);
+    context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);
     for (auto& module : modules_) module->Seed(*context_);
 

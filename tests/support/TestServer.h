@@ -65,6 +65,7 @@ class TestServer {
         if (redis_) options.redisUrl = redis_->url();
         options.assetsDir = assets.string();
         options.picturesDir = "";
+        options.videosDir = (assets / "videos").string();
         options.threads = 8;
         options.quiet = true;
         options.simulator = simulator;
