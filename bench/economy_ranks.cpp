@@ -38,8 +38,10 @@ BENCHMARK(BM_RankOfPlayer);
 
 void BM_UpdateScore(benchmark::State& state) {
     auto& tree = Board();
-    std::mt19937_64 random(13);
-    int64_t seq = kPlayers;
+    // Kept across the runs that the library makes of this function: a sequence replayed in a later
+    // run would write the scores the players already hold, and those updates change nothing.
+    static std::mt19937_64 random(13);
+    static int64_t seq = kPlayers;
     for (auto _ : state) {
         tree.Upsert({1 + static_cast<int64_t>(random() % kPlayers), static_cast<int64_t>(random() % 50'000), ++seq});
     }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -102,7 +103,13 @@ struct Million {
         {
             server::SqliteStore store(db, 1);
             auto tx = store.Begin(server::TxMode::Write);
-            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, 0)");
+            // The season starts now: one that started at time 0 is long past its weekly end, and the
+            // server would close it (granting a million trophies) while the benchmark runs.
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, ?)",
+                        {now});
             std::mt19937_64 random(1);
             for (int64_t i = 1; i <= kPlayers; ++i) {
                 tx->Execute("INSERT INTO players (id, public_id, display_name, created_ms) VALUES (?, ?, ?, 0)",

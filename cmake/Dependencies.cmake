@@ -14,6 +14,10 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+find_package(ZLIB REQUIRED)
+# Asio and Beast are header-only (libboost-dev).
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_package(simdjson QUIET)
 
@@ -33,4 +37,5 @@ endif()
 add_library(trivia_deps_server INTERFACE)
 add_library(trivia::deps::server ALIAS trivia_deps_server)
 target_link_libraries(trivia_deps_server INTERFACE
-  engine SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  engine SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads
+  Boost::headers PkgConfig::BROTLIENC ZLIB::ZLIB)

@@ -5,19 +5,24 @@
 
 namespace server {
 
-WriteBatcher::WriteBatcher(Store& store, size_t maxBatch) : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)) {}
+WriteBatcher::WriteBatcher(Store& store, size_t maxBatch)
+    : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)) {}
 
 void WriteBatcher::Run(const Work& work) {
     Pending pending;
     pending.work = &work;
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
+    // Each caller waits on its own condition: a finished batch wakes its own callers and the one
+    // caller that leads next, not every thread queued behind it.
+    pending.wake.wait(lock, [&] {
+        return pending.done || pending.lead || (!leading_ && !queue_.empty() && queue_.front() == &pending);
+    });
+    bool led = false;
+    // A caller queued behind more than a batch leads again until its own call has run.
     while (!pending.done) {
-        if (leading_) {
-            finished_.wait(lock);
-            continue;
-        }
-        leading_ = true;
+        leading_ = led = true;
+        pending.lead = false;
         std::vector<Pending*> batch;
         while (!queue_.empty() && batch.size() < maxBatch_) {
             batch.push_back(queue_.front());
@@ -26,11 +31,17 @@ void WriteBatcher::Run(const Work& work) {
         lock.unlock();
         RunBatch(batch);
         lock.lock();
-        for (auto* p : batch) p->done = true;
         leading_ = false;
-        // Wakes this batch's callers, and one of the queued ones to lead the next batch.
-        finished_.notify_all();
+        for (auto* p : batch) {
+            p->done = true;
+            if (p != &pending) p->wake.notify_one();
+        }
     }
+    if (led && !queue_.empty()) {
+        queue_.front()->lead = true;
+        queue_.front()->wake.notify_one();
+    }
+    lock.unlock();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 

@@ -34,13 +34,14 @@ private:
         const Work* work = nullptr;
         std::exception_ptr error;
         bool done = false;
+        bool lead = false;  // handed the next batch by the leader before it
+        std::condition_variable wake;
     };
     void RunBatch(const std::vector<Pending*>& batch);
 
     Store& store_;
     const size_t maxBatch_;
     std::mutex mutex_;
-    std::condition_variable finished_;
     std::deque<Pending*> queue_;
     bool leading_ = false;
 };

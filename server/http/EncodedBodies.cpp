@@ -1,0 +1,74 @@
+#include "server/http/EncodedBodies.h"
+
+#include <cstdio>
+
+namespace server {
+
+namespace {
+constexpr int kGzipLevel = 9;
+constexpr int kBrotliQuality = 11;
+
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+}  // namespace
+
+std::string StrongTag(const std::string& bytes) {
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(Fnv1a(bytes)));
+    return text;
+}
+
+bool IfNoneMatchHits(std::string_view value, const std::string& etag) {
+    const std::string_view bare = std::string_view(etag);
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        std::string_view item = value.substr(0, comma);
+        value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        if (item == "*") return true;
+        if (item.substr(0, 2) == "W/") item.remove_prefix(2);
+        if (item == bare) return true;
+    }
+    return false;
+}
+
+EncodedBodies::Entry::Entry(const std::shared_ptr<const std::string>& body)
+    : body_(body), etag_(StrongTag(*body)) {}
+
+std::shared_ptr<const std::string> EncodedBodies::Entry::Encoded(ContentCoding coding) {
+    auto body = body_.lock();
+    if (!body || coding == ContentCoding::Identity) return body;
+    // Held while compressing: a second request for the same page waits for these bytes instead of
+    // compressing them again.
+    std::lock_guard lock(mutex_);
+    auto& slot = coding == ContentCoding::Gzip ? gzip_ : brotli_;
+    if (!slot)
+        slot = std::make_shared<const std::string>(
+            Compress(coding, *body, coding == ContentCoding::Gzip ? kGzipLevel : kBrotliQuality));
+    return slot;
+}
+
+std::shared_ptr<EncodedBodies::Entry> EncodedBodies::Find(const std::shared_ptr<const std::string>& body) {
+    {
+        std::shared_lock lock(mutex_);
+        auto it = entries_.find(body.get());
+        if (it != entries_.end() && it->second->body_.lock() == body) return it->second;
+    }
+    auto entry = std::make_shared<Entry>(body);
+    std::unique_lock lock(mutex_);
+    // Entries of texts that their routes dropped (an older revision) go once they outnumber the rest.
+    if (entries_.size() >= 64) {
+        std::erase_if(entries_, [](const auto& e) { return e.second->body_.expired(); });
+    }
+    entries_[body.get()] = entry;
+    return entry;
+}
+
+}  // namespace server
