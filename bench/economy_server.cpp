@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/tools/BareHttpServer.h"
+#include "bench/tools/RedisProcess.h"
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/game/FunctionRegistry.h"
@@ -163,6 +165,19 @@ void BM_AroundPlayerLoopback(benchmark::State& state) {
 }
 BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
 
+// The yardstick of the two above: a Redis server of this machine (started here in a temporary
+// folder) holding the same 1,000,000 scores in a sorted set, one ZREVRANGE of 7 per round trip.
+void BM_RedisPageOf7RoundTrip(benchmark::State& state) {
+    static bench::RedisProcess redis(kPlayers);
+    if (!redis.ok()) return state.SkipWithError("redis-server is not available");
+    std::mt19937_64 random(2);
+    for (auto _ : state) {
+        const int start = static_cast<int>(random() % (kPlayers - 7));
+        benchmark::DoNotOptimize(redis.PageOf7(start));
+    }
+}
+BENCHMARK(BM_RedisPageOf7RoundTrip)->Unit(benchmark::kMicrosecond);
+
 // Whole games over loopback: every thread is one keep-alive client with its own account; one game
 // is "JugarTrivolta" then "NewScoreSystem", two HTTP requests and two SQLite write transactions.
 struct Arena {
@@ -195,7 +210,23 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(3.0);
+
+// The floor of the same run: the same clients and requests against a bare server that answers each
+// with the bytes of a scored game's reply.
+void BM_WholeGamesBareFloor(benchmark::State& state) {
+    static bench::BareHttpServer bare(R"({"functionResult":{"Puntos":1234,"Record":true}})",
+                                      "application/json; charset=utf-8", 3);
+    httplib::Client client("127.0.0.1", bare.port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Post(client, "token", "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}}));
+        benchmark::DoNotOptimize(Post(client, "token", "/game/CallServerFunction", kGame));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeGamesBareFloor)->Threads(64)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -227,6 +227,11 @@ void HttpConnection::Dispatch() {
     parser_.reset();
     state_ = State::Working;
 
+    if (front_.router.RunsOnLoop(req.method, req.path)) {
+        HttpResponse res;
+        (void)front_.router.Answer(req, res, nullptr);
+        return Respond(std::move(res));
+    }
     asio::post(front_.workers(), [self = shared_from_this(), req = std::move(req)]() mutable {
         HttpResponse res;
         std::shared_ptr<Stream> stream;

@@ -61,6 +61,11 @@ struct JsonRequest {
 
 class HttpFront;
 
+// Where a JSON route runs. Loop: on the connection's I/O thread, saving the two hand-offs to and
+// from a worker (tens of microseconds on a lone request); only for routes that never wait (memory
+// and short reads) and never compress megabytes, since the loop's other connections wait meanwhile.
+enum class RouteThread { Worker, Loop };
+
 class HttpServer {
   public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
@@ -74,9 +79,9 @@ class HttpServer {
     HttpServer& operator=(const HttpServer&) = delete;
 
     // A POST route whose body must be a JSON object (an empty body reads as {}).
-    void Post(const std::string& path, JsonHandler handler);
+    void Post(const std::string& path, JsonHandler handler, RouteThread on = RouteThread::Worker);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
-    void Get(const std::string& path, JsonHandler handler);
+    void Get(const std::string& path, JsonHandler handler, RouteThread on = RouteThread::Worker);
     // A GET route answering anything (pictures); `pattern` is a regular expression matching the whole
     // path, its groups in HttpRequest::matches.
     void GetRaw(const std::string& pattern, RawHandler handler);
