@@ -1,6 +1,7 @@
 // The economy inside a real trivia-server: one scored game in process, a leaderboard page of 7 and
-// an around-the-player entry at 1,000,000 ranked players (in process and over loopback), and whole
-// games ("JugarTrivolta" then "NewScoreSystem") from 16 concurrent keep-alive clients.
+// an around-the-player entry at 1,000,000 ranked players over loopback beside a Redis round trip on
+// the same scores, and whole games ("JugarTrivolta" then "NewScoreSystem") from 1, 16 and 64
+// concurrent keep-alive clients beside a bare server's floor for the same requests.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/tools/BareHttpServer.h"
+#include "bench/tools/RawHttpClient.h"
 #include "bench/tools/RedisProcess.h"
 #include "server/ServerContext.h"
 #include "server/TriviaServer.h"
@@ -138,30 +140,31 @@ Million& Board() {
     return million;
 }
 
+// Both through a lean client (bench::RawHttpClient), as the Redis round trip below goes through hiredis.
 void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
     auto& m = Board();
-    httplib::Client client("127.0.0.1", m.trivia->port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
+    bench::RawHttpClient client(m.trivia->port());
     std::mt19937_64 random(2);
-    for (auto _ : state) {
+    std::vector<std::string> requests;
+    for (int i = 0; i < 1024; ++i) {
         const int start = static_cast<int>(random() % (kPlayers - 7));
-        benchmark::DoNotOptimize(Post(client, m.token, "/game/FetchLeaderboard",
-                                      {{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}));
+        requests.push_back(bench::RawHttpClient::PostBytes(
+            "/game/FetchLeaderboard", m.token,
+            json{{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}.dump()));
     }
+    if (json::parse(client.Send(requests[0]))["Leaderboard"].size() != 7) state.SkipWithError("not a page of 7");
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(client.Send(requests[i++ % requests.size()]).size());
 }
 BENCHMARK(BM_LeaderboardPageOf7Loopback)->Unit(benchmark::kMicrosecond);
 
 void BM_AroundPlayerLoopback(benchmark::State& state) {
     auto& m = Board();
-    httplib::Client client("127.0.0.1", m.trivia->port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    for (auto _ : state) {
-        auto reply = Post(client, m.token, "/game/FetchLeaderboardAroundPlayer",
-                          {{"statisticName", "Trivolta"}, {"maxResultsCount", 1}});
-        if (reply["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
-    }
+    bench::RawHttpClient client(m.trivia->port());
+    const std::string request = bench::RawHttpClient::PostBytes(
+        "/game/FetchLeaderboardAroundPlayer", m.token, json{{"statisticName", "Trivolta"}, {"maxResultsCount", 1}}.dump());
+    if (json::parse(client.Send(request))["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
+    for (auto _ : state) benchmark::DoNotOptimize(client.Send(request).size());
 }
 BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
 
@@ -181,7 +184,7 @@ BENCHMARK(BM_RedisPageOf7RoundTrip)->Unit(benchmark::kMicrosecond);
 // Whole games over loopback: every thread is one keep-alive client with its own account; one game
 // is "JugarTrivolta" then "NewScoreSystem", two HTTP requests and two SQLite write transactions.
 struct Arena {
-    std::unique_ptr<server::TriviaServer> trivia = Start(TempDb("games.db"), 48);
+    std::unique_ptr<server::TriviaServer> trivia = Start(TempDb("games.db"), 64);
 };
 
 Arena& Games() {
@@ -203,10 +206,14 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
                     {publicId});
         tx->Commit();
     }
+    // The loop's requests go through the lean client, as the floor's below do.
+    bench::RawHttpClient lean(arena.trivia->port());
+    const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
+                                                             json{{"functionName", "JugarTrivolta"}}.dump());
+    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
     for (auto _ : state) {
-        auto entry = Post(client, token, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}});
-        if (entry["functionResult"] != true) state.SkipWithError("no tickets");
-        benchmark::DoNotOptimize(Post(client, token, "/game/CallServerFunction", kGame));
+        if (lean.Send(open).find("\"functionResult\":true") == std::string::npos) state.SkipWithError("no tickets");
+        benchmark::DoNotOptimize(lean.Send(score).size());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -217,12 +224,14 @@ BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->Threads(64)->UseRealT
 void BM_WholeGamesBareFloor(benchmark::State& state) {
     static bench::BareHttpServer bare(R"({"functionResult":{"Puntos":1234,"Record":true}})",
                                       "application/json; charset=utf-8", 3);
-    httplib::Client client("127.0.0.1", bare.port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
+    bench::RawHttpClient lean(bare.port());
+    const std::string token(64, 'a');
+    const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
+                                                             json{{"functionName", "JugarTrivolta"}}.dump());
+    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Post(client, "token", "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}}));
-        benchmark::DoNotOptimize(Post(client, "token", "/game/CallServerFunction", kGame));
+        benchmark::DoNotOptimize(lean.Send(open).size());
+        benchmark::DoNotOptimize(lean.Send(score).size());
     }
     state.SetItemsProcessed(state.iterations());
 }

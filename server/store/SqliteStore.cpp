@@ -39,7 +39,11 @@ class SqliteConnection {
         // Checkpoints (and their fsyncs) run on the store's own thread, outside the write lock; a
         // commit of a write transaction then only appends to the log.
         Exec("PRAGMA wal_autocheckpoint=0");
+        // Reads of the database file through a mapping: a point query on a board of a million players
+        // otherwise copies each page it touches out of the system's cache with a read call.
+        Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
     }
+    static constexpr int64_t kMmapBytes = int64_t{1} << 30;
     ~SqliteConnection() {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
@@ -227,16 +231,26 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::CheckpointLoop() {
     // Passive checkpoints copy committed pages into the database beside the writers, never taking the
-    // write lock; a commit is durable once in the log, so these only bound the log's length.
+    // write lock; a commit is durable once in the log, so these only bound the log's length. Under
+    // steady writes a passive pass never reaches the log's end, and the log only starts over once
+    // one has: past a length, a last pass runs with this process's writers held off for the few
+    // frames written meanwhile, and the next writer then rewinds the log.
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(kCheckpointPeriodMs),
                                      [this] { return stopCheckpoints_; })) {
         lock.unlock();
-        int logFrames = 0, copied = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                 &logFrames, &copied);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            ServerLog::Error(std::string("checkpoint failed: ") + sqlite3_errmsg(checkpointer_->db()));
+        const auto pass = [this] {
+            int logFrames = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &logFrames, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                ServerLog::Error(std::string("checkpoint failed: ") + sqlite3_errmsg(checkpointer_->db()));
+            return logFrames;
+        };
+        if (pass() > kRewindFrames) {
+            std::lock_guard writers(writer_);
+            (void)pass();
+        }
         lock.lock();
     }
 }

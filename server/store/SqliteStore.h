@@ -39,6 +39,7 @@ class SqliteStore final : public Store {
     void CheckpointLoop();
 
     static constexpr int kCheckpointPeriodMs = 100;
+    static constexpr int kRewindFrames = 4000;  // pages of 4 KiB: a log of about 16 MiB
 
     std::string path_;
     std::vector<std::unique_ptr<SqliteConnection>> connections_;
