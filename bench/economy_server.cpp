@@ -49,8 +49,12 @@ std::unique_ptr<server::TriviaServer> Start(const std::string& db, int threads) 
 }
 
 std::string SignIn(httplib::Client& client, const std::string& id) {
+    const auto t0 = std::chrono::steady_clock::now();
     auto r = client.Post("/game/SignInWithCustomId", json{{"customId", id}, {"createAccount", true}}.dump(),
                          "application/json");
+    if (!r)
+        throw std::runtime_error("sign-in failed: " + httplib::to_string(r.error()) + " after " +
+                                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()));
     return json::parse(r->body)["sessionToken"];
 }
 
@@ -199,8 +203,10 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     client.set_tcp_nodelay(true);
     const std::string token = SignIn(client, "player-" + std::to_string(state.thread_index()));
     {
-        auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
+        // Asked before the write transaction opens: a request to the server while this thread holds
+        // the write lock would wait for a route that waits for the lock.
         const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
         tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
                     "(SELECT id FROM players WHERE public_id = ?)",
                     {publicId});

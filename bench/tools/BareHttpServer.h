@@ -17,9 +17,10 @@ namespace bench {
 class BareHttpServer {
   public:
     BareHttpServer(std::string body, std::string contentType, int threads)
-        : response_("HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\n\r\n" + body) {
-        for (int i = 0; i < std::max(1, threads); ++i) loops_.push_back(std::make_unique<boost::asio::io_context>(1));
+        : response_("HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body) {
+        for (int i = 0; i < std::max(1, threads); ++i)
+            loops_.push_back(std::make_unique<boost::asio::io_context>(1));
         acceptor_ = std::make_unique<boost::asio::ip::tcp::acceptor>(*loops_[0]);
         const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), 0);
         acceptor_->open(endpoint.protocol());
@@ -39,13 +40,15 @@ class BareHttpServer {
 
   private:
     struct Connection : std::enable_shared_from_this<Connection> {
-        Connection(boost::asio::ip::tcp::socket s, const std::string& r) : socket(std::move(s)), response(r) {}
+        Connection(boost::asio::ip::tcp::socket s, const std::string& r)
+            : socket(std::move(s)), response(r) {}
         void Read() {
-            socket.async_read_some(boost::asio::buffer(chunk), [self = shared_from_this()](auto ec, size_t n) {
-                if (ec) return;
-                self->pending.append(self->chunk.data(), n);
-                self->Answer();
-            });
+            socket.async_read_some(boost::asio::buffer(chunk),
+                                   [self = shared_from_this()](auto ec, size_t n) {
+                                       if (ec) return;
+                                       self->pending.append(self->chunk.data(), n);
+                                       self->Answer();
+                                   });
         }
         // Answers every complete request in the buffer (a header, then Content-Length bytes).
         void Answer() {
@@ -63,9 +66,10 @@ class BareHttpServer {
             if (answers == 0) return Read();
             out.clear();
             for (size_t i = 0; i < answers; ++i) out += response;
-            boost::asio::async_write(socket, boost::asio::buffer(out), [self = shared_from_this()](auto ec, size_t) {
-                if (!ec) self->Read();
-            });
+            boost::asio::async_write(socket, boost::asio::buffer(out),
+                                     [self = shared_from_this()](auto ec, size_t) {
+                                         if (!ec) self->Read();
+                                     });
         }
         boost::asio::ip::tcp::socket socket;
         const std::string& response;

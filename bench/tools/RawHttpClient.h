@@ -32,8 +32,9 @@ class RawHttpClient {
 
     [[nodiscard]] static std::string PostBytes(const std::string& path, const std::string& token,
                                                const std::string& body) {
-        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nX-Session-Token: " +
-               token + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return "POST " + path +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nX-Session-Token: " + token +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 
     // Sends the prepared request and answers the body of the reply (status 200 only).

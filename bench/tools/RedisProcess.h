@@ -29,8 +29,8 @@ class RedisProcess {
         pid_ = fork();
         if (pid_ == 0) {
             const std::string p = std::to_string(port);
-            execlp("redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--dir", dir_.c_str(),
-                   "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
+            execlp("redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--dir",
+                   dir_.c_str(), "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 200 && !context_; ++i) {
@@ -56,7 +56,8 @@ class RedisProcess {
                 argv.push_back(w.c_str());
                 lengths.push_back(w.size());
             }
-            freeReplyObject(redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+            freeReplyObject(
+                redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
         }
     }
     ~RedisProcess() {
@@ -75,7 +76,8 @@ class RedisProcess {
 
     // Members of one page from rank `start`; the reply's size.
     size_t PageOf7(int start) {
-        auto* reply = static_cast<redisReply*>(redisCommand(context_, "ZREVRANGE board %d %d WITHSCORES", start, start + 6));
+        auto* reply = static_cast<redisReply*>(
+            redisCommand(context_, "ZREVRANGE board %d %d WITHSCORES", start, start + 6));
         const size_t n = reply ? reply->elements : 0;
         freeReplyObject(reply);
         return n;

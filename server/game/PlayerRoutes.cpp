@@ -81,7 +81,7 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
     http.Post("/game/FetchTitleData", [&ctx](JsonRequest& req) -> JsonReply {
         (void)ctx.sessions().Require(req);
         return ctx.content().TitleDataReply(ctx.baseUrl());
-    }, RouteThread::Loop);
+    });
     http.Post("/game/WritePlayerData", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Write);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
@@ -113,7 +113,7 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         (void)ctx.sessions().Require(req);
         const int64_t now = ctx.NowMillis();
         return nlohmann::json{{"unixMillis", now}, {"time", IsoUtc(now)}};
-    }, RouteThread::Loop);
+    });
     http.Post("/game/RegisterPushToken", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Write);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));

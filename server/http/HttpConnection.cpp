@@ -227,32 +227,21 @@ void HttpConnection::Dispatch() {
     parser_.reset();
     state_ = State::Working;
 
-    if (front_.router.RunsOnLoop(req.method, req.path)) {
-        HttpResponse res;
-        (void)front_.router.Answer(req, res, nullptr);
-        return Respond(std::move(res));
-    }
-    asio::post(front_.workers(), [self = shared_from_this(), req = std::move(req)]() mutable {
-        HttpResponse res;
-        std::shared_ptr<Stream> stream;
-        std::string streamType;
-        const auto open = [&](const std::string& type) -> std::shared_ptr<HttpStream> {
-            stream = std::make_shared<Stream>(self, self->socket_.get_executor());
-            streamType = type;
-            return stream;
-        };
-        const bool streamed = self->front_.router.Answer(req, res, open);
-        if (stream && !streamed) stream->MarkClosed();
-        asio::post(self->socket_.get_executor(),
-                   [self, res = std::move(res), stream = streamed ? stream : nullptr, streamType]() mutable {
-                       if (self->state_ != State::Working) {
-                           if (stream) stream->MarkClosed();
-                           return;
-                       }
-                       if (stream) return self->StartStream(stream, streamType);
-                       self->Respond(std::move(res));
-                   });
-    });
+    // The route runs here, on the thread that read the request: no hand-off to another thread and
+    // back. A route that waits (the store) holds this thread only; the loop's other threads serve
+    // its other connections meanwhile.
+    HttpResponse res;
+    std::shared_ptr<Stream> stream;
+    std::string streamType;
+    const auto open = [&](const std::string& type) -> std::shared_ptr<HttpStream> {
+        stream = std::make_shared<Stream>(weak_from_this(), socket_.get_executor());
+        streamType = type;
+        return stream;
+    };
+    const bool streamed = front_.router.Answer(req, res, open);
+    if (streamed) return StartStream(stream, streamType);
+    if (stream) stream->MarkClosed();
+    Respond(std::move(res));
 }
 
 void HttpConnection::Respond(HttpResponse res) {

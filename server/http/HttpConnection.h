@@ -1,9 +1,9 @@
 #pragma once
 // One client connection, driven by the event loop it was accepted on: it waits for a request (no
-// thread held), reads it under the header, body and whole-request deadlines, hands it to a worker,
-// writes the answer and waits for the next one; a stream route turns it into a chunked stream until
-// the stream closes. Every member runs on the connection's loop; only Stop and the stream's calls
-// come from other threads, and those post to it.
+// thread held), reads it under the header, body and whole-request deadlines, runs its route, writes
+// the answer and waits for the next one; a stream route turns it into a chunked stream until the
+// stream closes. Every member runs on the connection's loop (one thread); Stop and the stream's
+// calls post to it.
 #include <chrono>
 #include <deque>
 #include <memory>

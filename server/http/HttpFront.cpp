@@ -16,12 +16,6 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 namespace {
-size_t LoopCount(const HttpServerOptions& options) {
-    if (options.ioThreads > 0) return static_cast<size_t>(options.ioThreads);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(cores / 4, 1, 8);
-}
-
 // Every open connection and stream is a descriptor; the soft limit (often 1024) would refuse
 // connections long before memory or the loops run out.
 void RaiseDescriptorLimit() {
@@ -34,13 +28,13 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 HttpFront::HttpFront(const HttpServerOptions& o) : options(o) {
-    const size_t loops = LoopCount(options);
+    // Loop 0 only accepts: a route that waits on another loop never delays a new connection.
+    const size_t loops = 1 + static_cast<size_t>(std::max(1, options.threads));
     for (size_t i = 0; i < loops; ++i) {
-        // One thread per loop: the loop need not lock its queue.
+        // One thread per loop: the loop need not lock its queue, and no hand-off between threads.
         loops_.push_back(std::make_unique<asio::io_context>(1));
         guards_.push_back(asio::make_work_guard(*loops_.back()));
     }
-    workers_ = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(2, options.threads)));
     acceptor_ = std::make_unique<tcp::acceptor>(*loops_[0]);
     retry_ = std::make_unique<asio::steady_timer>(*loops_[0]);
 }
@@ -80,7 +74,7 @@ void HttpFront::Start() {
 
 void HttpFront::Accept() {
     if (stopping) return;
-    auto& loop = *loops_[next_++ % loops_.size()];
+    auto& loop = *loops_[1 + next_++ % (loops_.size() - 1)];
     acceptor_->async_accept(loop, [this](const boost::system::error_code& ec, tcp::socket socket) {
         if (stopping) return;
         if (ec) {
@@ -157,8 +151,7 @@ void HttpFront::Stop() {
         }
         closeAll(true);
     }
-    // Routes still running finish here; their answers then find their connections closed.
-    workers_->join();
+    // Routes still running finish as their threads join; their answers find their connections closed.
     for (auto& guard : guards_) guard.reset();
     for (auto& loop : loops_) loop->stop();
     for (auto& t : threads_)

@@ -1,7 +1,7 @@
 #pragma once
-// What the connections of one HttpServer share: the options, the routes, the I/O threads (each with
-// an event loop of its own, connections spread over them), the workers that run routes, and the
-// registry of open connections that Stop closes.
+// What the connections of one HttpServer share: the options, the routes, the event loops (one
+// thread each: one that accepts, `threads` that serve, connections spread over them in turn) and
+// the registry of open connections that Stop closes.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -14,7 +14,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "server/http/HttpRouter.h"
 #include "server/http/HttpServer.h"
@@ -42,7 +41,6 @@ class HttpFront {
     HttpRouter router;
     std::atomic<bool> stopping{false};
     std::atomic<uint64_t> bytesWritten{0};
-    [[nodiscard]] boost::asio::thread_pool& workers() { return *workers_; }
 
   private:
     void Accept();
@@ -55,7 +53,6 @@ class HttpFront {
 
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
-    std::unique_ptr<boost::asio::thread_pool> workers_;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::unique_ptr<boost::asio::steady_timer> retry_;
     std::vector<std::thread> threads_;

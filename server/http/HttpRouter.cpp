@@ -53,17 +53,11 @@ void Guarded(const HttpRequest& req, HttpResponse& res, F&& run) {
 }
 }  // namespace
 
-void HttpRouter::Post(const std::string& path, HttpServer::JsonHandler handler, bool onLoop) {
-    post_[path] = Route{std::move(handler), {}, {}, true, onLoop};
+void HttpRouter::Post(const std::string& path, HttpServer::JsonHandler handler) {
+    post_[path] = Route{std::move(handler), {}, {}, true};
 }
-void HttpRouter::Get(const std::string& path, HttpServer::JsonHandler handler, bool onLoop) {
-    get_[path] = Route{std::move(handler), {}, {}, false, onLoop};
-}
-bool HttpRouter::RunsOnLoop(const std::string& method, const std::string& path) const {
-    const auto& table = method == "POST" ? post_ : get_;
-    if (method != "POST" && method != "GET") return false;
-    auto it = table.find(path);
-    return it != table.end() && it->second.onLoop;
+void HttpRouter::Get(const std::string& path, HttpServer::JsonHandler handler) {
+    get_[path] = Route{std::move(handler), {}, {}, false};
 }
 void HttpRouter::GetRaw(const std::string& pattern, HttpServer::RawHandler handler) {
     raw_.emplace_back(std::regex(pattern), std::move(handler));

@@ -1,7 +1,7 @@
 #pragma once
 // Finds the route of a request and answers it: JSON routes (body checks, the error shape, validators
 // and compression of shared reply texts), raw pattern routes, streams and mounted folders. Runs on
-// the front's workers; shared by every connection, immutable once serving starts.
+// the thread that read the request; shared by every connection, immutable once serving starts.
 #include <functional>
 #include <memory>
 #include <regex>
@@ -20,14 +20,11 @@ class HttpRouter {
     // Makes the stream a stream route writes to, once the route is known to be one.
     using OpenStream = std::function<std::shared_ptr<HttpStream>(const std::string& contentType)>;
 
-    void Post(const std::string& path, HttpServer::JsonHandler handler, bool onLoop = false);
-    void Get(const std::string& path, HttpServer::JsonHandler handler, bool onLoop = false);
+    void Post(const std::string& path, HttpServer::JsonHandler handler);
+    void Get(const std::string& path, HttpServer::JsonHandler handler);
     void GetRaw(const std::string& pattern, HttpServer::RawHandler handler);
     void GetStream(const std::string& path, std::string contentType, HttpServer::StreamHandler handler);
     void Mount(const std::string& prefix, const std::string& dir);
-
-    // Whether the request's route runs on the I/O loop (RouteThread::Loop).
-    [[nodiscard]] bool RunsOnLoop(const std::string& method, const std::string& path) const;
 
     // Fills `res`; answers true when the request became a stream (its header and chunks are then the
     // stream's, and `res` is unused).
@@ -42,7 +39,6 @@ class HttpRouter {
         HttpServer::StreamHandler stream;
         std::string streamType;
         bool post = false;
-        bool onLoop = false;
     };
     void AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res);
     void WriteReply(const HttpRequest& req, JsonReply& reply, HttpResponse& res);

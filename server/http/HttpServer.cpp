@@ -18,11 +18,11 @@ HttpServer::~HttpServer() {
     Stop();
 }
 
-void HttpServer::Post(const std::string& path, JsonHandler handler, RouteThread on) {
-    front_->router.Post(path, std::move(handler), on == RouteThread::Loop);
+void HttpServer::Post(const std::string& path, JsonHandler handler) {
+    front_->router.Post(path, std::move(handler));
 }
-void HttpServer::Get(const std::string& path, JsonHandler handler, RouteThread on) {
-    front_->router.Get(path, std::move(handler), on == RouteThread::Loop);
+void HttpServer::Get(const std::string& path, JsonHandler handler) {
+    front_->router.Get(path, std::move(handler));
 }
 void HttpServer::GetRaw(const std::string& pattern, RawHandler handler) {
     front_->router.GetRaw(pattern, std::move(handler));

@@ -1,9 +1,11 @@
 #pragma once
-// The event-driven HTTP/1.1 front of the server: a few I/O threads own every connection (an idle
-// keep-alive connection or a slow client costs no thread), and a pool of workers runs the routes,
-// which may block on the store. JSON routes answer the error shape {"error": {"code", "message"}}
-// for every refusal (unknown paths and oversized bodies included); shared reply texts carry an ETag
-// and go out compressed when the client accepts it (see EncodedBodies).
+// The event-driven HTTP/1.1 front of the server: event loops own the connections (an idle keep-alive
+// connection, a slow client or an open stream costs no thread), one thread per loop. A request's
+// route runs on its connection's loop, with no hand-off between threads, and may wait on the store;
+// the connections are spread over the loops in turn, so such a wait holds up few others. JSON routes answer
+// the error shape {"error": {"code", "message"}} for every refusal (unknown paths and oversized bodies
+// included); shared reply texts carry an ETag and go out compressed when the client accepts it (see
+// EncodedBodies).
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -20,9 +22,10 @@ namespace server {
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;       // 0: any free port
-    int threads = 64;   // workers running routes; connections hold none while they wait
-    int ioThreads = 0;  // 0: one per four cores, at least one and at most eight
+    int port = 0;  // 0: any free port
+    // Event loops serving connections, one thread each (besides one that accepts); a connection
+    // that waits for its client holds none.
+    int threads = 64;
     size_t maxBodyBytes = 1 << 20;
     size_t maxHeaderBytes = 16 << 10;
     // Deadlines, in milliseconds. A kept-alive connection may wait `idleMs` for its next request;
@@ -61,16 +64,11 @@ struct JsonRequest {
 
 class HttpFront;
 
-// Where a JSON route runs. Loop: on the connection's I/O thread, saving the two hand-offs to and
-// from a worker (tens of microseconds on a lone request); only for routes that never wait (memory
-// and short reads) and never compress megabytes, since the loop's other connections wait meanwhile.
-enum class RouteThread { Worker, Loop };
-
 class HttpServer {
   public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
     using RawHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
-    // Runs on a worker; throwing ApiError answers the error instead of opening the stream.
+    // Throwing ApiError answers the error instead of opening the stream.
     using StreamHandler = std::function<void(JsonRequest&, const std::shared_ptr<HttpStream>&)>;
 
     explicit HttpServer(HttpServerOptions options);
@@ -79,9 +77,9 @@ class HttpServer {
     HttpServer& operator=(const HttpServer&) = delete;
 
     // A POST route whose body must be a JSON object (an empty body reads as {}).
-    void Post(const std::string& path, JsonHandler handler, RouteThread on = RouteThread::Worker);
+    void Post(const std::string& path, JsonHandler handler);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
-    void Get(const std::string& path, JsonHandler handler, RouteThread on = RouteThread::Worker);
+    void Get(const std::string& path, JsonHandler handler);
     // A GET route answering anything (pictures); `pattern` is a regular expression matching the whole
     // path, its groups in HttpRequest::matches.
     void GetRaw(const std::string& pattern, RawHandler handler);

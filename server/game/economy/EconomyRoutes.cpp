@@ -77,7 +77,7 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
         auto page = economy.index().Page(query.statistic, query.version, start, query.count);
         return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
-    }, RouteThread::Loop);
+    });
     http.Post("/game/FetchLeaderboardAroundPlayer", [&ctx, &economy](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const BoardQuery query = ReadBoardQuery(economy, in);
@@ -85,7 +85,7 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
         auto page = economy.index().AroundPlayer(query.statistic, query.version, session.playerId, query.count);
         return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
-    }, RouteThread::Loop);
+    });
     http.Post("/game/FetchPlayerStatistics", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Read);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));

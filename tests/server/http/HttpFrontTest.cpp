@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-// A front with a few routes of each kind, two workers and short deadlines.
+// A front with a few routes of each kind, two loops and short deadlines.
 struct Front {
     explicit Front(server::HttpServerOptions options = Options()) : http(std::move(options)) {
         http.Post("/echo", [](server::JsonRequest& req) -> server::JsonReply { return req.body; });
@@ -41,7 +41,6 @@ struct Front {
     static server::HttpServerOptions Options() {
         server::HttpServerOptions o;
         o.threads = 2;
-        o.ioThreads = 2;
         o.headerMs = 300;
         o.bodyMs = 300;
         o.requestMs = 500;
@@ -225,8 +224,8 @@ TEST(HttpFront, SharedTextsCarryAnETagAndGoOutCompressedOnce) {
     EXPECT_EQ(changed->body, *f.page);
 }
 
-TEST(HttpFront, StreamsHoldNoWorkerAndEndWithEitherSide) {
-    Front f;  // two workers
+TEST(HttpFront, StreamsHoldNoThreadAndEndWithEitherSide) {
+    Front f;  // two loops
     constexpr size_t kStreams = 200;
     std::vector<std::unique_ptr<test::RawClient>> clients;
     for (size_t i = 0; i < kStreams; ++i) {
@@ -239,7 +238,7 @@ TEST(HttpFront, StreamsHoldNoWorkerAndEndWithEitherSide) {
         ASSERT_NE(got.find("data: hello"), std::string::npos);
     }
     ASSERT_EQ(f.StreamCount(), kStreams);
-    // Ordinary requests still find a worker while every stream is open.
+    // Ordinary requests are still answered while every stream is open.
     httplib::Client client("127.0.0.1", f.port);
     auto r = client.Post("/echo", "{}", "application/json");
     ASSERT_TRUE(r);
