@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 #include "game/core/ImageDownloader.h"
 
 using namespace engine;

@@ -21,21 +21,26 @@ find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_package(simdjson QUIET)
 
+# The base library (engine/log, json, text, crypto) is what the client and the server share.
+add_library(trivia_deps_base INTERFACE)
+add_library(trivia::deps::base ALIAS trivia_deps_base)
+target_link_libraries(trivia_deps_base INTERFACE
+  spdlog::spdlog nlohmann_json::nlohmann_json PkgConfig::UTF8PROC OpenSSL::Crypto Threads::Threads)
+if(simdjson_FOUND)
+  target_link_libraries(trivia_deps_base INTERFACE simdjson::simdjson)
+  target_compile_definitions(trivia_deps_base INTERFACE TRIVIA_HAVE_SIMDJSON=1)
+endif()
+
+# The rest of the engine: window, pictures, sound, video and the HTTP client.
 add_library(trivia_deps_engine INTERFACE)
 add_library(trivia::deps::engine ALIAS trivia_deps_engine)
 target_link_libraries(trivia_deps_engine INTERFACE
-  spdlog::spdlog nlohmann_json::nlohmann_json SDL2::SDL2
-  PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::UTF8PROC
-  PkgConfig::FFMPEG OpenSSL::Crypto CURL::libcurl PNG::PNG Threads::Threads)
-if(simdjson_FOUND)
-  target_link_libraries(trivia_deps_engine INTERFACE simdjson::simdjson)
-  target_compile_definitions(trivia_deps_engine INTERFACE TRIVIA_HAVE_SIMDJSON=1)
-endif()
+  base SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER
+  PkgConfig::FFMPEG CURL::libcurl PNG::PNG Threads::Threads)
 
-# The server uses the engine's json, crypto and text folders only; it links the engine
-# library for those and adds its own storage and HTTP stack.
+# The server's own storage and HTTP stack, over the base library only.
 add_library(trivia_deps_server INTERFACE)
 add_library(trivia::deps::server ALIAS trivia_deps_server)
 target_link_libraries(trivia_deps_server INTERFACE
-  engine SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads
+  base SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads
   Boost::headers PkgConfig::BROTLIENC ZLIB::ZLIB)

@@ -1,7 +1,17 @@
-# trivia_layer(NAME DIR DEPS): one library per layer, built from every .cpp under DIR.
-# A layer without sources yet is an interface library, so dependants link it all the same.
-function(trivia_layer name dir deps)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+# trivia_layer(NAME DIRS DEPS [EXCLUDE dirs...]): one library per layer, built from every .cpp
+# under each of DIRS (a list), leaving out the folders named after EXCLUDE (they belong to
+# another layer). A layer without sources yet is an interface library, so dependants link it
+# all the same.
+function(trivia_layer name dirs deps)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "EXCLUDE")
+  set(sources "")
+  foreach(dir IN LISTS dirs)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")

@@ -11,7 +11,7 @@
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
 #include "game/ui/OpenHowToPlay.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"

@@ -47,18 +47,18 @@ struct Tab {
 };
 
 constexpr std::array<Tab, 4> kTabs{{
-    {UIHomeScreenType::Notifications, "Premios", "Todavía no ganaste premios.\n¡Jugá los desafíos para ganar!",
-     "Premios Icon", "icon-premios", "Premios"},
+    {UIHomeScreenType::Notifications, "Premios",
+     "Todavía no ganaste premios.\n¡Jugá los desafíos para ganar!", "Premios Icon", "icon-premios",
+     "Premios"},
     {UIHomeScreenType::Menu, "Trivolta", nullptr, "Menu Icon", "icon-menu", "Inicio"},
     {UIHomeScreenType::Challenges, "Desafíos", "Muy pronto vas a encontrar acá los desafíos de las marcas.",
      "Desafios Icon", "icon-desafios", "Desafíos"},
-    {UIHomeScreenType::Leaderboard, "Ranking", nullptr,
-     "LeaderBoard Icon", "icon-leaderboard", "Ranking"},
+    {UIHomeScreenType::Leaderboard, "Ranking", nullptr, "LeaderBoard Icon", "icon-leaderboard", "Ranking"},
 }};
 
 // A picture, or a plain rounded shape of that colour when the picture is missing.
-engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 position, Vector2 size, const char* picture,
-                       engine::Color fallback) {
+engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
+                       const char* picture, engine::Color fallback) {
     return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 4, true);
 }
 
@@ -66,18 +66,21 @@ void BuildMenuTab(GameObject* tab) {
     SceneKit::Label("Titulo Inicio", tab, {0, 590}, {900, 150}, "Trivolta", 110, Palette::kWhite, true);
 
     // The ticket counter, top left (the help button sits top right).
-    auto* counter = SceneKit::Panel("Contador Tickets", tab, {-350, 735}, {300, 110}, Palette::kInk.WithAlpha(0.55f), 55)
-                        ->gameObject();
+    auto* counter =
+        SceneKit::Panel("Contador Tickets", tab, {-350, 735}, {300, 110}, Palette::kInk.WithAlpha(0.55f), 55)
+            ->gameObject();
     Picture("Icono Ticket", counter, {-100, 0}, {90, 90}, "icon-coin", Palette::kYellow);
     auto* balance = SceneKit::Label("Cantidad", counter, {40, 0}, {180, 90}, "0", 60, Palette::kYellow, true);
     counter->AddComponent<game::DisplayCurrency>()->text = balance;
 
     // The main game's card.
-    auto* card = SceneKit::Panel("Tarjeta Trivolta", tab, {0, -120}, {980, 1180}, Palette::kWhite, 48)->gameObject();
-    auto* desc = SceneKit::Label("Descripcion", card, {0, 460}, {880, 190}, "¡Poné a prueba lo que sabés!", 48, Palette::kInk, true);
-    auto* info = SceneKit::Label("Informacion", card, {0, 190}, {880, 340},
-                                 "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 34,
-                                 Palette::kInk);
+    auto* card =
+        SceneKit::Panel("Tarjeta Trivolta", tab, {0, -120}, {980, 1180}, Palette::kWhite, 48)->gameObject();
+    auto* desc = SceneKit::Label("Descripcion", card, {0, 460}, {880, 190}, "¡Poné a prueba lo que sabés!",
+                                 48, Palette::kInk, true);
+    auto* info = SceneKit::Label(
+        "Informacion", card, {0, 190}, {880, 340},
+        "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 34, Palette::kInk);
 
     auto* play = card->AddComponent<game::SetPlay>();
     play->playDesc = desc;
@@ -85,14 +88,17 @@ void BuildMenuTab(GameObject* tab) {
     auto* slots = SceneKit::Rect("Tickets", card, {0, -150}, {860, 170});
     for (int i = 0; i < 5; ++i) {
         const float x = -344 + 172.0f * static_cast<float>(i);
-        SceneKit::Panel("Hueco " + std::to_string(i), slots, {x, 0}, {150, 150}, Palette::kInk.WithAlpha(0.1f), 30);
-        auto* slot = Picture("Ticket " + std::to_string(i), slots, {x, 0}, {150, 150}, "ticket", Palette::kYellow);
+        SceneKit::Panel("Hueco " + std::to_string(i), slots, {x, 0}, {150, 150},
+                        Palette::kInk.WithAlpha(0.1f), 30);
+        auto* slot =
+            Picture("Ticket " + std::to_string(i), slots, {x, 0}, {150, 150}, "ticket", Palette::kYellow);
         slot->gameObject()->SetActive(false);
         play->tickets.push_back(slot->gameObject());
     }
     play->flyingTicketPos = counter->transform();
     play->flyingTicket = [](engine::Transform* parent) {
-        auto* image = Picture("Ticket Volando", parent->gameObject(), {0, 0}, {120, 120}, "ticket", Palette::kYellow);
+        auto* image =
+            Picture("Ticket Volando", parent->gameObject(), {0, 0}, {120, 120}, "ticket", Palette::kYellow);
         image->raycastTarget = false;
         image->gameObject()->AddComponent<game::FlyingAsset>();
         return image->gameObject();
@@ -105,12 +111,15 @@ void BuildMenuTab(GameObject* tab) {
     auto* entry = playButton->gameObject()->AddComponent<game::PlayGame>();
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
-    SceneKit::Label("Costo", card, {0, -340}, {860, 120}, "Cada partida cuesta 5 tickets.\nSin tickets, esperá al reinicio.", 38,
+    SceneKit::Label("Costo", card, {0, -340}, {860, 120},
+                    "Cada partida cuesta 5 tickets.\nSin tickets, esperá al reinicio.", 38,
                     Palette::kInk.WithAlpha(0.7f));
 
     auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});
-    SceneKit::Label("Reinicio Texto", resetPanel, {-110, 0}, {440, 80}, "Nuevos tickets en", 38, Palette::kInk, false, engine::TextAnchor::MiddleRight);
-    auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {240, 0}, {240, 80}, "", 44, Palette::kMagenta, true, engine::TextAnchor::MiddleLeft);
+    SceneKit::Label("Reinicio Texto", resetPanel, {-110, 0}, {440, 80}, "Nuevos tickets en", 38,
+                    Palette::kInk, false, engine::TextAnchor::MiddleRight);
+    auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {240, 0}, {240, 80}, "", 44,
+                                      Palette::kMagenta, true, engine::TextAnchor::MiddleLeft);
     auto* timer = resetPanel->AddComponent<game::ResetTicketsTime>();
     timer->timerText = countdown;
     auto* reset = resetPanel->AddComponent<game::Reset>();
@@ -119,8 +128,10 @@ void BuildMenuTab(GameObject* tab) {
 }
 
 void BuildEmptyTab(GameObject* tab, const Tab& t) {
-    SceneKit::Label(std::string("Titulo ") + t.caption, tab, {0, 590}, {900, 150}, t.title, 96, Palette::kWhite, true);
-    auto* card = SceneKit::Panel("Vacio", tab, {0, 100}, {900, 600}, Palette::kWhite.WithAlpha(0.12f), 48)->gameObject();
+    SceneKit::Label(std::string("Titulo ") + t.caption, tab, {0, 590}, {900, 150}, t.title, 96,
+                    Palette::kWhite, true);
+    auto* card = SceneKit::Panel("Vacio", tab, {0, 100}, {900, 600}, Palette::kWhite.WithAlpha(0.12f), 48)
+                     ->gameObject();
     Picture("Icono", card, {0, 140}, {180, 180}, t.picture, Palette::kYellow);
     SceneKit::Label("Mensaje", card, {0, -120}, {800, 240}, t.empty, 44, Palette::kWhite);
 }
@@ -130,10 +141,10 @@ void BuildEmptyTab(GameObject* tab, const Tab& t) {
 void HomeTabs::Build(GameObject* content) {
     game::TrivoltaSettings::Ensure();
     auto* manager = content->AddComponent<game::UIHomeScreenManager>();
-    static_cast<void>(manager);
 
     // The strip: the four tabs side by side, the visible one at the canvas's left edge.
-    auto* stripObject = SceneKit::Rect("Tiras", content, {0, kBarHeight / 2}, {kTabWidth * 4, 1920 - kBarHeight});
+    auto* stripObject =
+        SceneKit::Rect("Tiras", content, {0, kBarHeight / 2}, {kTabWidth * 4, 1920 - kBarHeight});
     auto* strip = stripObject->transform();
     strip->SetAnchors({0, 0.5f}, {0, 0.5f});
     strip->SetPivot({0, 0.5f});
@@ -142,13 +153,16 @@ void HomeTabs::Build(GameObject* content) {
     std::vector<engine::Transform*> panels;
     GameObject* challengesTab = nullptr;
     for (size_t i = 0; i < kTabs.size(); ++i) {
-        auto* tab = SceneKit::Rect(std::string("Tab ") + kTabs[i].title, stripObject, {0, 0}, {kTabWidth, 1920 - kBarHeight});
+        auto* tab = SceneKit::Rect(std::string("Tab ") + kTabs[i].title, stripObject, {0, 0},
+                                   {kTabWidth, 1920 - kBarHeight});
         tab->transform()->SetAnchors({0, 0.5f}, {0, 0.5f});
         tab->transform()->SetPivot({0, 0.5f});
         tab->transform()->SetAnchoredPosition({kTabWidth * static_cast<float>(i), 0});
         auto* group = tab->AddComponent<engine::CanvasGroup>();
         group->alpha = 0;
-        tab->AddComponent<game::UIHomeScreen>()->Category = kTabs[i].category;
+        auto* screen = tab->AddComponent<game::UIHomeScreen>();
+        screen->Category = kTabs[i].category;
+        screen->homeManager = manager;
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         if (kTabs[i].category == UIHomeScreenType::Notifications)
             PrizesTab::Build(inner);
@@ -157,18 +171,19 @@ void HomeTabs::Build(GameObject* content) {
         else if (kTabs[i].empty)
             BuildEmptyTab(inner, kTabs[i]);
         else if (kTabs[i].category == UIHomeScreenType::Leaderboard)
-            LeaderboardTab::Build(inner);
+            LeaderboardTab::Build(inner, manager);
         else
             BuildMenuTab(inner);
         panels.push_back(tab->transform());
     }
     auto* slide = content->AddComponent<game::SlidePanel>();
+    slide->homeManager = manager;
     slide->panelContainer = strip;
     slide->startingPanel = UIHomeScreenType::Menu;
     auto* pager = stripObject->AddComponent<game::SwipeMenu>();
     pager->panel = strip;
     pager->menus = panels;
-    content->AddComponent<game::UISlideMenus>();
+    content->AddComponent<game::UISlideMenus>()->homeManager = manager;
 
     // The bottom bar: a ground, then one button per tab, in tab order.
     auto* bar = SceneKit::Rect("Botones", content, {0, -(1920 - kBarHeight) / 2}, {1080, kBarHeight});
@@ -181,6 +196,7 @@ void HomeTabs::Build(GameObject* content) {
                                         Palette::kInk, Palette::kWhite);
         auto* tabButton = button->gameObject()->AddComponent<game::UIBottomBarButton>();
         tabButton->Category = kTabs[i].category;
+        tabButton->homeManager = manager;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
         // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
         // swipe's nudge animation).
@@ -188,10 +204,11 @@ void HomeTabs::Build(GameObject* content) {
                                      Palette::kYellow.WithAlpha(0.18f), 44);
         pill->raycastTarget = false;
         pill->gameObject()->SetActive(false);
-        auto* icon = Picture(kTabs[i].icon, button->gameObject(), {0, 25}, {100, 100}, kTabs[i].picture, Palette::kYellow);
+        auto* icon = Picture(kTabs[i].icon, button->gameObject(), {0, 25}, {100, 100}, kTabs[i].picture,
+                             Palette::kYellow);
         icon->raycastTarget = false;
-        auto* caption =
-            SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption, 32, Palette::kWhite, true);
+        auto* caption = SceneKit::Label("Texto", button->gameObject(), {0, -60}, {250, 50}, kTabs[i].caption,
+                                        32, Palette::kWhite, true);
         caption->raycastTarget = false;
         tabButton->selectedMark = pill->gameObject();
         tabButton->tinted = {caption};

@@ -237,7 +237,7 @@ struct Segment {
 
 }  // namespace
 
-void LeaderboardTab::Build(GameObject* content) {
+void LeaderboardTab::Build(GameObject* content, game::UIHomeScreenManager* homeManager) {
     SceneKit::Label("Titulo", content, {0, 590}, {900, 150}, "Ranking", 96, Palette::kWhite, true);
 
     GameObject* current = nullptr;
@@ -265,25 +265,24 @@ void LeaderboardTab::Build(GameObject* content) {
         segments->push_back({face, caption, i == 0 ? current : i == 1 ? previous : challenges});
         buttons.push_back(button);
     }
-    auto select = [segments, selector](size_t chosen) {
+    auto* refresh = content->AddComponent<game::LeaderboardRefresh>();
+    refresh->homeManager = homeManager;
+    refresh->mainBoard = mainBoard;
+    refresh->challengeSelector = selector;
+    refresh->enrolment = content->AddComponent<game::AddPlayerToLeaderboard>();
+
+    auto select = [segments, refresh](size_t chosen) {
         for (size_t i = 0; i < segments->size(); ++i) {
             const Segment& s = (*segments)[i];
             s.face->color = i == chosen ? Palette::kMagenta : Color::clear();
             s.caption->color = i == chosen ? Palette::kWhite : Palette::kWhite.WithAlpha(0.7f);
-            const bool wasShown = s.view->activeSelf();
             s.view->SetActive(i == chosen);
-            // The challenge board forgets its rows when hidden.
-            if (i == chosen && !wasShown && s.view == selector->gameObject() && selector->board)
-                selector->Refresh();
         }
+        using Board = game::LeaderboardRefresh::Board;
+        refresh->ShowBoard(chosen == segments->size() - 1 ? Board::Challenges : Board::Seasons);
     };
     for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->onClick.AddPersistent([select, i] { select(i); });
     select(0);
-
-    auto* refresh = content->AddComponent<game::LeaderboardRefresh>();
-    refresh->mainBoard = mainBoard;
-    refresh->challengeSelector = selector;
-    refresh->enrolment = content->AddComponent<game::AddPlayerToLeaderboard>();
 }
 
 }  // namespace scenes

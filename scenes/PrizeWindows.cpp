@@ -12,7 +12,7 @@
 #include "game/leaderboards/LeaderboardNotificationSlot.h"
 #include "game/leaderboards/LeaderboardNotificationsSetUp.h"
 #include "game/leaderboards/NotificationScreen.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "game/widgets/FlyingAsset.h"

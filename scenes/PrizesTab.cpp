@@ -14,7 +14,7 @@
 #include "game/leaderboards/SetMedals.h"
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "scenes/PrizeWindows.h"
 #include "scenes/SceneKit.h"
 

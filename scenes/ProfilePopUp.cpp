@@ -13,7 +13,7 @@
 #include "game/save/ProfilePicture.h"
 #include "game/save/SetProfileImages.h"
 #include "game/ui/UIImageKeyboard.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UISafeArea.h"
 #include "scenes/SceneKit.h"

@@ -10,7 +10,7 @@
 #include "game/core/Singleton.h"
 #include "game/sound/SettingsMenu.h"
 #include "game/sound/SoundEffect.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"

@@ -18,11 +18,11 @@
 #include "game/tracking/CrashAnalytics.h"
 #include "game/tracking/GlobalTracking.h"
 #include "game/tracking/PushNotification.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TermOfServicesPopUp.h"
 #include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UISafeArea.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {

@@ -5,7 +5,9 @@ A file is a JSON array of question records: every member a non-empty text, a kno
 difficulty, four distinct answers, an ID of the form P0000 unique over the bank, no question text twice
 (compared without case, accents, punctuation or spacing). Over the whole bank: every category and
 difficulty present, none of the categories under 5 % of the bank, and the files of about the same size,
-since each file is one page of the question service. Exit status 1 on any fault.
+since each file is one page of the question service; no two questions that share their right answer and most
+of their words (near-duplicates a player would meet as repeats); and the right answer no more often the
+longest of the four than chance would make it, so that length gives nothing away. Exit status 1 on any fault.
 """
 import collections
 import json
@@ -23,6 +25,10 @@ ID_FORM = re.compile(r"^P\d{4}$")
 MIN_CATEGORY_SHARE = 0.05
 MIN_DIFFICULTY_SHARE = 0.15
 MAX_FILE_SPREAD = 0.10  # largest file at most 10 % over the smallest
+NEAR_DUPLICATE_SHARE = 0.6  # words two questions with the same answer may share, of all their words
+MAX_RIGHT_LONGEST_SHARE = 0.25  # one answer in four would be the longest by chance
+STOP_WORDS = set("que el la los las de del en un una y a al se por con su sus es fue cual como quien cuanto "
+                 "cuantos cuantas para lo le o mas este esta".split())
 
 
 def fold(text, keep_punctuation=False):
@@ -33,6 +39,24 @@ def fold(text, keep_punctuation=False):
     if not keep_punctuation:
         letters = re.sub(r"[^\w\s]", " ", letters)
     return " ".join(letters.split())
+
+
+def question_words(text):
+    """The words of a question that carry its meaning: folded, without the little words every question has."""
+    return {w for w in fold(text).split() if w not in STOP_WORDS and (len(w) > 2 or w.isdigit())}
+
+
+def near_duplicates(entries):
+    """Pairs of (where, record) that share the right answer and most of their words."""
+    by_answer = collections.defaultdict(list)
+    for where, record in entries:
+        by_answer[fold(record["right"], keep_punctuation=True)].append((where, question_words(record["question"])))
+    for group in by_answer.values():
+        for i, (where, words) in enumerate(group):
+            for other, other_words in group[:i]:
+                union = words | other_words
+                if union and len(words & other_words) / len(union) >= NEAR_DUPLICATE_SHARE:
+                    yield where, other
 
 
 def check_record(record, where, faults):
@@ -74,6 +98,7 @@ def check(paths):
     categories = collections.Counter()
     difficulties = collections.Counter()
     sizes = {}
+    valid = []  # (where, record) of every well-formed record, for the checks over the whole bank
     for path in paths:
         try:
             records = json.loads(path.read_text(encoding="utf-8"))
@@ -89,6 +114,7 @@ def check(paths):
             where = f"{path.name}[{index}]"
             if not check_record(record, where, faults):
                 continue
+            valid.append((where, record))
             if record["ID"] in ids:
                 faults.append(f"{where}: ID {record['ID']} already used at {ids[record['ID']]}")
             ids.setdefault(record["ID"], where)
@@ -116,6 +142,12 @@ def check(paths):
         if difficulties[name] < MIN_DIFFICULTY_SHARE * total:
             faults.append(f"difficulty {name}: {difficulties[name]} of {total} questions, under "
                           f"{MIN_DIFFICULTY_SHARE:.0%}")
+    for where, other in near_duplicates(valid):
+        faults.append(f"{where}: near-duplicate of {other} (same right answer, most words shared)")
+    longest = sum(1 for _, r in valid if len(r["right"]) > max(len(r[a]) for a in ANSWERS[1:]))
+    if valid and longest > MAX_RIGHT_LONGEST_SHARE * len(valid):
+        faults.append(f"the right answer is the longest in {longest} of {len(valid)} questions, more often than "
+                      f"chance ({MAX_RIGHT_LONGEST_SHARE:.0%}): length gives the answer away")
     if len(sizes) > 1 and max(sizes.values()) > (1 + MAX_FILE_SPREAD) * min(sizes.values()):
         listed = ", ".join(f"{p.name}: {n}" for p, n in sizes.items())
         faults.append(f"files of uneven size ({listed}): each is one page of the service")

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "server/ServerModule.h"
+#include "server/core/ServerModule.h"
 
 namespace server {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/ServerModules.h"
 #include "server/http/HttpServer.h"
 #include "server/store/SqliteStore.h"
@@ -51,6 +51,7 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     http.host = options_.host;
     http.port = options_.port;
     http.threads = options_.threads;
+    http.onFailure = [](std::string_view message) { ServerLog::Error(message); };
     http_ = std::make_unique<HttpServer>(http);
     const int port = http_->Bind();
     const std::string host = options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;

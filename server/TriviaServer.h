@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "server/ServerModule.h"
+#include "server/core/ServerModule.h"
 
 namespace server {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
 
 extern char** environ;

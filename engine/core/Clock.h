@@ -8,23 +8,26 @@
 namespace engine {
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     [[nodiscard]] virtual DateTime UtcNow() const = 0;
     [[nodiscard]] virtual TimeSpan UtcOffset() const = 0;
 };
 
 class ManualClock final : public IClock {
-public:
+  public:
     explicit ManualClock(DateTime utcNow = DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc),
                          TimeSpan offset = TimeSpan::FromHours(-3))
         : utc_(utcNow), offset_(offset) {}
     [[nodiscard]] DateTime UtcNow() const override { return utc_; }
     [[nodiscard]] TimeSpan UtcOffset() const override { return offset_; }
     void SetUtcNow(DateTime utc) { utc_ = DateTime::FromUnixMilliseconds(utc.ToUnixMilliseconds()); }
-    // Sets the local wall-clock time; the offset stays.
-    void SetLocalNow(DateTime local) { utc_ = DateTime::FromUnixMilliseconds(local.ToUnixMilliseconds()
-                                                                              - offset_.TotalMillisecondsExact()); }
+    // Sets the local wall-clock time to the reading of `local`, whatever its kind; the offset stays.
+    void SetLocalNow(DateTime local) {
+        // The reading itself: ToUnixMilliseconds would take a Local value back to UTC on its own.
+        const DateTime epoch = DateTime::FromUnixMilliseconds(0);
+        utc_ = epoch + (local - epoch) - offset_;
+    }
     void SetUtcOffset(TimeSpan offset) { offset_ = offset; }
     void Advance(TimeSpan span) { utc_ = utc_.Add(span); }
     // Keeps the fractions of a millisecond, so that many small steps add up exactly.
@@ -35,14 +38,14 @@ public:
         utc_ = utc_.AddMilliseconds(whole);
     }
 
-private:
+  private:
     DateTime utc_;
     TimeSpan offset_;
     double pendingMs_ = 0;
 };
 
 class Clock {
-public:
+  public:
     [[nodiscard]] static DateTime Now();     // local, kind Local
     [[nodiscard]] static DateTime UtcNow();  // kind Utc
     [[nodiscard]] static TimeSpan UtcOffset();

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
 
 namespace engine {

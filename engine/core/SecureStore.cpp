@@ -4,7 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/crypto/Sha256.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/json/JsonRecord.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine::json {
 

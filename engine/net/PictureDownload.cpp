@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 
 namespace engine {
 

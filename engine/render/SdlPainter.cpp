@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/ui/Font.h"
+#include "engine/gfx/Font.h"
 
 namespace engine {
 namespace {

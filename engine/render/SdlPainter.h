@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/render/DrawList.h"
+#include "engine/gfx/DrawList.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

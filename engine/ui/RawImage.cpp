@@ -1,6 +1,6 @@
 #include "engine/ui/RawImage.h"
 
-#include "engine/render/DrawList.h"
+#include "engine/gfx/DrawList.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/DrawList.h"
-#include "engine/ui/Font.h"
+#include "engine/gfx/DrawList.h"
+#include "engine/gfx/Font.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransformUtility.h"
 

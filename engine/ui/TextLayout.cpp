@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Font.h"
+#include "engine/gfx/Font.h"
 
 namespace engine {
 namespace {

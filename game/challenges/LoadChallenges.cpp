@@ -6,8 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/net/PictureDownload.h"
 #include "engine/text/Utf8.h"
@@ -24,9 +24,9 @@
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/TitleDataKeys.h"
+#include "game/core/UIManager.h"
 #include "game/core/UserData.h"
 #include "game/tickets/SetPlay.h"
-#include "game/ui/UIManager.h"
 #include "services/Error.h"
 #include "services/Services.h"
 #include "services/analytics/Analytics.h"
@@ -73,11 +73,7 @@ void LoadChallenges::Awake() {
 
 void LoadChallenges::Start() {
     GetCurrentTime();
-    GameEvents::OnRefreshUI.Add<&LoadChallenges::ReloadChallenges>(this);
-}
-
-void LoadChallenges::OnDestroy() {
-    GameEvents::OnRefreshUI.Remove<&LoadChallenges::ReloadChallenges>(this);
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&LoadChallenges::ReloadChallenges>(this);
 }
 
 ChallengeInformation& LoadChallenges::Info() const {

@@ -18,6 +18,7 @@
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
 #include "engine/net/Backoff.h"
 #include "game/core/Challenges.h"
@@ -56,7 +57,6 @@ class LoadChallenges : public engine::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void GetCurrentTime();
     void LoadChallenge();
@@ -78,6 +78,7 @@ class LoadChallenges : public engine::Component {
     void ShowMarker();
     [[nodiscard]] ChallengeInformation& Info() const;
     std::vector<std::unique_ptr<engine::Backoff>> iconRetry_;
+    engine::ScopedConnection onRefresh_;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/core/CheckForUpdate.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -13,7 +13,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/Terms.h"
 #include "game/core/TitleData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "game/core/GameVersion.h"
 #include "game/core/ServerStatusTrivo.h"
 #include "game/core/Terms.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

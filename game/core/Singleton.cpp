@@ -6,7 +6,7 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void TextLinkHandler::OnPointerClick(engine::PointerEventData& e) {
 }
 
 void TextLinkHandler::FollowLinkAt(engine::Vector2 screenPoint) {
-    if (!text) return;
+    ERR_FAIL_NULL(text);
     const int index = text->FindIntersectingLink(screenPoint);
     const auto& links = text->layout().links;
     if (index < 0 || static_cast<size_t>(index) >= links.size()) return;

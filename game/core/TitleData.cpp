@@ -1,7 +1,7 @@
 #include "game/core/TitleData.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/core/GameEvents.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
@@ -9,13 +9,8 @@
 namespace game {
 
 void TitleData::Awake() {
-    GameEvents::OnLoadBackend.Add<&TitleData::LoadTitleData>(this);
-    GameEvents::OnRefreshTitleData.Add<&TitleData::LoadTitleData>(this);
-}
-
-void TitleData::OnDestroy() {
-    GameEvents::OnLoadBackend.Remove<&TitleData::LoadTitleData>(this);
-    GameEvents::OnRefreshTitleData.Remove<&TitleData::LoadTitleData>(this);
+    onLoadBackend_ = GameEvents::OnLoadBackend.Connect<&TitleData::LoadTitleData>(this);
+    onRefresh_ = GameEvents::OnRefreshTitleData.Connect<&TitleData::LoadTitleData>(this);
 }
 
 void TitleData::LoadTitleData() {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/net/ResponseCache.h"
 #include "game/core/ClientSettings.h"
@@ -26,22 +26,15 @@ services::GameBackend& Backend() {
 }  // namespace
 
 void UserData::Awake() {
-    GameEvents::OnLoadBackend.Add<&UserData::LoadUserData>(this);
-    GameEvents::OnLoadBackend.Add<&UserData::LoadUserInternalData>(this);
-    GameEvents::OnRefreshUserData.Add<&UserData::LoadUserData>(this);
-    GameEvents::OnRefreshUserData.Add<&UserData::LoadUserInternalData>(this);
-    subscribed_ = true;
+    for (const auto* sink : {&GameEvents::OnLoadBackend, &GameEvents::OnRefreshUserData}) {
+        subscriptions_.push_back(sink->Connect<&UserData::LoadUserData>(this));
+        subscriptions_.push_back(sink->Connect<&UserData::LoadUserInternalData>(this));
+    }
     for (int page = 1; page <= kQuestionPages; ++page) DownloadPage(page);
 }
 
 void UserData::OnDestroy() {
-    if (subscribed_) {
-        GameEvents::OnLoadBackend.Remove<&UserData::LoadUserData>(this);
-        GameEvents::OnLoadBackend.Remove<&UserData::LoadUserInternalData>(this);
-        GameEvents::OnRefreshUserData.Remove<&UserData::LoadUserData>(this);
-        GameEvents::OnRefreshUserData.Remove<&UserData::LoadUserInternalData>(this);
-        subscribed_ = false;
-    }
+    subscriptions_.clear();
     for (auto id : inFlight_) engine::Http::Transport().Cancel(id);
     inFlight_.clear();
     for (auto& d : decoders_) d.wait();

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/net/Backoff.h"
 #include "engine/net/HttpTransport.h"
 #include "game/core/Questions.h"
@@ -89,7 +90,7 @@ class UserData : public engine::Component {
     long nextSequence_ = 0;
     long nextToAppend_ = 0;
     std::map<long, std::optional<std::vector<Questions>>> decoded_;
-    bool subscribed_ = false;
+    std::vector<engine::ScopedConnection> subscriptions_;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/leaderboards/AddPlayerToLeaderboard.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
 #include "game/core/TitleDataKeys.h"
 #include "game/leaderboards/LeaderboardManager.h"

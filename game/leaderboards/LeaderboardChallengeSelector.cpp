@@ -1,6 +1,7 @@
 #include "game/leaderboards/LeaderboardChallengeSelector.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,11 +27,7 @@ const std::string* CachedChallenges() {
 }  // namespace
 
 void LeaderboardChallengeSelector::Awake() {
-    GameEvents::OnRefreshUI.Add<&LeaderboardChallengeSelector::Populate>(this);
-}
-
-void LeaderboardChallengeSelector::OnDestroy() {
-    GameEvents::OnRefreshUI.Remove<&LeaderboardChallengeSelector::Populate>(this);
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&LeaderboardChallengeSelector::Populate>(this);
 }
 
 void LeaderboardChallengeSelector::Update() {
@@ -39,7 +36,9 @@ void LeaderboardChallengeSelector::Update() {
 
 void LeaderboardChallengeSelector::Populate() {
     const std::string* list = CachedChallenges();
-    if (!list || !container || !buttonPrefab) return;
+    ERR_FAIL_NULL(container);
+    ERR_FAIL_NULL(buttonPrefab);
+    if (!list) return;
     populated_ = true;
     for (auto* button : buttons) engine::Destroy(button->gameObject());
     buttons.clear();
@@ -73,8 +72,12 @@ void LeaderboardChallengeSelector::Populate() {
         selected.clear();
         return;
     }
-    const bool stillListed = Find(selected) != nullptr;
-    Select(stillListed ? selected : names_.front());
+    const std::string choice = Find(selected) ? selected : names_.front();
+    const bool changed = choice != selected;
+    Choose(choice);
+    // A new choice on view is a new board on view; an unchanged one is already shown, and a hidden
+    // one is fetched by LeaderboardRefresh when it comes into view.
+    if (changed && isActiveAndEnabled() && board) board->UpdateLeaderboard(choice);
 }
 
 ChallengeLeaderboardButton* LeaderboardChallengeSelector::Find(const std::string& challengeName) const {
@@ -84,17 +87,22 @@ ChallengeLeaderboardButton* LeaderboardChallengeSelector::Find(const std::string
 }
 
 void LeaderboardChallengeSelector::Select(const std::string& challengeName) {
+    if (!Choose(challengeName) || !board) return;
+    board->UpdateLeaderboard(challengeName);
+}
+
+bool LeaderboardChallengeSelector::Choose(const std::string& challengeName) {
     auto* chosen = Find(challengeName);
-    if (!chosen) return;
+    if (!chosen) return false;
     selected = challengeName;
     for (auto* button : buttons)
         if (button->buttonChallenge)
             if (auto* face = button->buttonChallenge->gameObject()->GetComponent<engine::Image>())
                 face->color = button == chosen ? selectedColor : normalColor;
-    if (!board) return;
+    ERR_FAIL_NULL_V(board, true);
     board->SetChallengeShowup(challengeName, chosen->GetImage());
     board->SetChallengeButtons(challengeName);
-    board->UpdateLeaderboard(challengeName);
+    return true;
 }
 
 void LeaderboardChallengeSelector::Refresh() {

@@ -3,11 +3,13 @@
 // the cached title data that has its own leaderboard, in the title data's order. Choosing one
 // shows its picture and name on the challenge board, binds the board's page controls to it and
 // fetches its board; the first challenge is chosen when none is. Rebuilt on every interface
-// refresh (GameEvents::OnRefreshUI), and on the first frame the title data is there.
+// refresh (GameEvents::OnRefreshUI), and on the first frame the title data is there; a rebuild
+// fetches only when it changes the choice while the selector is on view.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 
@@ -40,6 +42,7 @@ class LeaderboardChallengeSelector : public engine::Component {
     // Rebuilds the items from the cached title data; keeps the chosen challenge when it is still
     // listed.
     void Populate();
+    // The player's choice: shows the challenge and fetches its board.
     void Select(const std::string& challengeName);
     // Fetches the chosen challenge's board again.
     void Refresh();
@@ -47,12 +50,14 @@ class LeaderboardChallengeSelector : public engine::Component {
     void Awake() override;
     void Start() override { Populate(); }
     void Update() override;
-    void OnDestroy() override;
 
   private:
     [[nodiscard]] ChallengeLeaderboardButton* Find(const std::string& challengeName) const;
+    // Marks, shows and binds the challenge without fetching; false when it is not listed.
+    bool Choose(const std::string& challengeName);
     std::vector<std::string> names_;  // the challenge of each item
     bool populated_ = false;
+    engine::ScopedConnection onRefresh_;
 };
 
 }  // namespace game

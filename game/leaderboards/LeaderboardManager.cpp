@@ -1,7 +1,7 @@
 #include "game/leaderboards/LeaderboardManager.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/leaderboards/LeaderboardRows.h"
 #include "game/leaderboards/LeaderboardSlot.h"
 #include "services/Error.h"
@@ -15,10 +15,6 @@ LeaderboardManager::LeaderboardManager()
       previous_{&oldLeaderSlots, &oldOwnLeaderSlot, &oldPage, &leaderCountOLD, &valueold} {}
 
 LeaderboardManager::~LeaderboardManager() = default;
-
-void LeaderboardManager::Start() {
-    UpdateLeaderboard(kMainStatistic);
-}
 
 void LeaderboardManager::OnDisable() {
     ResetLeader();

@@ -1,8 +1,8 @@
 #pragma once
 // The main board: the current season of the main statistic and, beside it, the previous season,
-// each as a page of seven ranked rows plus the player's own row. Fetches once on its first frame;
-// afterwards only when UpdateLeaderboard is called (page controls, screen events). Disabling it
-// puts the current season's rows back into their loading state.
+// each as a page of seven ranked rows plus the player's own row. Fetches only when
+// UpdateLeaderboard is called (LeaderboardRefresh when the board comes into view, the page
+// controls). Disabling it puts the current season's rows back into their loading state.
 //
 // Contracts beyond the fields' names:
 // - A current-season page answer stores its statistic version in gameVersion, then refreshes the
@@ -60,7 +60,6 @@ class LeaderboardManager : public engine::Component {
     void PageDownOLD();
     void ResetLeader();
 
-    void Start() override;
     void OnDisable() override;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Text.h"
 #include "game/leaderboards/LeaderboardChallenges.h"
 #include "game/leaderboards/LeaderboardManager.h"
@@ -9,7 +10,7 @@
 namespace game {
 
 void LeaderboardPageLabel::LateUpdate() {
-    if (!text) return;
+    ERR_FAIL_NULL(text);
     const int page = mainBoard        ? (previousSeason ? mainBoard->oldPage : mainBoard->page)
                      : challengeBoard ? challengeBoard->page
                                       : 0;

@@ -1,12 +1,14 @@
 #include "game/leaderboards/LeaderboardRankBadge.h"
 
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace game {
 
 void LeaderboardRankBadge::LateUpdate() {
-    if (!positionText || !badge) return;
+    ERR_FAIL_NULL(positionText);
+    ERR_FAIL_NULL(badge);
     if (painted_ && positionText->text() == shown_) return;
     shown_ = positionText->text();
     painted_ = true;

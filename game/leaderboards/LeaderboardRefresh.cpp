@@ -1,5 +1,6 @@
 #include "game/leaderboards/LeaderboardRefresh.h"
 
+#include "engine/core/LayoutLink.h"
 #include "game/leaderboards/AddPlayerToLeaderboard.h"
 #include "game/leaderboards/LeaderboardChallengeSelector.h"
 #include "game/leaderboards/LeaderboardManager.h"
@@ -10,18 +11,29 @@ namespace game {
 
 void LeaderboardRefresh::Start() {
     if (enrolment) enrolment->AddToLeaderBoard();
-    // The connection ends with this component, whichever of it and the manager goes first.
-    if (auto* manager = UIHomeScreenManager::Instance())
-        shown_ = manager->OnShowScreen.Connect([this](UIHomeScreen* screen) { OnShowScreen(screen); });
+    ERR_FAIL_NULL(homeManager);
+    shown_ = homeManager->OnShowScreen.Connect<&LeaderboardRefresh::OnShowScreen>(this);
 }
 
 void LeaderboardRefresh::OnShowScreen(UIHomeScreen* screen) {
-    if (screen && screen->Category == UIHomeScreenType::Leaderboard) Refresh();
+    tabShown_ = screen && screen->Category == UIHomeScreenType::Leaderboard;
+    if (tabShown_) Refresh();
+}
+
+void LeaderboardRefresh::ShowBoard(Board board) {
+    if (board == onView_) return;
+    onView_ = board;
+    if (tabShown_) Refresh();
 }
 
 void LeaderboardRefresh::Refresh() {
-    if (mainBoard) mainBoard->UpdateLeaderboard(LeaderboardManager::kMainStatistic);
-    if (challengeSelector && challengeSelector->isActiveAndEnabled()) challengeSelector->Refresh();
+    if (onView_ == Board::Seasons) {
+        ERR_FAIL_NULL(mainBoard);
+        mainBoard->UpdateLeaderboard(LeaderboardManager::kMainStatistic);
+    } else {
+        ERR_FAIL_NULL(challengeSelector);
+        challengeSelector->Refresh();
+    }
 }
 
 }  // namespace game

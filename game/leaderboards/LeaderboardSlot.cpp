@@ -1,7 +1,8 @@
 #include "game/leaderboards/LeaderboardSlot.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Resources.h"
+#include "engine/core/LayoutLink.h"
+#include "engine/gfx/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -23,7 +24,7 @@ std::string LeaderboardSlot::ProfileIconPath(const std::string& url) {
 }
 
 void LeaderboardSlot::SetProfilePicture(const std::string& url) {
-    if (!portraitImage) return;
+    ERR_FAIL_NULL(portraitImage);
     portraitImage->sprite = engine::Resources::Load(ProfileIconPath(url));
     // An Image without a sprite draws a plain rectangle; an unknown icon shows nothing instead.
     portraitImage->SetEnabled(portraitImage->sprite != nullptr);

@@ -2,12 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/core/LayoutLink.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/leaderboards/NotificationScreen.h"
 #include "game/prizes/PriceSlot.h"
-#include "game/ui/UIManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 
@@ -117,7 +118,7 @@ void PricesMenu::AddNotification(const services::ItemInstance& item) {
 void PricesMenu::SetClaim(const services::ItemInstance& item, const std::string& instanceID,
                           PriceSlot* priceSlot) {
     if (claim) claim(item);
-    if (!claimButton) return;
+    ERR_FAIL_NULL(claimButton);
     claimButton->onClick.RemoveAllListeners();
     if (!HasEntry(item, "NombreDesafio")) return;
     claimButton->onClick.AddListener(engine::Guard(

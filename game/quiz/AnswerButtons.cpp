@@ -1,5 +1,6 @@
 #include "game/quiz/AnswerButtons.h"
 
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,17 +18,14 @@ const std::string& AnswerButtons::text() const {
     return buttonText ? buttonText->text() : kEmpty;
 }
 
-void AnswerButtons::SetButton(engine::ActionList<>& action) {
-    if (!button) return;
+void AnswerButtons::SetButton(std::function<void()> action) {
+    ERR_FAIL_NULL(button);
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([this, &action] {
-        onChosen.Invoke();
-        action.Invoke();
-    });
+    button->onClick.AddListener(std::move(action));
 }
 
 void AnswerButtons::SetLook(const engine::TexturePtr& picture, engine::Color tint) {
-    if (!buttonImage) return;
+    ERR_FAIL_NULL(buttonImage);
     if (picture) buttonImage->sprite = picture;
     buttonImage->color = tint;
 }

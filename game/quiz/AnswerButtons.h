@@ -2,9 +2,9 @@
 // One answer button of the quiz: its text, its click actions, and its three looks (normal, wrong,
 // correct). A look is a picture and a tint; a look without a picture keeps the button's shape and
 // only changes its tint.
+#include <functional>
 #include <string>
 
-#include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Texture.h"
@@ -21,7 +21,7 @@ class Shake;
 class EnlargeButton;
 
 class AnswerButtons : public engine::Component {
-public:
+  public:
     engine::Text* buttonText = nullptr;
     engine::Button* button = nullptr;
     engine::Image* buttonImage = nullptr;
@@ -31,13 +31,10 @@ public:
     engine::Color correctTint = engine::Color::white();
     game::Shake* shake = nullptr;
     game::EnlargeButton* enlarge = nullptr;
-    // Raised by a click before the action of SetButton: tells the screen which answer was chosen.
-    engine::ActionList<> onChosen;
-
     void SetText(const std::string& setText);
-    // Removes every click action of the button and adds one that raises `action`. The layout sets
+    // Removes every click action of the button and adds `action` as its only one. The layout sets
     // no click listener on answer buttons, so nothing of an earlier question survives.
-    void SetButton(engine::ActionList<>& action);
+    void SetButton(std::function<void()> action);
     void CorrectAnswer() { SetLook(correctColor, correctTint); }
     void WrongAnswer() { SetLook(wrongColor, wrongTint); }
     void ResetColor() { SetLook(normalColor, normalTint); }
@@ -48,7 +45,7 @@ public:
     [[nodiscard]] engine::Button* ButtonConfig() const { return button; }
     [[nodiscard]] const std::string& text() const;
 
-private:
+  private:
     void SetLook(const engine::TexturePtr& picture, engine::Color tint);
 };
 

@@ -4,13 +4,12 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
-#include "game/core/ReplaceCharacter.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
+#include "game/core/ReplaceCharacter.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/quiz/AnswerButtons.h"
@@ -30,19 +29,22 @@ namespace game {
 QuestionAnswered::QuestionAnswered() : retry_(std::make_unique<engine::Backoff>()) {}
 QuestionAnswered::~QuestionAnswered() = default;
 
-int QuestionAnswered::TotalQuestions() const { return levelInfo ? levelInfo->totalQuestions : 0; }
+int QuestionAnswered::TotalQuestions() const {
+    return levelInfo ? levelInfo->totalQuestions : 0;
+}
 
 void QuestionAnswered::Start() {
-    if (auto* context = Singleton::Instance(); context && context->DataUser()) questions = context->DataUser()->questions();
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        questions = context->DataUser()->questions();
     FilterQuestions(questions);
     startGame.Invoke();
     AskQuestion();
 }
 
 void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
-    categoriesFiltered["General"] = BuildBalancedSelection(
-        list, std::span<const std::string>(categories), TotalQuestions(),
-        [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
+    categoriesFiltered["General"] =
+        BuildBalancedSelection(list, std::span<const std::string>(categories), TotalQuestions(),
+                               [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
 }
 
 void QuestionAnswered::AskQuestion() {
@@ -61,35 +63,36 @@ void QuestionAnswered::GenerateQuestion() {
     const size_t n = std::min(buttons.size(), answersMix.size());
     for (size_t i = 0; i < n; ++i) {
         AnswerButtons* b = buttons[i];
-        if (answersMix[i] == q.right) {
+        const bool right = answersMix[i] == q.right;
+        if (right) {
             questionAnswered.RemoveAllListeners();
             questionAnswered.AddListener([b] { b->CorrectAnswer(); });
         }
         b->SetText(answersMix[i]);
-        b->SetButton(questionAnswered);
+        b->SetButton([this, b, right] { Answer(b, right); });
     }
     if (typeWriter) typeWriter->InstantWrite(q.question);
+}
 
-    for (size_t i = 0; i < n; ++i) {
-        AnswerButtons* b = buttons[i];
-        engine::Button* button = b->ButtonConfig();
-        if (!button) continue;
-        if (answersMix[i] == q.right) {
-            button->onClick.AddListener([this, b] {
-                Combo();
-                IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
-                ++totalCorrectAnswers;
-                b->EnlargeButton();
-                correctAnswer.Invoke();
-            });
-        } else {
-            button->onClick.AddListener([this, b] {
-                b->ShakeButton(8);
-                wrongAnswer.Invoke();
-                totalCorrectAnswersStrike = 0;
-            });
-        }
+void QuestionAnswered::Answer(AnswerButtons* chosen, bool right) {
+    questionAnswered.Invoke();
+    if (right) {
+        Combo();
+        IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
+        ++totalCorrectAnswers;
+        chosen->EnlargeButton();
+        correctAnswer.Invoke();
+    } else {
+        chosen->ShakeButton(8);
+        chosen->WrongAnswer();
+        wrongAnswer.Invoke();
+        totalCorrectAnswersStrike = 0;
     }
+}
+
+void QuestionAnswered::TimeUp() {
+    ResetCombo();
+    questionAnswered.Invoke();
 }
 
 void QuestionAnswered::Combo() {
@@ -99,8 +102,10 @@ void QuestionAnswered::Combo() {
 
 void QuestionAnswered::End() {
     if (calculated || !levelInfo) return;
-    if (levelInfo->challengeName == "Trivolta") UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
-    if (levelInfo->hasLeaderboard) UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
+    if (levelInfo->challengeName == "Trivolta")
+        UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
+    if (levelInfo->hasLeaderboard)
+        UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
     calculated = true;
 }
 
@@ -108,7 +113,8 @@ void QuestionAnswered::UpdatePlayerHighscore(const std::string& leaderboardname,
                                              const std::vector<float>& time) {
     auto* backend = services::Services::Get().gameBackend;
     if (!backend) return;
-    backend->CallServerFunction(ScoreSubmission::kFunction, ScoreSubmission::Argument(leaderboardname, strikeCount, time),
+    backend->CallServerFunction(ScoreSubmission::kFunction,
+                                ScoreSubmission::Argument(leaderboardname, strikeCount, time),
                                 engine::Guard(this, [this](const nlohmann::json& r) { OnSetScore(r); }),
                                 engine::Guard(this, [this](const services::Error& e) { OnError(e); }));
 }
@@ -127,11 +133,11 @@ void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
     const std::string name = levelInfo ? levelInfo->challengeName : std::string();
     if (auto* analytics = services::Services::Get().analytics) {
         const std::string now = engine::Clock::Now().ToString();
-        analytics->LogEvent("challenge_end",
-                            {{"date_and_time", now},
-                             {"status", std::to_string(totalCorrectAnswers) + "/" + std::to_string(TotalQuestions())},
-                             {"points_amount", static_cast<double>(acumulatedScore)},
-                             {"challenge_name", name}});
+        analytics->LogEvent("challenge_end", {{"date_and_time", now},
+                                              {"status", std::to_string(totalCorrectAnswers) + "/" +
+                                                             std::to_string(TotalQuestions())},
+                                              {"points_amount", static_cast<double>(acumulatedScore)},
+                                              {"challenge_name", name}});
         if (!levelInfo || levelInfo->name != "Trivolta")
             analytics->LogEvent("gain_tickets", {{"date_and_time", now},
                                                  {"amount", levelInfo ? levelInfo->ticketReward : 0},

@@ -3,8 +3,9 @@
 // it is then (later pages are not used by this game), builds the balanced selection under
 // "General" (kept, not drawn from: questions are drawn from the whole bank), raises startGame and
 // draws the first question. Each draw shuffles the four answers onto the buttons and rebuilds
-// every click action, so nothing of an earlier question survives. A click first raises
-// questionAnswered (the correct button shows its look), then runs the chosen button's own steps.
+// every click action, so nothing of an earlier question survives. The controller alone handles an
+// answer (Answer): it raises questionAnswered (the correct button shows its look), then runs the
+// chosen button's own steps and looks.
 // End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
 // reply is shown and raises endGame.
 #include <array>
@@ -35,7 +36,7 @@ struct ChallengeInformation;
 class IncreaseNumberAnimation;
 
 class QuestionAnswered : public engine::Component {
-public:
+  public:
     QuestionAnswered();
     ~QuestionAnswered() override;
 
@@ -51,8 +52,9 @@ public:
     engine::ActionList<> correctAnswer;
     engine::ActionList<> wrongAnswer;
     engine::ActionList<> startGame;
-    std::array<std::string, 10> categories{"Historia", "Geografia", "Biologia", "Ciencia",  "Tecnologia",
-                                           "Literatura", "Musica", "Cine y Series", "Deportes", "Gastronomia"};
+    std::array<std::string, 10> categories{"Historia",   "Geografia",  "Biologia", "Ciencia",
+                                           "Tecnologia", "Literatura", "Musica",   "Cine y Series",
+                                           "Deportes",   "Gastronomia"};
     std::map<std::string, std::vector<Questions>> categoriesFiltered;
 
     // Scoring.
@@ -72,22 +74,32 @@ public:
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();
     // The question on screen; nullptr before the first draw.
-    [[nodiscard]] const Questions* CurrentQuestion() const { return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)]; }
+    [[nodiscard]] const Questions* CurrentQuestion() const {
+        return current_ < 0 ? nullptr : &questions[static_cast<size_t>(current_)];
+    }
     void GenerateQuestion();
     void FilterQuestions(const std::vector<Questions>& list);
+
+    // One tap on an answer button: questionAnswered, then, for the right answer, the streak, the
+    // time bonus, the count, the enlarge and correctAnswer; for a wrong one the shake, the wrong
+    // look, wrongAnswer and the end of the streak.
+    void Answer(AnswerButtons* chosen, bool right);
+    // The question's time ran out: the streak ends and questionAnswered shows the right answer.
+    void TimeUp();
 
     void Combo();
     void ResetCombo() { totalCorrectAnswersStrike = 0; }
     void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
     // Submits the game; does nothing once submitted (until a failure clears the mark).
     void End();
-    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers, const std::vector<float>& time);
+    void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers,
+                               const std::vector<float>& time);
     void OnSetScore(const nlohmann::json& result);
     void OnError(const services::Error& error);
 
     void Start() override;
 
-private:
+  private:
     [[nodiscard]] int TotalQuestions() const;
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;

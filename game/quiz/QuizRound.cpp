@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/quiz/AnswerButtons.h"
@@ -13,21 +14,25 @@
 
 namespace game {
 
-std::vector<AnswerButtons*> QuizRound::Buttons() const { return quiz ? quiz->buttons : std::vector<AnswerButtons*>{}; }
+std::vector<AnswerButtons*> QuizRound::Buttons() const {
+    return quiz ? quiz->buttons : std::vector<AnswerButtons*>{};
+}
 
 void QuizRound::Awake() {
-    if (!quiz || !timer || !counter) return;
+    ERR_FAIL_NULL(quiz);
+    ERR_FAIL_NULL(timer);
+    ERR_FAIL_NULL(counter);
     quiz->startGame.AddPersistent<&QuizRound::OnStart>(this);
     quiz->questionAnswered.AddPersistent<&QuizRound::OnAnswered>(this);
-    quiz->wrongAnswer.AddPersistent<&QuizRound::OnWrong>(this);
     quiz->endGame.AddPersistent<&QuizRound::ShowEnd>(this);
     timer->failedQuestion.AddPersistent<&QuizRound::OnTimeout>(this);
     counter->sessionEnded.AddPersistent<&QuizRound::OnSessionEnded>(this);
-    for (AnswerButtons* b : Buttons()) b->onChosen.AddPersistent([this, b] { chosen_ = b; });
     // The parts count up one after the other, then the total.
-    IncreaseNumberAnimation* chain[] = {quiz->baseScore, quiz->correctAnswerScore, quiz->timerScore, quiz->totalScore};
+    IncreaseNumberAnimation* chain[] = {quiz->baseScore, quiz->correctAnswerScore, quiz->timerScore,
+                                        quiz->totalScore};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
-        if (chain[i] && chain[i + 1]) chain[i]->EndScore.AddPersistent<&IncreaseNumberAnimation::StartAnimation>(chain[i + 1]);
+        if (chain[i] && chain[i + 1])
+            chain[i]->EndScore.AddPersistent<&IncreaseNumberAnimation::StartAnimation>(chain[i + 1]);
     if (quiz->totalScore) quiz->totalScore->EndScore.AddPersistent([this] { pointsCounted.Invoke(); });
     if (endScreen) endScreen->SetActive(false);
 }
@@ -61,16 +66,9 @@ void QuizRound::OnAnswered() {
     StartCoroutine(NextAfterPause());
 }
 
-void QuizRound::OnWrong() {
-    if (chosen_) chosen_->WrongAnswer();
-}
-
 void QuizRound::OnTimeout() {
     if (!answering_) return;
-    timedOut_ = true;
-    quiz->ResetCombo();
-    chosen_ = nullptr;
-    quiz->questionAnswered.Invoke();  // the correct look, and on to the next question
+    quiz->TimeUp();  // the correct look, and on to the next question
 }
 
 engine::Task QuizRound::AnnounceFirst() {
@@ -83,8 +81,6 @@ engine::Task QuizRound::NextAfterPause() {
     counter->UpdateCounter();
     if (counter->ended) co_return;
     for (AnswerButtons* b : Buttons()) b->ResetColor();
-    chosen_ = nullptr;
-    timedOut_ = false;
     quiz->AskQuestion();
     Lock(false);
     timer->SetTimer();
@@ -103,7 +99,8 @@ void QuizRound::ShowEnd() {
     finished_ = true;
     if (resultText) {
         const int total = quiz->levelInfo ? quiz->levelInfo->totalQuestions : 0;
-        resultText->SetText(std::to_string(quiz->totalCorrectAnswers) + " de " + std::to_string(total) + " correctas");
+        resultText->SetText(std::to_string(quiz->totalCorrectAnswers) + " de " + std::to_string(total) +
+                            " correctas");
     }
     if (endScreen) endScreen->SetActive(true);
     if (quiz->baseScore) quiz->baseScore->StartAnimation();

@@ -1,7 +1,7 @@
 #pragma once
 // The quiz screen's flow around the controller: each question starts the timer and the counter;
-// the first answer (or the timeout, which counts as a wrong answer) stops the timer from reporting,
-// locks the buttons and shows the correct and wrong looks; after a short pause the next question
+// the first answer (handled by the controller) or the timeout, which counts as a wrong answer,
+// stops the timer from reporting and locks the buttons; after a short pause the next question
 // comes, or, after the last one, the game ends and is submitted; the points that come back are
 // counted up on the end screen, one part after another.
 #include <vector>
@@ -23,7 +23,7 @@ class QuestionCounter;
 class QuestionTimer;
 
 class QuizRound : public engine::Component {
-public:
+  public:
     QuestionAnswered* quiz = nullptr;
     QuestionTimer* timer = nullptr;
     QuestionCounter* counter = nullptr;
@@ -43,10 +43,9 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void OnStart();
     void OnAnswered();
-    void OnWrong();
     void OnTimeout();
     void OnSessionEnded();
     void ShowEnd();
@@ -55,10 +54,8 @@ private:
     engine::Task AnnounceFirst();
     std::vector<AnswerButtons*> Buttons() const;
 
-    AnswerButtons* chosen_ = nullptr;
     bool answering_ = false;
     bool finished_ = false;
-    bool timedOut_ = false;
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
 #include "game/core/ChallengeInformation.h"
 

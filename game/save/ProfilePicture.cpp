@@ -1,13 +1,14 @@
 #include "game/save/ProfilePicture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Image.h"
 
 namespace game {
 
 void ProfilePicture::SetImage(const engine::ResourcePicture& picture) {
     iconName_ = picture.name;
-    if (!image) return;
+    ERR_FAIL_NULL(image);
     image->sprite = picture.texture;
     image->preserveAspect = true;
 }

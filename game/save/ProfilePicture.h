@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Resources.h"
+#include "engine/gfx/Resources.h"
 
 namespace engine {
 class Button;

@@ -2,7 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Resources.h"
+#include "engine/core/LayoutLink.h"
+#include "engine/gfx/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
@@ -30,7 +31,7 @@ void SetProfileImages::Start() {
 }
 
 void SetProfileImages::LoadIcons() {
-    if (!icons) return;
+    ERR_FAIL_NULL(icons);
     for (const engine::ResourcePicture& picture : engine::Resources::LoadAll(kFolder)) {
         engine::GameObject* object = engine::Instantiate(icons, container ? container : transform());
         auto* item = object ? object->GetComponent<ProfilePicture>() : nullptr;

@@ -11,7 +11,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/Terms.h"
 #include "game/core/UserData.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

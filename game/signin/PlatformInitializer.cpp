@@ -1,7 +1,7 @@
 #include "game/signin/PlatformInitializer.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/core/PrefsKeys.h"
 #include "game/signin/SignInSteps.h"

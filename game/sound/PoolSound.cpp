@@ -2,11 +2,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 
 namespace game {
 
 void PoolSound::Start() {
-    if (!objectToPool) return;
+    ERR_FAIL_NULL(objectToPool);
     for (int i = 0; i < amountToPool; ++i) {
         // Turned off inside the builder, so that a source that plays when enabled stays silent.
         engine::GameObject* object = engine::Instantiate(

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void SoundEffect::Update() {
 }
 
 void SoundEffect::PlaySound() {
-    if (!mainSource) return;
+    ERR_FAIL_NULL(mainSource);
     mainSource->volume = volumeValue;
     mainSource->Play();
 }

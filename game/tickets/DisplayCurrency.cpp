@@ -10,8 +10,9 @@
 
 namespace game {
 
-void DisplayCurrency::Awake() { GameEvents::OnRefreshUI.Add<&DisplayCurrency::DisplayTickets>(this); }
-void DisplayCurrency::OnDestroy() { GameEvents::OnRefreshUI.Remove<&DisplayCurrency::DisplayTickets>(this); }
+void DisplayCurrency::Awake() {
+    onRefresh_ = GameEvents::OnRefreshUI.Connect<&DisplayCurrency::DisplayTickets>(this);
+}
 
 void DisplayCurrency::DisplayTickets() {
     auto* context = Singleton::Instance();

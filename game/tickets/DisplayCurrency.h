@@ -2,6 +2,7 @@
 // The ticket counter label: shows the "TK" balance on its first frame and again on every
 // interface refresh (GameEvents::OnRefreshUI).
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class Text;
@@ -10,14 +11,16 @@ class Text;
 namespace game {
 
 class DisplayCurrency : public engine::Component {
-public:
+  public:
     engine::Text* text = nullptr;
 
     void DisplayTickets();
 
     void Awake() override;
     void Start() override { DisplayTickets(); }
-    void OnDestroy() override;
+
+  private:
+    engine::ScopedConnection onRefresh_;
 };
 
 }  // namespace game

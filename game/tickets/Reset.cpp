@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/net/Backoff.h"
 #include "game/core/GameEvents.h"

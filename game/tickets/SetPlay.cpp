@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/core/ProcessState.h"
 #include "engine/json/JsonHelper.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
@@ -14,11 +13,9 @@
 #include "game/widgets/FlyingAsset.h"
 
 namespace game {
-namespace {
-const bool kReset = engine::ProcessState::OnReset([] { SetPlay::ticketAmount = 0; });
-}  // namespace
-
-void SetPlay::Awake() { GetTrivoltaTitleData(); }
+void SetPlay::Awake() {
+    GetTrivoltaTitleData();
+}
 
 void SetPlay::SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -27,7 +24,8 @@ void SetPlay::SetShown(engine::GameObject* object, bool shown) {
 void SetPlay::GetAmountTickets() {
     auto* context = Singleton::Instance();
     if (!context || !context->DataUser()) return;
-    context->DataUser()->GetUserInventory("TK", engine::Guard(this, [this](int balance) { OnBalance(balance); }));
+    context->DataUser()->GetUserInventory("TK",
+                                          engine::Guard(this, [this](int balance) { OnBalance(balance); }));
 }
 
 void SetPlay::OnBalance(int balance) {
@@ -39,7 +37,8 @@ void SetPlay::OnBalance(int balance) {
     SetShown(playButton, false);
     if (n < 0) return;
     realTicketAmount = n;
-    for (int i = 0; i < n && i < static_cast<int>(tickets.size()); ++i) SetShown(tickets[static_cast<size_t>(i)], true);
+    for (int i = 0; i < n && i < static_cast<int>(tickets.size()); ++i)
+        SetShown(tickets[static_cast<size_t>(i)], true);
     balanceReceived = true;
 }
 
@@ -61,7 +60,8 @@ void SetPlay::Animate() {
         auto* asset = flying ? flying->GetComponent<FlyingAsset>() : nullptr;
         if (!asset) continue;
         if (flyingTicketPos) flying->transform()->SetPosition(flyingTicketPos->position());
-        asset->StartFlying(target->transform(), slot + 1 >= 5 && playButton ? playButton->transform() : nullptr);
+        asset->StartFlying(target->transform(),
+                           slot + 1 >= 5 && playButton ? playButton->transform() : nullptr);
     }
     ticketAmount = 0;
     completed = true;

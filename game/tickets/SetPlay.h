@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 class GameObject;
@@ -22,7 +23,7 @@ namespace game {
 class OpenHowToPlay;
 
 class SetPlay : public engine::Component {
-public:
+  public:
     static inline int ticketAmount = 0;
 
     engine::GameObject* playButton = nullptr;
@@ -51,11 +52,14 @@ public:
     void Start() override { GetAmountTickets(); }
     void Update() override;
 
-private:
+  private:
     void Animate();
     void SetShown(engine::GameObject* object, bool shown);
     bool textsFilled_ = false;
     bool refreshAsked_ = false;
+    // Beside the value, so that whatever sets it also links its reset (a registration in SetPlay.cpp
+    // is dropped with that file by a binary that only stages rewards).
+    static inline const bool ticketAmountReset_ = engine::ProcessState::OnReset([] { ticketAmount = 0; });
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
 #include "services/Services.h"
 #include "services/crash/CrashReports.h"

@@ -1,7 +1,7 @@
 #include "game/tracking/PushNotification.h"
 
 #include "engine/core/Guard.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "services/Error.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"

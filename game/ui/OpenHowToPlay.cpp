@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

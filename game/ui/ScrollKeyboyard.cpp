@@ -1,6 +1,7 @@
 #include "game/ui/ScrollKeyboyard.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -10,7 +11,7 @@ namespace game {
 
 void ScrollKeyboyard::Start() {
     if (!content && scrollRect) content = scrollRect->content;
-    if (!content) return;
+    ERR_FAIL_NULL(content);
     originalContentPosition = content->localPosition();
     started_ = true;
 }

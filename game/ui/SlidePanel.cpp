@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/ui/UIHomeScreen.h"
@@ -11,20 +12,10 @@
 namespace game {
 
 void SlidePanel::Awake() {
-    subscribedTo_ = UIHomeScreenManager::Instance();
-    if (subscribedTo_) {
-        subscribedTo_->OnInitialize.Add<&SlidePanel::SetPanels>(this);
-        subscribedTo_->OnShowScreen.Add<&SlidePanel::DragToScreen>(this);
-    }
     sizeWatch_ = transform()->sizeChanged.Connect([this] { SetPanels(nullptr); });
-}
-
-void SlidePanel::OnDestroy() {
-    sizeWatch_.Disconnect();
-    if (subscribedTo_ && UIHomeScreenManager::Instance() == subscribedTo_) {
-        subscribedTo_->OnInitialize.Remove<&SlidePanel::SetPanels>(this);
-        subscribedTo_->OnShowScreen.Remove<&SlidePanel::DragToScreen>(this);
-    }
+    ERR_FAIL_NULL(homeManager);
+    initialize_ = homeManager->OnInitialize.Connect<&SlidePanel::SetPanels>(this);
+    shown_ = homeManager->OnShowScreen.Connect<&SlidePanel::DragToScreen>(this);
 }
 
 void SlidePanel::SetPanels(UIHomeScreenManager* /*sender*/) {
@@ -33,7 +24,7 @@ void SlidePanel::SetPanels(UIHomeScreenManager* /*sender*/) {
 }
 
 void SlidePanel::ComputeOffsets() {
-    if (!panelContainer) return;
+    ERR_FAIL_NULL(panelContainer);
     const size_t n = panelContainer->childCount();
     panelPositions.assign(n, 0.0f);
     if (n == 0) return;
@@ -47,13 +38,14 @@ float SlidePanel::OffsetOf(UIHomeScreenType category) const {
 }
 
 void SlidePanel::SetStartingPanel() {
-    if (!panelContainer) return;
+    ERR_FAIL_NULL(panelContainer);
     const engine::Vector2 p = panelContainer->anchoredPosition();
     panelContainer->SetAnchoredPosition({OffsetOf(startingPanel), p.y});
 }
 
 void SlidePanel::DragToScreen(UIHomeScreen* obj) {
-    if (!panelContainer || !obj || !gameObject()->activeInHierarchy()) return;
+    ERR_FAIL_NULL(panelContainer);
+    if (!obj || !gameObject()->activeInHierarchy()) return;
     const engine::Vector2 from = panelContainer->anchoredPosition();
     StartCoroutine(SmoothMove(from, {OffsetOf(obj->Category), from.y}, 0.25f));
 }

@@ -19,7 +19,8 @@ class UIHomeScreen;
 class UIHomeScreenManager;
 
 class SlidePanel : public engine::Component {
-public:
+  public:
+    UIHomeScreenManager* homeManager = nullptr;
     engine::Transform* panelContainer = nullptr;
     std::vector<float> panelPositions;
     UIHomeScreenType startingPanel = UIHomeScreenType::Menu;
@@ -34,13 +35,11 @@ public:
     engine::Task SmoothMove(engine::Vector2 start, engine::Vector2 end, float seconds);
 
     void Awake() override;
-    void OnDestroy() override;
 
-private:
+  private:
     void ComputeOffsets();
     [[nodiscard]] float OffsetOf(UIHomeScreenType category) const;
-    UIHomeScreenManager* subscribedTo_ = nullptr;
-    engine::ScopedConnection sizeWatch_;
+    engine::ScopedConnection sizeWatch_, initialize_, shown_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -31,14 +32,16 @@ void SwipeMenu::Start() {
 }
 
 void SwipeMenu::DragMoved(engine::Vector2 delta) {
-    if (isSnapping || !panel) return;
+    if (isSnapping) return;
+    ERR_FAIL_NULL(panel);
     const engine::Vector2 p = panel->anchoredPosition();
     panel->SetAnchoredPosition({std::clamp(p.x + delta.x, minPosition, maxPosition), p.y});
     isDragging = true;
 }
 
 void SwipeMenu::DragEnded(engine::Vector2 delta) {
-    if (!isDragging || !panel) return;
+    if (!isDragging) return;
+    ERR_FAIL_NULL(panel);
     const float x = panel->anchoredPosition().x;
     int nearest = 0;
     float best = INFINITY;
@@ -61,9 +64,11 @@ void SwipeMenu::DragEnded(engine::Vector2 delta) {
 
 void SwipeMenu::SnapToMenu(int menuIndex) {
     currentMenuIndex = std::clamp(menuIndex, 0, std::max(0, LastIndex()));
-    if (!panel || !gameObject()->activeInHierarchy()) return;
+    ERR_FAIL_NULL(panel);
+    if (!gameObject()->activeInHierarchy()) return;
     if (snap_.valid()) StopCoroutine(snap_);
-    snap_ = StartCoroutine(SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
+    snap_ = StartCoroutine(
+        SmoothSnap({-panelWidth * static_cast<float>(currentMenuIndex), panel->anchoredPosition().y}));
 }
 
 engine::Task SwipeMenu::SmoothSnap(engine::Vector2 targetPosition) {
@@ -89,7 +94,8 @@ void SwipeMenu::CustomFunction(int menuIndex) {
         if (auto* image = icon->GetComponent<engine::Image>()) highlight->ButtonAnimation(image);
     engine::Transform* row = bar->transform()->childCount() > 1 ? bar->transform()->GetChild(1) : nullptr;
     if (!row || static_cast<size_t>(menuIndex) >= row->childCount()) return;
-    if (auto* button = row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
+    if (auto* button =
+            row->GetChild(static_cast<size_t>(menuIndex))->gameObject()->GetComponent<UIBottomBarButton>())
         button->SelectScreen(tab.category);
 }
 

@@ -1,6 +1,8 @@
 #include "game/ui/UIBottomBarButton.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
@@ -8,26 +10,24 @@
 namespace game {
 
 void UIBottomBarButton::Awake() {
-    subscribedTo_ = UIHomeScreenManager::Instance();
-    if (!subscribedTo_) return;
-    subscribedTo_->OnInitialize.Add<&UIBottomBarButton::Initialize>(this);
-    subscribedTo_->OnShowScreen.Add<&UIBottomBarButton::OnScreenShown>(this);
+    ERR_FAIL_NULL(homeManager);
+    initialize_ = homeManager->OnInitialize.Connect<&UIBottomBarButton::Initialize>(this);
+    shown_ = homeManager->OnShowScreen.Connect<&UIBottomBarButton::OnScreenShown>(this);
 }
 
-void UIBottomBarButton::OnDestroy() {
-    if (subscribedTo_ && UIHomeScreenManager::Instance() == subscribedTo_) {
-        subscribedTo_->OnInitialize.Remove<&UIBottomBarButton::Initialize>(this);
-        subscribedTo_->OnShowScreen.Remove<&UIBottomBarButton::OnScreenShown>(this);
-        subscribedTo_->RemoveHomeButton(this);
-    }
+void UIBottomBarButton::Initialize(UIHomeScreenManager* sender) {
+    sender->AddHomeButton(this);
+    registration_ =
+        engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeButton(this); }));
 }
 
-void UIBottomBarButton::Initialize(UIHomeScreenManager* sender) { sender->AddHomeButton(this); }
-
-void UIBottomBarButton::SelectScreen() { SelectScreen(Category); }
+void UIBottomBarButton::SelectScreen() {
+    SelectScreen(Category);
+}
 
 void UIBottomBarButton::SelectScreen(UIHomeScreenType category) {
-    if (auto* manager = UIHomeScreenManager::Instance()) manager->ButtonPressed(category);
+    ERR_FAIL_NULL(homeManager);
+    homeManager->ButtonPressed(category);
 }
 
 void UIBottomBarButton::OnScreenShown(UIHomeScreen* screen) {

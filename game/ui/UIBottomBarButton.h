@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "game/ui/UIHomeScreenType.h"
 
@@ -19,8 +20,9 @@ class UIHomeScreen;
 class UIHomeScreenManager;
 
 class UIBottomBarButton : public engine::Component {
-public:
+  public:
     UIHomeScreenType Category = UIHomeScreenType::Menu;
+    UIHomeScreenManager* homeManager = nullptr;
     engine::GameObject* selectedMark = nullptr;
     std::vector<engine::Graphic*> tinted;
     engine::Color selectedColor = engine::Color::white();
@@ -33,11 +35,10 @@ public:
     [[nodiscard]] bool Selected() const { return selected_; }
 
     void Awake() override;
-    void OnDestroy() override;
 
-private:
+  private:
     void SetSelected(bool selected);
-    UIHomeScreenManager* subscribedTo_ = nullptr;
+    engine::ScopedConnection initialize_, shown_, registration_;
     bool selected_ = false;
 };
 

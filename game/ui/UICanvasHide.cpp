@@ -1,9 +1,10 @@
 #include "game/ui/UICanvasHide.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ void UICanvasHide::OnDestroy() {
 }
 
 void UICanvasHide::HideUI(UIStatus status) {
-    if (!canvas) return;
+    ERR_FAIL_NULL(canvas);
     if (status == UIStatus::Show)
         canvas->SetEnabled(true);
     else if (status == UIStatus::Hide)

@@ -3,7 +3,7 @@
 // it, any other value changes nothing. Without a canvas set it uses the one on its own object.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/ui/UIStatus.h"
+#include "game/core/UIStatus.h"
 
 namespace engine {
 class Canvas;

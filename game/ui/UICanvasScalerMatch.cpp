@@ -1,6 +1,7 @@
 #include "game/ui/UICanvasScalerMatch.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Screen.h"
@@ -21,7 +22,8 @@ void UICanvasScalerMatch::OnDestroy() {
 }
 
 void UICanvasScalerMatch::Apply() {
-    if (!canvasScaler || !rectTransform) return;
+    ERR_FAIL_NULL(canvasScaler);
+    ERR_FAIL_NULL(rectTransform);
     const engine::Rect rect = rectTransform->rect();
     engine::Vector2 size{rect.width, rect.height};
     // A canvas rectangle not sized yet stands for the whole screen.

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 #include "game/ui/UIHomeScreen.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/UIHomeScreenManager.h"
 
@@ -8,21 +10,18 @@ namespace game {
 
 void UIHomeScreen::Awake() {
     if (!canvasGroup) canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
-    subscribedTo_ = UIHomeScreenManager::Instance();
-    if (subscribedTo_) subscribedTo_->OnInitialize.Add<&UIHomeScreen::Initialize>(this);
+    ERR_FAIL_NULL(homeManager);
+    initialize_ = homeManager->OnInitialize.Connect<&UIHomeScreen::Initialize>(this);
 }
 
-void UIHomeScreen::OnDestroy() {
-    if (subscribedTo_ && UIHomeScreenManager::Instance() == subscribedTo_) {
-        subscribedTo_->OnInitialize.Remove<&UIHomeScreen::Initialize>(this);
-        subscribedTo_->RemoveHomeScreen(this);
-    }
+void UIHomeScreen::Initialize(UIHomeScreenManager* sender) {
+    sender->AddHomeScreen(this);
+    registration_ =
+        engine::ScopedConnection(engine::Guard(sender, [sender, this] { sender->RemoveHomeScreen(this); }));
 }
-
-void UIHomeScreen::Initialize(UIHomeScreenManager* sender) { sender->AddHomeScreen(this); }
 
 void UIHomeScreen::SetCanvasGroupState(bool interactable, bool blocksRaycasts, float alpha) {
-    if (!canvasGroup) return;
+    ERR_FAIL_NULL(canvasGroup);
     canvasGroup->interactable = interactable;
     canvasGroup->blocksRaycasts = blocksRaycasts;
     canvasGroup->alpha = alpha;

@@ -1,7 +1,9 @@
 #pragma once
-// One tab of the home screen. Registers itself with the home screen manager when initialised and
-// is shown through its fade group (the one set, or the first on its own object).
+// One tab of the home screen. Registers itself with the home screen manager when initialised (and
+// leaves its list when destroyed) and is shown through its fade group (the one set, or the first
+// on its own object).
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "game/ui/UIHomeScreenType.h"
 
 namespace engine {
@@ -13,8 +15,9 @@ namespace game {
 class UIHomeScreenManager;
 
 class UIHomeScreen : public engine::Component {
-public:
+  public:
     UIHomeScreenType Category = UIHomeScreenType::Menu;
+    UIHomeScreenManager* homeManager = nullptr;
     engine::CanvasGroup* canvasGroup = nullptr;
 
     void Initialize(UIHomeScreenManager* sender);
@@ -23,10 +26,9 @@ public:
     void HideCanvasGroup() { SetCanvasGroupState(false, false, 0); }
 
     void Awake() override;
-    void OnDestroy() override;
 
-private:
-    UIHomeScreenManager* subscribedTo_ = nullptr;
+  private:
+    engine::ScopedConnection initialize_, registration_;
 };
 
 }  // namespace game

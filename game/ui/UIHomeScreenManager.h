@@ -1,12 +1,14 @@
 #pragma once
 // Knows the home scene's tab screens and bottom-bar buttons, shows the selected tab and announces
-// the change. One per home scene. Screens, buttons and panels subscribe to OnInitialize when they
-// awaken; the manager raises it once on its first frame (after every awakening of the scene), then
-// selects the Menu tab.
+// the change. One per home scene, handed by the home layout to each component that needs it (their
+// `homeManager` field). Screens, buttons and panels subscribe to OnInitialize when they awaken; the
+// manager raises it once on its first frame (after every awakening of the scene), then selects the
+// Menu tab. Only the manager raises its notifications; anyone may subscribe through the sinks.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Sink.h"
 #include "game/ui/UIHomeScreenType.h"
 
 namespace game {
@@ -15,18 +17,21 @@ class UIHomeScreen;
 class UIBottomBarButton;
 
 class UIHomeScreenManager : public engine::Component {
-public:
-    // The manager of the current scene, looked up on first use and again after it was destroyed;
-    // nullptr when the loaded scenes have none.
-    [[nodiscard]] static UIHomeScreenManager* Instance();
-
+  public:
     std::vector<UIHomeScreen*> HomeScreens;
     std::vector<UIBottomBarButton*> HomeButtons;
     UIHomeScreen* ActiveScreen = nullptr;
-    engine::Event<UIHomeScreenManager*> OnInitialize;
-    engine::Event<UIHomeScreen*> OnShowScreen;
+
+  private:
+    engine::Event<UIHomeScreenManager*> initialize_;
+    engine::Event<UIHomeScreen*> showScreen_;
+    engine::Event<UIBottomBarButton*> buttonPress_;
+
+  public:
+    const engine::Sink<UIHomeScreenManager*> OnInitialize{initialize_};
+    const engine::Sink<UIHomeScreen*> OnShowScreen{showScreen_};
     // Carries nullptr when no button has the category.
-    engine::Event<UIBottomBarButton*> OnButtonPress;
+    const engine::Sink<UIBottomBarButton*> OnButtonPress{buttonPress_};
 
     void ButtonPressed(UIHomeScreenType button);
     // Does nothing when the active screen already has the category or no screen has it. The
@@ -40,12 +45,9 @@ public:
     [[nodiscard]] UIBottomBarButton* FindHomeButtonByCategory(UIHomeScreenType category) const;
     void InitializeManager() {}
 
-    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
-private:
-    static inline UIHomeScreenManager* instance_ = nullptr;
+  private:
     bool initialized_ = false;
 };
 

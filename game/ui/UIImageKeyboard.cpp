@@ -4,8 +4,9 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TouchScreenKeyboard.h"
@@ -28,7 +29,7 @@ bool UIImageKeyboard::IsFocused() const {
 }
 
 void UIImageKeyboard::Start() {
-    if (!panel) return;
+    ERR_FAIL_NULL(panel);
     if (!inputField) inputField = gameObject()->GetComponent<engine::InputField>();
     panelRectTrans = panel;
     panelOffsetMinOriginal = panelRectTrans->offsetMin();
@@ -37,7 +38,8 @@ void UIImageKeyboard::Start() {
 }
 
 void UIImageKeyboard::LateUpdate() {
-    if (!panel || !panelRectTrans) return;
+    ERR_FAIL_NULL(panel);
+    ERR_FAIL_NULL(panelRectTrans);
     if (IsFocused()) {
         const float ratio = GetKeyboardHeightRatio();
         if (ratio != currentKeyboardHeightRatio) {
@@ -55,7 +57,7 @@ void UIImageKeyboard::LateUpdate() {
 }
 
 void UIImageKeyboard::SetPanelOffset(float ratio) {
-    if (!panelRectTrans) return;
+    ERR_FAIL_NULL(panelRectTrans);
     const float lift = panelHeightOriginal * ratio;
     if (UseAnchorPosition3D)
         panelRectTrans->SetAnchoredPosition3D({panelAnchor3DOriginal.x, lift, panelAnchor3DOriginal.z});
@@ -64,7 +66,7 @@ void UIImageKeyboard::SetPanelOffset(float ratio) {
 }
 
 void UIImageKeyboard::ResetPanelOffset() {
-    if (!panelRectTrans) return;
+    ERR_FAIL_NULL(panelRectTrans);
     if (UseAnchorPosition3D)
         panelRectTrans->SetAnchoredPosition3D(panelAnchor3DOriginal);
     else

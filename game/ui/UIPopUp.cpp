@@ -1,11 +1,12 @@
 #include "game/ui/UIPopUp.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LayoutLink.h"
+#include "engine/log/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
 #include "game/ui/UIFade.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void UIPopUp::SetScreen(PopUpType type, bool enable, float animDuration) {
 }
 
 void UIPopUp::FadeIn(bool enable, float animDuration) {
+    ERR_FAIL_NULL(screenObj);
     (void)UIFade::Run(this, screenObj, enable, animDuration, openEvent, closeEvent);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/ui/PopUpType.h"
+#include "game/core/PopUpType.h"
 
 namespace engine {
 class CanvasGroup;

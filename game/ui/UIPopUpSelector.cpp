@@ -1,7 +1,7 @@
 #include "game/ui/UIPopUpSelector.h"
 
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 namespace {

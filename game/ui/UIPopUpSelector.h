@@ -2,7 +2,7 @@
 // Attached to a control: opens or closes the pop-ups of one type through the manager, with a
 // 0.1 s fade. Does nothing while there is no manager.
 #include "engine/core/Component.h"
-#include "game/ui/PopUpType.h"
+#include "game/core/PopUpType.h"
 
 namespace game {
 

@@ -1,11 +1,12 @@
 #include "game/ui/UIScreen.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/LayoutLink.h"
+#include "engine/log/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIFade.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void UIScreen::SetScreen(ScreenType type, bool enable, float animDuration) {
 }
 
 void UIScreen::FadeIn(bool enable, float animDuration) {
-    if (!screenObj) return;
+    ERR_FAIL_NULL(screenObj);
     if (fadeTween) fadeTween->Kill();
     fadeTween = UIFade::Run(this, screenObj, enable, animDuration, openEvent, closeEvent);
 }

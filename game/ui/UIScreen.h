@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
-#include "game/ui/ScreenType.h"
+#include "game/core/ScreenType.h"
 
 namespace engine {
 class CanvasGroup;

@@ -9,13 +9,8 @@ namespace game {
 void UISetWidthSize::Awake() {
     if (!rectTransform) rectTransform = transform();
     sizeChanged_ = rectTransform->sizeChanged.Connect([this] { SetWidth(); });
-    if (UIHomeScreenManager* manager = UIHomeScreenManager::Instance())
-        initialize_ = manager->OnInitialize.Connect([this](UIHomeScreenManager*) { SetWidth(); });
-}
-
-void UISetWidthSize::OnDestroy() {
-    sizeChanged_.Disconnect();
-    initialize_.Disconnect();
+    if (homeManager)
+        initialize_ = homeManager->OnInitialize.Connect([this](UIHomeScreenManager*) { SetWidth(); });
 }
 
 void UISetWidthSize::SetWidth() {

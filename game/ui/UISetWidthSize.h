@@ -12,9 +12,13 @@ class Transform;
 
 namespace game {
 
+class UIHomeScreenManager;
+
 class UISetWidthSize : public engine::Component {
   public:
     engine::Transform* rectTransform = nullptr;  // its own when none is set
+    // Optional: without one only size changes set the widths.
+    UIHomeScreenManager* homeManager = nullptr;
     std::vector<engine::Transform*> panels;
 
     UISetWidthSize() = default;
@@ -24,7 +28,6 @@ class UISetWidthSize : public engine::Component {
     void SetWidth();
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     engine::ScopedConnection sizeChanged_;

@@ -2,28 +2,27 @@
 
 #include <cmath>
 
+#include "engine/core/LayoutLink.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
 void UISlideMenus::OnEnable() {
-    if (auto* context = Singleton::Instance()) manager_ = context->UIManager();
-    if (manager_) {
-        manager_->OnScreenSelection.Add<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Add<&UISlideMenus::SetPopUp>(this);
+    if (auto* context = Singleton::Instance(); context && context->UIManager()) {
+        screenSelection_ = context->UIManager()->OnScreenSelection.Connect(
+            [this](ScreenType type, bool enable, float fade) { SetScreen(type, enable, fade); });
+        popUpSelection_ = context->UIManager()->OnPopUpSelection.Connect(
+            [this](PopUpType type, bool enable, float fade) { SetPopUp(type, enable, fade); });
     }
     StartSwipe();
 }
 
 void UISlideMenus::OnDisable() {
     CancelSwipe();
-    if (manager_) {
-        manager_->OnScreenSelection.Remove<&UISlideMenus::SetScreen>(this);
-        manager_->OnPopUpSelection.Remove<&UISlideMenus::SetPopUp>(this);
-        manager_ = nullptr;
-    }
+    screenSelection_.Disconnect();
+    popUpSelection_.Disconnect();
 }
 
 void UISlideMenus::StartSwipe() {
@@ -61,7 +60,8 @@ void UISlideMenus::HandleSwipe(const engine::Touch& touch) {
 }
 
 void UISlideMenus::Show() {
-    if (auto* manager = UIHomeScreenManager::Instance()) manager->ShowHomeScreen(menus[static_cast<size_t>(currentMenu)]);
+    ERR_FAIL_NULL(homeManager);
+    homeManager->ShowHomeScreen(menus[static_cast<size_t>(currentMenu)]);
 }
 
 void UISlideMenus::SwipeRight() {
@@ -76,7 +76,11 @@ void UISlideMenus::SwipeLeft() {
     Show();
 }
 
-void UISlideMenus::SetScreen(ScreenType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
-void UISlideMenus::SetPopUp(PopUpType, bool enable, float) { enable ? CancelSwipe() : StartSwipe(); }
+void UISlideMenus::SetScreen(ScreenType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
+void UISlideMenus::SetPopUp(PopUpType, bool enable, float) {
+    enable ? CancelSwipe() : StartSwipe();
+}
 
 }  // namespace game

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Input.h"
-#include "game/ui/PopUpType.h"
-#include "game/ui/ScreenType.h"
+#include "game/core/PopUpType.h"
+#include "game/core/ScreenType.h"
 #include "game/ui/UIHomeScreenType.h"
 
 namespace game {
 
-class UIManager;
+class UIHomeScreenManager;
 
 class UISlideMenus : public engine::Component {
-public:
+  public:
+    UIHomeScreenManager* homeManager = nullptr;
     int currentMenu = 1;
     std::vector<UIHomeScreenType> menus{UIHomeScreenType::Notifications, UIHomeScreenType::Menu,
                                         UIHomeScreenType::Challenges, UIHomeScreenType::Leaderboard};
@@ -36,10 +38,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Task Watch();
     void Show();
-    UIManager* manager_ = nullptr;
+    // While enabled.
+    engine::ScopedConnection screenSelection_, popUpSelection_;
     engine::CoroutineHandle watcher_;
 };
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace game {
 
 void ButtonSelectionAnimation::Place() {
-    if (!selection || !mainMenuSelection) return;
+    ERR_FAIL_NULL(selection);
+    ERR_FAIL_NULL(mainMenuSelection);
     selection->SetPosition(mainMenuSelection->position());
     previousSelection = selection;
     currentSelection = mainMenuSelection;

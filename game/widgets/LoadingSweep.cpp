@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -12,7 +13,7 @@ void LoadingSweep::Awake() {
 }
 
 void LoadingSweep::Update() {
-    if (!endPos) return;
+    ERR_FAIL_NULL(endPos);
     timer += engine::Time::deltaTime();
     transform()->SetLocalPosition(
         engine::Vector3::Lerp(startPos_, endPos->localPosition(), std::clamp(timer, 0.0f, 1.0f)));

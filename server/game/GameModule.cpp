@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/content/Content.h"
 #include "server/content/PictureRoutes.h"
 #include "server/game/FunctionRoutes.h"

@@ -2,7 +2,7 @@
 // The core of the back end as one module: the core schema, content seeding, the game service's
 // sign-ins, links and player calls, the server-function route with the internal-data functions,
 // the question service, the sign-in simulator and the pictures.
-#include "server/ServerModule.h"
+#include "server/core/ServerModule.h"
 
 namespace server {
 

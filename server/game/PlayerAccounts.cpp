@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "server/Secrets.h"
+#include "engine/crypto/SecureRandom.h"
 
 namespace server {
 
@@ -26,7 +26,7 @@ Player PlayerAccounts::Get(Transaction& tx, int64_t playerId) {
 
 Player PlayerAccounts::Create(Transaction& tx, int64_t nowMs) {
     // 64 random bits: collisions are left to the UNIQUE constraint, which turns one into a 500.
-    std::string publicId = Secrets::RandomHex(8);
+    std::string publicId = engine::SecureRandom::Hex(8);
     for (auto& c : publicId) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     tx.Execute("INSERT INTO players (public_id, created_ms) VALUES (?, ?)", {publicId, nowMs});
     return Player{tx.LastInsertId(), publicId, "", ""};

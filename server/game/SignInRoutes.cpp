@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/game/PlayerAccounts.h"
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"

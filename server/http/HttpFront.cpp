@@ -27,7 +27,7 @@ void RaiseDescriptorLimit() {
 }
 }  // namespace
 
-HttpFront::HttpFront(const HttpServerOptions& o) : options(o) {
+HttpFront::HttpFront(const HttpServerOptions& o) : options(o), router(options.onFailure) {
     // Loop 0 only accepts: a route that waits on another loop never delays a new connection.
     const size_t loops = 1 + static_cast<size_t>(std::max(1, options.threads));
     for (size_t i = 0; i < loops; ++i) {

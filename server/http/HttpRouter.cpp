@@ -1,6 +1,5 @@
 #include "server/http/HttpRouter.h"
 
-#include "server/ServerLog.h"
 #include "server/http/ApiError.h"
 #include "server/store/Store.h"
 
@@ -35,19 +34,19 @@ bool NestedTooDeep(const std::string& body, int maxDepth) {
 
 // Runs a route, turning what it throws into the error shape.
 template <typename F>
-void Guarded(const HttpRequest& req, HttpResponse& res, F&& run) {
+void Guarded(const HttpRequest& req, HttpResponse& res, const HttpRouter::OnFailure& fail, F&& run) {
     try {
         run();
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
     } catch (const StoreError& e) {
-        ServerLog::Error("storage failure answering " + req.path + ": " + e.what());
+        if (fail) fail("storage failure answering " + req.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");
     } catch (const nlohmann::json::exception& e) {
         // A handler read a member without checking it; the input was bad, not the server.
         WriteError(res, 400, "InvalidArgument", e.what());
     } catch (const std::exception& e) {
-        ServerLog::Error("unexpected failure answering " + req.path + ": " + e.what());
+        if (fail) fail("unexpected failure answering " + req.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "internal error");
     }
 }
@@ -82,7 +81,7 @@ bool HttpRouter::Answer(HttpRequest& req, HttpResponse& res, const OpenStream& o
                 return false;
             }
             bool opened = false;
-            Guarded(req, res, [&] {
+            Guarded(req, res, onFailure_, [&] {
                 JsonRequest request{req, nlohmann::json::object()};
                 auto stream = open(route.streamType);
                 try {
@@ -101,12 +100,12 @@ bool HttpRouter::Answer(HttpRequest& req, HttpResponse& res, const OpenStream& o
             std::smatch m;
             if (!std::regex_match(req.path, m, pattern)) continue;
             req.matches.assign(m.begin(), m.end());
-            Guarded(req, res, [&] { handler(req, res); });
+            Guarded(req, res, onFailure_, [&] { handler(req, res); });
             return false;
         }
         for (const auto& mount : mounts_) {
             if (!mount.Covers(req.path)) continue;
-            Guarded(req, res, [&] { mount.Serve(req, res); });
+            Guarded(req, res, onFailure_, [&] { mount.Serve(req, res); });
             return false;
         }
     }
@@ -124,7 +123,7 @@ void HttpRouter::AnswerJson(const Route& route, HttpRequest& req, HttpResponse& 
         if (!body.is_object())
             return WriteError(res, 400, "InvalidArgument", "the body must be a JSON object");
     }
-    Guarded(req, res, [&] {
+    Guarded(req, res, onFailure_, [&] {
         JsonRequest request{req, std::move(body)};
         JsonReply reply = route.json(request);
         WriteReply(req, reply, res);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,9 @@ class HttpRouter {
   public:
     // Makes the stream a stream route writes to, once the route is known to be one.
     using OpenStream = std::function<std::shared_ptr<HttpStream>(const std::string& contentType)>;
+    using OnFailure = std::function<void(std::string_view)>;
+
+    explicit HttpRouter(OnFailure onFailure) : onFailure_(std::move(onFailure)) {}
 
     void Post(const std::string& path, HttpServer::JsonHandler handler);
     void Get(const std::string& path, HttpServer::JsonHandler handler);
@@ -47,6 +51,7 @@ class HttpRouter {
     std::vector<std::pair<std::regex, HttpServer::RawHandler>> raw_;
     std::vector<StaticFiles> mounts_;
     EncodedBodies bodies_;
+    OnFailure onFailure_;  // told of every answer 500
 };
 
 }  // namespace server

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct HttpServerOptions {
     int stopGraceMs = 5'000;
     // Bytes a stream may have queued for a client that does not read before it is closed.
     size_t maxStreamBacklog = 1 << 20;
+    // Told of every request answered 500 (a route threw, the store failed), from the thread that
+    // answered it; the front keeps no log of its own. Empty: nobody is told.
+    std::function<void(std::string_view)> onFailure;
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page; such

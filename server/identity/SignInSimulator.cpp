@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Secrets.h"
+#include "engine/crypto/Base64Url.h"
+#include "engine/crypto/Hmac.h"
+#include "engine/crypto/SecureRandom.h"
+#include "engine/crypto/Sha256.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
@@ -35,33 +38,33 @@ std::string RequireAccountId(const JsonInput& in, const char* name) {
 // falsely (-Wrestrict) on concatenations with a short literal in this file.
 std::string NewAppleUserId() {
     std::string id = "001";
-    id += Secrets::RandomHex(3);
+    id += engine::SecureRandom::Hex(3);
     id += '.';
-    id += Secrets::RandomHex(16);
+    id += engine::SecureRandom::Hex(16);
     id += ".0";
-    id += Secrets::RandomHex(2);
+    id += engine::SecureRandom::Hex(2);
     return id;
 }
 }  // namespace
 
 SignInSimulator::SignInSimulator(std::function<int64_t()> nowMillis)
-    : now_(std::move(nowMillis)), key_(Secrets::RandomHex(32)) {}
+    : now_(std::move(nowMillis)), key_(engine::SecureRandom::Hex(32)) {}
 
 std::string SignInSimulator::IssueServerAuthCode(const GameServicesAccount& account) {
     std::string code = "4/";
-    code += Secrets::RandomHex(24);
+    code += engine::SecureRandom::Hex(24);
     const int64_t now = now_();
     std::lock_guard lock(mutex_);
     if (codes_.size() >= kMaxPendingCodes)
         std::erase_if(codes_, [now](auto& e) { return e.second.expiresMs <= now; });
     if (codes_.size() >= kMaxPendingCodes) codes_.erase(codes_.begin());
-    codes_[Secrets::Sha256Hex(code)] = {account, now + kCodeLifetimeMs};
+    codes_[engine::Sha256::Hex(code)] = {account, now + kCodeLifetimeMs};
     return code;
 }
 
 std::optional<GameServicesAccount> SignInSimulator::RedeemServerAuthCode(const std::string& code) {
     std::lock_guard lock(mutex_);
-    auto it = codes_.find(Secrets::Sha256Hex(code));
+    auto it = codes_.find(engine::Sha256::Hex(code));
     if (it == codes_.end()) return std::nullopt;
     auto pending = std::move(it->second);
     codes_.erase(it);
@@ -79,13 +82,13 @@ AppleGrant SignInSimulator::IssueAppleToken(const std::string& user, const std::
                                    {"email", email},
                                    {"iat", now / 1000},
                                    {"exp", (now + kTokenLifetimeMs) / 1000}};
-    const std::string payload = Secrets::Base64UrlEncode(claims.dump());
-    const std::string signature = Secrets::Base64UrlEncode(Secrets::HmacSha256(key_, payload));
+    const std::string payload = engine::Base64Url::Encode(claims.dump());
+    const std::string signature = engine::Base64Url::Encode(engine::Hmac::Sha256(key_, payload));
     std::string token = payload;
     token += '.';
     token += signature;
     std::string code = "c";
-    code += Secrets::RandomHex(16);
+    code += engine::SecureRandom::Hex(16);
     return {user, std::move(token), std::move(code)};
 }
 
@@ -94,10 +97,10 @@ std::optional<AppleIdentity> SignInSimulator::VerifyAppleToken(const std::string
     if (dot == std::string::npos) return std::nullopt;
     const std::string payload = token.substr(0, dot);
     std::string signature;
-    if (!Secrets::Base64UrlDecode(token.substr(dot + 1), signature)) return std::nullopt;
-    if (!Secrets::ConstantTimeEquals(signature, Secrets::HmacSha256(key_, payload))) return std::nullopt;
+    if (!engine::Base64Url::Decode(token.substr(dot + 1), signature)) return std::nullopt;
+    if (!engine::Hmac::Equal(signature, engine::Hmac::Sha256(key_, payload))) return std::nullopt;
     std::string text;
-    if (!Secrets::Base64UrlDecode(payload, text)) return std::nullopt;
+    if (!engine::Base64Url::Decode(payload, text)) return std::nullopt;
     const auto claims = nlohmann::json::parse(text, nullptr, false);
     if (!claims.is_object() || claims.value("iss", "") != kIssuer) return std::nullopt;
     const auto exp = claims.find("exp");

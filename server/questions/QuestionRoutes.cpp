@@ -1,6 +1,6 @@
 #include "server/questions/QuestionRoutes.h"
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/content/Content.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "server/ServerLog.h"
-
 namespace server {
 
 namespace {
@@ -241,10 +239,10 @@ void SqliteStore::CheckpointLoop() {
         lock.unlock();
         const auto pass = [this] {
             int logFrames = 0, copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &logFrames, &copied);
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                ServerLog::Error(std::string("checkpoint failed: ") + sqlite3_errmsg(checkpointer_->db()));
+            // A pass that fails leaves the log as it was; the next one tries again, and a fault of the
+            // file itself shows in the writers' own commits.
+            (void)sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                            &copied);
             return logFrames;
         };
         if (pass() > kRewindFrames) {

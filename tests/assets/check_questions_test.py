@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The question-bank checker reports each kind of fault in a faulty file, and only those."""
 import importlib.util
+import json
 import pathlib
 import sys
 import tempfile
@@ -38,6 +39,24 @@ class CheckQuestions(unittest.TestCase):
         self.assertTrue(any(f.startswith("faulty-questions.json: no question of Historia") for f in faults), faults)
         self.assertTrue(any(f.startswith("other.json: no question of Historia") for f in faults), faults)
         self.assertTrue(any("uneven size" in f for f in faults), faults)
+
+    def test_repeats_in_other_words_and_answers_given_away_by_length_are_faults(self):
+        def record(number, question, right, wrong="Roma"):
+            return {"question": question, "right": right, "wrong": wrong, "worngTwo": "Lima", "wrongThree": "Quito",
+                    "category": "Historia", "SubTipo": "Edad Antigua", "Dificultad": "Fácil", "ID": f"P{number:04d}"}
+        records = [
+            record(1, "¿Qué ciudad fundó Alejandro Magno en Egipto?", "Alejandría"),
+            record(2, "¿Qué ciudad egipcia fundó Alejandro Magno?", "Alejandría"),
+            # Same words, another answer: a different question, not a repeat.
+            record(3, "¿Qué ciudad fundó Alejandro Magno en la India?", "Bucéfala"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "bank.json"
+            path.write_text(json.dumps(records), encoding="utf-8")
+            faults, _ = checker.check([path])
+        repeats = [f for f in faults if "near-duplicate" in f]
+        self.assertEqual(repeats, ["bank.json[1]: near-duplicate of bank.json[0] (same right answer, most words shared)"])
+        self.assertTrue(any("the right answer is the longest in 3 of 3" in f for f in faults), faults)
 
     def test_near_identical_texts_count_as_one_question_but_signed_answers_differ(self):
         self.assertEqual(checker.fold("¿Cuál es la CAPITAL de  Perú?"), checker.fold("cual es la capital de peru"))

@@ -12,7 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -185,7 +185,7 @@ TEST_F(LeaderboardTab, ShowsBothSeasonsAndTheChallengeBoardsOfTheRealServer) {
     const bool filled = world.RunUntilReal(
         [&] {
             return Rank(rows[6]) && Rank(board->ownLeaderSlot) == "9 Martina 0" &&
-                   Rank(board->oldLeaderSlots[2]);
+                   Rank(board->oldLeaderSlots[2]) && Rank(board->oldOwnLeaderSlot);
         },
         20);
     if (!filled) {

@@ -3,7 +3,7 @@
 #include <thread>
 #include "support/TestServer.h"
 
-#include "server/game/Sessions.h"
+#include "server/core/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 
 namespace {

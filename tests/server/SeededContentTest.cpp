@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
 

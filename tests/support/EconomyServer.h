@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
 

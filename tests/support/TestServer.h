@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 
 namespace test {

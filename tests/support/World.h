@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/SceneManager.h"
 
 namespace test {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/content/Content.h"
 #include "server/game/economy/Games.h"
 #include "server/game/economy/Wallet.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/ServerContext.h"
+#include "server/core/ServerContext.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/ItemInstances.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "server/ServerLog.h"
-#include "server/game/FunctionRegistry.h"
+#include "server/core/ServerLog.h"
+#include "server/core/FunctionRegistry.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/Games.h"

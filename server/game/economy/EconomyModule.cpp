@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/EconomyFunctions.h"

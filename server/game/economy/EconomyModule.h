@@ -3,7 +3,7 @@
 // leaderboards, and the economy's server functions. Its schema steps are versions 100-199.
 #include <memory>
 
-#include "server/ServerModule.h"
+#include "server/core/ServerModule.h"
 
 namespace server {
 

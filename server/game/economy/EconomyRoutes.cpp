@@ -1,7 +1,7 @@
 #include "server/game/economy/EconomyRoutes.h"
 
-#include "server/ServerContext.h"
-#include "server/game/Sessions.h"
+#include "server/core/ServerContext.h"
+#include "server/core/Sessions.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/ItemInstances.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "server/Secrets.h"
+#include "engine/crypto/SecureRandom.h"
 
 namespace server {
 
@@ -35,7 +35,7 @@ nlohmann::json OwnedItem::ToJson() const {
 std::string ItemInstances::Grant(Transaction& tx, int64_t playerId, const std::string& itemId,
                                  const std::string& displayName, const std::optional<CustomData>& customData,
                                  int64_t nowMs) {
-    std::string instanceId = Secrets::RandomHex(8);
+    std::string instanceId = engine::SecureRandom::Hex(8);
     for (auto& c : instanceId) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     SqlValue data = nullptr;
     if (customData) data = nlohmann::json(*customData).dump();

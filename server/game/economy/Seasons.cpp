@@ -1,7 +1,7 @@
 #include "server/game/economy/Seasons.h"
 
-#include "server/ServerContext.h"
-#include "server/ServerLog.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/ItemInstances.h"

@@ -34,7 +34,7 @@ TEST(DateTime, CalendarArithmetic) {
 }
 
 TEST(DateTime, UnixTimeBothWaysAndLocalConversion) {
-    test::World world;  // device clock at UTC-3
+    test::World world;                                                   // device clock at UTC-3
     const DateTime utc = DateTime::FromUnixMilliseconds(1766448000123);  // 2025-12-23 00:00:00.123 UTC
     EXPECT_EQ(utc.ToString(), "23/12/2025 00:00:00");
     EXPECT_EQ(utc.ToUnixMilliseconds(), 1766448000123);
@@ -49,7 +49,8 @@ TEST(DateTime, ParseExactAcceptsOnlyTheFormat) {
     auto parsed = DateTime::ParseExact("05/11/2026 07:08:09", "dd/MM/yyyy HH:mm:ss");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->ToString(), "05/11/2026 07:08:09");
-    for (const char* bad : {"5/11/2026 07:08:09", "31/02/2026 00:00:00", "05/11/2026 07:08", "05-11-2026 07:08:09", ""})
+    for (const char* bad :
+         {"5/11/2026 07:08:09", "31/02/2026 00:00:00", "05/11/2026 07:08", "05-11-2026 07:08:09", ""})
         EXPECT_FALSE(DateTime::ParseExact(bad, "dd/MM/yyyy HH:mm:ss")) << bad;
     EXPECT_TRUE(DateTime::ParseExact("5/1/2026", "d/M/yyyy"));
 }
@@ -62,4 +63,17 @@ TEST(Clock, WorldMovesTheDeviceClockWithTheFrames) {
     EXPECT_EQ(engine::Clock::UtcNow().ToString(), "23/12/2026 03:00:01");
     EXPECT_EQ((engine::Clock::Now() - engine::Clock::UtcNow()).TotalHours(), -3);
     EXPECT_EQ(TimeSpan::FromHours(25.5).Days(), 1);
+}
+
+TEST(Clock, SetLocalNowTakesTheWallClockReadingWhateverTheValuesKind) {
+    test::World world;
+    for (auto kind :
+         {engine::DateTimeKind::Unspecified, engine::DateTimeKind::Local, engine::DateTimeKind::Utc}) {
+        world.SetLocalNow(DateTime::FromParts(2026, 3, 1, 8, 30, 0, 0, kind));
+        EXPECT_EQ(engine::Clock::Now().ToString(), "01/03/2026 08:30:00") << static_cast<int>(kind);
+        EXPECT_EQ(engine::Clock::UtcNow().ToString(), "01/03/2026 11:30:00") << static_cast<int>(kind);
+    }
+    world.SetLocalNow(engine::Clock::Now());
+    EXPECT_EQ(engine::Clock::Now().ToString(), "01/03/2026 08:30:00")
+        << "the clock's own reading leaves it unmoved";
 }

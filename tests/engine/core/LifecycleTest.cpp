@@ -3,6 +3,7 @@
 #include "Probe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutLink.h"
 #include "engine/core/Prefab.h"
 #include "support/World.h"
 
@@ -19,7 +20,8 @@ TEST(Lifecycle, LayoutFieldsAreSetBeforeAwakeAndHooksRunInOrder) {
     });
     EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable"}));
     world.Frames(2);
-    EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(j, (Journal{"Awake(configured)", "OnEnable", "Start", "Update", "LateUpdate", "Update",
+                          "LateUpdate"}));
 }
 
 TEST(Lifecycle, ParentsAwakenBeforeChildren) {
@@ -178,4 +180,34 @@ TEST(Lifecycle, PauseAndQuitReachEveryLiveComponent) {
     Engine::Get().SetPaused(false);
     Engine::Get().DeliverQuit();
     EXPECT_EQ(j, (Journal{"a:Pause", "b:Pause", "a:Resume", "b:Resume", "a:Quit", "b:Quit"}));
+}
+
+namespace {
+// A component whose frame work needs a link the layout forgot.
+struct Follower : engine::Component {
+    engine::Transform* target = nullptr;
+    int moves = 0;
+    void Update() override {
+        ERR_FAIL_NULL(target);
+        ++moves;
+    }
+};
+}  // namespace
+
+TEST(LayoutLink, AMissingLinkIsReportedOncePerComponentNamingItsClassAndField) {
+    test::World world;
+    Follower* first = nullptr;
+    Follower* second = nullptr;
+    world.Load([&](engine::Scene&) {
+        first = engine::GameObject::Create("Seguidor")->AddComponent<Follower>();
+        second = engine::GameObject::Create("Otro")->AddComponent<Follower>();
+    });
+    world.Frames(5);
+    EXPECT_EQ(world.LogCount("Follower.target is not set"), 2u);
+    EXPECT_TRUE(world.LogContains("(object \"Seguidor\")"));
+    EXPECT_TRUE(world.LogContains("(object \"Otro\")"));
+    EXPECT_EQ(first->moves, 0);
+    second->target = second->transform();
+    world.Frames(1);
+    EXPECT_EQ(second->moves, 1);
 }

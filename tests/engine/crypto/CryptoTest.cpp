@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/crypto/Base64Url.h"
+#include "engine/crypto/Hmac.h"
 #include "engine/crypto/Nonce.h"
 #include "engine/crypto/SecureRandom.h"
 #include "engine/crypto/Sha256.h"
@@ -67,4 +69,29 @@ TEST(SecureRandom, GivesDistinctHexTokens) {
     for (int i = 0; i < 50; ++i) seen.insert(SecureRandom::Hex(32));
     EXPECT_EQ(seen.size(), 50u);
     EXPECT_EQ(seen.begin()->size(), 64u);
+}
+
+TEST(Hmac, MatchesTheStandardVectorAndComparesWholeValues) {
+    EXPECT_EQ(
+        ToHex(reinterpret_cast<const uint8_t*>(Hmac::Sha256("Jefe", "what do ya want for nothing?").data()),
+              32),
+        "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_TRUE(Hmac::Equal("abc", "abc"));
+    EXPECT_FALSE(Hmac::Equal("abc", "abd"));
+    EXPECT_FALSE(Hmac::Equal("abc", "ab"));
+}
+
+TEST(Base64Url, RoundTripsTheStandardVectorsAndRefusesForeignText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
+        {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "-_8"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Base64Url::Encode(bytes), text);
+        std::string decoded;
+        EXPECT_TRUE(Base64Url::Decode(text, decoded)) << text;
+        EXPECT_EQ(decoded, bytes);
+    }
+    std::string out;
+    for (const char* bad : {"Zm9v+", "Zm9v/", "Zm9v=", "Z"}) EXPECT_FALSE(Base64Url::Decode(bad, out)) << bad;
 }

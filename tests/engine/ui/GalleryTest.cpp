@@ -5,7 +5,7 @@
 #include <set>
 
 #include "WidgetGallery.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Renderer.h"
 #include "engine/ui/InputField.h"
 #include "support/World.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
-#include "engine/render/DrawList.h"
+#include "engine/gfx/DrawList.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 #include "engine/ui/UiWalk.h"

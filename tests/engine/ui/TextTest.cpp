@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
-#include "engine/ui/Font.h"
+#include "engine/gfx/Font.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "support/World.h"

@@ -19,7 +19,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "services/Services.h"
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"

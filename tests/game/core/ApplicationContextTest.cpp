@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -9,8 +11,8 @@
 #include "game/core/RefreshUI.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
+#include "game/core/UIManager.h"
 #include "game/core/UserData.h"
-#include "game/ui/UIManager.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -55,7 +57,8 @@ TEST(Singleton, FindsItsServicesAndOnlyTheFirstContextLives) {
     EXPECT_EQ(ServiceProbe::awakened, 1);
     int contexts = 0;
     for (Scene* s : SceneManager::loadedScenes())
-        for (GameObject* root : s->GetRootGameObjects()) contexts += root->GetComponent<Singleton>() != nullptr;
+        for (GameObject* root : s->GetRootGameObjects())
+            contexts += root->GetComponent<Singleton>() != nullptr;
     EXPECT_EQ(contexts, 1);
 }
 
@@ -105,6 +108,29 @@ TEST(GameEvents, RefreshUiRaisesTitleThenUserThenDisplayAndDestroyedSubscribersH
     trigger->RefreshUi();
     trigger->RefreshUserData();
     EXPECT_TRUE(log.empty());
+}
+
+// Test binaries run many tests in one process (--gtest_repeat, or a filter over a suite): a
+// handler that an earlier world left behind must not reach into this one.
+TEST(GameEvents, ANewWorldStartsWithNoHandlerOfTheLastOne) {
+    struct Listener {
+        int heard = 0;
+        void On() { ++heard; }
+    };
+    auto stale = std::make_unique<Listener>();
+    {
+        test::World world;
+        game::GameEvents::OnRefreshUI.Add<&Listener::On>(stale.get());
+        game::GameEvents::OnLoadBackend.Add<&Listener::On>(stale.get());
+        game::GameEvents::RefreshUI();
+        ASSERT_EQ(stale->heard, 1);
+    }
+    stale.reset();  // gone without unsubscribing, as a test's fixture may be
+    test::World world;
+    EXPECT_TRUE(game::GameEvents::OnRefreshUI.empty());
+    EXPECT_TRUE(game::GameEvents::OnLoadBackend.empty());
+    game::GameEvents::RefreshUI();  // under AddressSanitizer a stale handler is a use after free
+    game::GameEvents::FinishLoadingBackend();
 }
 
 TEST(PrefsKeys, AFreshInstallReadsEveryDefault) {

@@ -12,7 +12,7 @@
 #include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "support/World.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/crypto/Sha256.h"
 #include "engine/net/Http.h"
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 #include "game/core/ImageDownloader.h"
 #include "support/FakeHttpTransport.h"
 #include "support/World.h"

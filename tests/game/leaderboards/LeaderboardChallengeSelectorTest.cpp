@@ -14,7 +14,7 @@
 #include "game/leaderboards/ChallengeLeaderboardButton.h"
 #include "game/leaderboards/LeaderboardChallengeSelector.h"
 #include "game/leaderboards/LeaderboardChallenges.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "support/World.h"
 
 using game::ChallengeLeaderboardButton;

@@ -20,7 +20,7 @@ struct MainBoard {
     test::World world;
     LeaderboardManager* board = nullptr;
 
-    // The board is built but its first frame (and first fetch) waits for Run().
+    // The board is built; the first Run() shows it, as the tab's refresh does, and fetches.
     MainBoard() {
         services::Services::Install({&backend, nullptr, nullptr, nullptr});
         standings.Install(backend);
@@ -33,7 +33,12 @@ struct MainBoard {
             board->oldOwnLeaderSlot = test::MakeSlot("Propia Anterior", object);
         });
     }
-    void Run(int frames = 4) { world.Frames(frames); }
+    void Run(int frames = 4) {
+        if (!shown) board->UpdateLeaderboard(LeaderboardManager::kMainStatistic);
+        shown = true;
+        world.Frames(frames);
+    }
+    bool shown = false;
 
     [[nodiscard]] std::vector<std::optional<Row>> Rows(bool old = false) const {
         std::vector<std::optional<Row>> rows;
@@ -53,7 +58,7 @@ Row Player(int rank, int points) {
 
 }  // namespace
 
-TEST(LeaderboardManager, FirstFrameShowsTheCurrentSeasonThenThePreviousOneWithOneBasedRanks) {
+TEST(LeaderboardManager, ARefreshShowsTheCurrentSeasonThenThePreviousOneWithOneBasedRanks) {
     MainBoard b;
     b.standings.Set("Trivolta", 4, 3, 1);
     b.standings.Set("Trivolta", 3, 2);

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/net/Http.h"
-#include "engine/render/PictureCodec.h"
+#include "engine/gfx/PictureCodec.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

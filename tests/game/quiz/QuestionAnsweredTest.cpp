@@ -29,7 +29,15 @@ const Color kCorrect{0, 1, 0, 1};
 const Color kWrong{1, 0, 0, 1};
 
 Questions Q(std::string text, std::string right, std::string category = "Historia") {
-    return Questions{std::move(text), right, right + " no", right + " tampoco", right + " jamás", std::move(category), "", "", ""};
+    return Questions{std::move(text),
+                     right,
+                     right + " no",
+                     right + " tampoco",
+                     right + " jamás",
+                     std::move(category),
+                     "",
+                     "",
+                     ""};
 }
 
 // The quiz screen's controller with four answer buttons, a question label, a category label and a
@@ -132,7 +140,8 @@ TEST(QuestionAnswered, EachDrawOfAOneQuestionBankShufflesAfresh) {
 
 TEST(QuestionAnswered, AnswersRunTheirStepsAndKeepTheStreak) {
     Random::InitState(5);
-    Quiz f({Q("¿Año de la Revolución de Mayo?", "1810"), Q("¿Autor del Quijote?", "Cervantes", "Literatura")});
+    Quiz f(
+        {Q("¿Año de la Revolución de Mayo?", "1810"), Q("¿Autor del Quijote?", "Cervantes", "Literatura")});
     const char* plan[] = {"right", "right", "wrong", "right"};
     for (const std::string step : plan) {
         f.events.Clear();
@@ -144,7 +153,8 @@ TEST(QuestionAnswered, AnswersRunTheirStepsAndKeepTheStreak) {
             AnswerButtons* correct = f.Right();
             f.AWrongOne()->ButtonConfig()->Press();
             EXPECT_EQ(f.events.names(), (std::vector<std::string>{"questionAnswered", "wrongAnswer"}));
-            EXPECT_EQ(correct->buttonImage->color, kCorrect) << "the correct button shows its look whatever was chosen";
+            EXPECT_EQ(correct->buttonImage->color, kCorrect)
+                << "the correct button shows its look whatever was chosen";
             EXPECT_EQ(f.quiz->totalCorrectAnswersStrike, 0);
         }
         f.quiz->AskQuestion();
@@ -160,11 +170,12 @@ TEST(QuestionAnswered, EveryDrawRebuildsTheClickActionsButKeepsTheLayoutsHandler
     int layoutHandlerRuns = 0;
     f.quiz->questionAnswered.AddPersistent([&] { ++layoutHandlerRuns; });
     for (int i = 0; i < 5; ++i) f.quiz->AskQuestion();
-    for (auto* b : f.buttons) EXPECT_EQ(b->ButtonConfig()->onClick.runtimeCount(), 2u);
+    for (auto* b : f.buttons) EXPECT_EQ(b->ButtonConfig()->onClick.runtimeCount(), 1u);
     EXPECT_EQ(f.quiz->questionAnswered.runtimeCount(), 1u);
     f.Right()->ButtonConfig()->Press();
     EXPECT_EQ(layoutHandlerRuns, 1);
-    EXPECT_EQ(f.quiz->strikeCount, std::vector<int>{1}) << "one streak step per click, whatever the draws before";
+    EXPECT_EQ(f.quiz->strikeCount, std::vector<int>{1})
+        << "one streak step per click, whatever the draws before";
 }
 
 TEST(QuestionAnswered, AWrongAnswerEqualToTheRightOneCountsAsCorrect) {

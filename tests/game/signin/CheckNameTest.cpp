@@ -9,7 +9,7 @@
 #include "game/core/UserData.h"
 #include "game/signin/CheckName.h"
 #include "game/signin/GlobalInitializer.h"
-#include "game/ui/ServerStatusPopUp.h"
+#include "game/core/ServerStatusPopUp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 
 namespace test {
 

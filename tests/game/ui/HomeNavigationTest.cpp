@@ -8,13 +8,13 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
+#include "game/core/UIManager.h"
 #include "game/core/UserData.h"
 #include "game/ui/SlidePanel.h"
 #include "game/ui/SwipeMenu.h"
 #include "game/ui/UIBottomBarButton.h"
 #include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
-#include "game/ui/UIManager.h"
 #include "game/ui/UISlideMenus.h"
 #include "game/widgets/LateralButtonAnimation.h"
 #include "support/World.h"
@@ -59,26 +59,32 @@ struct Home {
                 group->alpha = 0;
                 auto* screen = panel->AddComponent<game::UIHomeScreen>();
                 screen->Category = static_cast<UIHomeScreenType>(i);
+                screen->homeManager = manager;
                 screens.push_back(screen);
                 panels.push_back(panel->transform());
             }
             auto* slide = home->AddComponent<game::SlidePanel>();
             slide->panelContainer = strip;
+            slide->homeManager = manager;
             auto* bar = GameObject::Create("Botones", home->transform());
             highlight = bar->AddComponent<game::LateralButtonAnimation>();
             GameObject::Create("Fondo", bar->transform());
             auto* row = GameObject::Create("Fila", bar->transform());
             for (int i = 0; i < 4; ++i) {
                 auto* b = GameObject::Create(std::string("Boton ") + kIcons[i], row->transform());
-                b->AddComponent<game::UIBottomBarButton>()->Category = static_cast<UIHomeScreenType>(i);
+                auto* button = b->AddComponent<game::UIBottomBarButton>();
+                button->Category = static_cast<UIHomeScreenType>(i);
+                button->homeManager = manager;
                 GameObject::Create(kIcons[i], b->transform())->AddComponent<Image>();
             }
             pager = strip->gameObject()->AddComponent<game::SwipeMenu>();
             pager->panel = strip;
             pager->menus = panels;
             swipes = home->AddComponent<game::UISlideMenus>();
+            swipes->homeManager = manager;
         });
-        connections.push_back(manager->OnShowScreen.Connect([this](game::UIHomeScreen* s) { shown.push_back(s->Category); }));
+        connections.push_back(
+            manager->OnShowScreen.Connect([this](game::UIHomeScreen* s) { shown.push_back(s->Category); }));
         connections.push_back(manager->OnButtonPress.Connect([this](game::UIBottomBarButton* b) {
             pressed.push_back(b ? b->Category : static_cast<UIHomeScreenType>(-1));
         }));
@@ -172,8 +178,8 @@ TEST(UISlideMenus, QuickHorizontalSwipesChangeTabWithinBounds) {
     const struct {
         Vector2 delta;
         int menu;
-    } cases[] = {{{-2, 1}, 2}, {{-0.2f, 0}, 2}, {{-1, 3}, 2}, {{-5, 0}, 3}, {{-5, 0}, 3}, {{1, 0}, 2}, {{0.3f, 0}, 1},
-                 {{9, 0}, 0},  {{9, 0}, 0}};
+    } cases[] = {{{-2, 1}, 2}, {{-0.2f, 0}, 2}, {{-1, 3}, 2}, {{-5, 0}, 3}, {{-5, 0}, 3},
+                 {{1, 0}, 2},  {{0.3f, 0}, 1},  {{9, 0}, 0},  {{9, 0}, 0}};
     for (const auto& c : cases) {
         Touch t;
         t.deltaPosition = c.delta;
@@ -224,7 +230,8 @@ TEST(UIBottomBarButton, TheSelectedLookFollowsTheShownTabByTapAndBySwipe) {
             const bool on = i == selected;
             EXPECT_EQ(buttons[i]->Selected(), on) << how << ", button " << i;
             EXPECT_EQ(marks[i]->activeSelf(), on) << how << ", button " << i;
-            EXPECT_EQ(captions[i]->color, on ? Color::FromHex(0xFFC83D) : Color::white()) << how << ", button " << i;
+            EXPECT_EQ(captions[i]->color, on ? Color::FromHex(0xFFC83D) : Color::white())
+                << how << ", button " << i;
         }
     };
     h.world.Frames(1);

@@ -248,15 +248,46 @@ TEST(SafeAreaFitters, KeepOnlyTheVerticalInsetsAndFillTheParentInLandscapeRight)
     };
     const float top = 1800.0f / 1920, bottom = 100.0f / 1920;
     const std::vector<Case> cases = {
-        {"full screen", {0, 0, 1080, 1920}, ScreenOrientation::Portrait, true, {0, 0}, {1, 1}, {0, 0}, {1, 1}},
-        {"notch and home bar", {0, 100, 1080, 1700}, ScreenOrientation::Portrait, true, {0, bottom}, {1, top},
-         {0, bottom}, {1, top}},
-        {"home bar, no scaleY", {0, 100, 1080, 1700}, ScreenOrientation::Portrait, false, {0, bottom}, {1, top},
-         {0, 0}, {1, top}},
-        {"side insets ignored", {60, 100, 960, 1700}, ScreenOrientation::Portrait, true, {0, bottom}, {1, top},
-         {0, bottom}, {1, top}},
-        {"landscape right", {60, 100, 960, 1700}, ScreenOrientation::LandscapeRight, false, {0, 0}, {1, 1},
-         {0, 0}, {1, 1}},
+        {"full screen",
+         {0, 0, 1080, 1920},
+         ScreenOrientation::Portrait,
+         true,
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {1, 1}},
+        {"notch and home bar",
+         {0, 100, 1080, 1700},
+         ScreenOrientation::Portrait,
+         true,
+         {0, bottom},
+         {1, top},
+         {0, bottom},
+         {1, top}},
+        {"home bar, no scaleY",
+         {0, 100, 1080, 1700},
+         ScreenOrientation::Portrait,
+         false,
+         {0, bottom},
+         {1, top},
+         {0, 0},
+         {1, top}},
+        {"side insets ignored",
+         {60, 100, 960, 1700},
+         ScreenOrientation::Portrait,
+         true,
+         {0, bottom},
+         {1, top},
+         {0, bottom},
+         {1, top}},
+        {"landscape right",
+         {60, 100, 960, 1700},
+         ScreenOrientation::LandscapeRight,
+         false,
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +363,7 @@ TEST(WidthCopier, GivesThePanelsItsWidthOnInitialiseAndOnResizeKeepingTheirHeigh
         }
         auto* copier = o->AddComponent<game::UISetWidthSize>();
         copier->panels = panels;
+        copier->homeManager = manager;
         copier->panels.push_back(nullptr);  // a missing panel is skipped
     });
     world.Frames(1);  // the manager initialises on its first frame

@@ -11,7 +11,7 @@
 #include "game/core/Singleton.h"
 #include "game/ui/UICanvasHide.h"
 #include "game/ui/UILoadingScreen.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "support/World.h"

@@ -10,7 +10,7 @@
 #include "game/ui/ExecuteLevelStart.h"
 #include "game/ui/OpenHowToPlay.h"
 #include "game/ui/TutorialManager.h"
-#include "game/ui/UIManager.h"
+#include "game/core/UIManager.h"
 #include "support/World.h"
 
 namespace {

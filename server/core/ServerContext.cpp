@@ -1,0 +1,40 @@
+#include "server/core/ServerContext.h"
+
+#include <chrono>
+
+#include "server/content/Content.h"
+#include "server/core/Sessions.h"
+#include "server/store/WriteBatcher.h"
+#include "server/identity/SignInSimulator.h"
+
+namespace server {
+
+namespace {
+constexpr size_t kMaxEventBody = 4096;
+}
+
+ServerContext::ServerContext(Store& store, std::string assetsDir)
+    : store_(store),
+      assetsDir_(std::move(assetsDir)),
+      content_(std::make_unique<Content>(store, [this] { return NowMillis(); })),
+      sessions_(std::make_unique<Sessions>(store, [this] { return NowMillis(); })),
+      writes_(std::make_unique<WriteBatcher>(store)),
+      simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })) {}
+
+ServerContext::~ServerContext() = default;
+
+int64_t ServerContext::NowMillis() const {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + clockShiftMs_.load();
+}
+
+void ServerContext::RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
+                                const nlohmann::json& body) const {
+    std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxEventBody)
+        text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
+    tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
+               {playerId, std::string(name), text, NowMillis()});
+}
+
+}  // namespace server

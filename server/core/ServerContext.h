@@ -1,0 +1,85 @@
+#pragma once
+// What every module and route reaches: the store, the content, sessions, the server functions,
+// the sign-in simulator, the server's base URL and its clock. Owned by TriviaServer; shared by
+// the worker threads, so every member is safe to use from several threads at once.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/core/FunctionRegistry.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+class Content;
+class Sessions;
+class WriteBatcher;
+class SignInSimulator;
+
+// Calls from the core into other modules, filled by the modules' Register before serving starts.
+struct ServerHooks {
+    // A player was created, inside the creating transaction.
+    std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
+    // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
+                                   const std::string& value, int64_t nowMs)>>
+        internalDataWritten;
+};
+
+class ServerContext {
+  public:
+    ServerContext(Store& store, std::string assetsDir);
+    ~ServerContext();
+    ServerContext(const ServerContext&) = delete;
+    ServerContext& operator=(const ServerContext&) = delete;
+
+    [[nodiscard]] Store& store() { return store_; }
+    [[nodiscard]] Content& content() { return *content_; }
+    [[nodiscard]] Sessions& sessions() { return *sessions_; }
+    // The group commit that server functions write through.
+    [[nodiscard]] WriteBatcher& writes() { return *writes_; }
+    [[nodiscard]] FunctionRegistry& functions() { return functions_; }
+    [[nodiscard]] ServerHooks& hooks() { return hooks_; }
+    [[nodiscard]] SignInSimulator& simulator() { return *simulator_; }
+    [[nodiscard]] const std::string& assetsDir() const { return assetsDir_; }
+    // Where the rendered PNG pictures are; empty serves none.
+    [[nodiscard]] const std::string& picturesDir() const { return picturesDir_; }
+    void SetPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
+    [[nodiscard]] bool simulatorEnabled() const { return simulatorEnabled_; }
+    void SetSimulatorEnabled(bool enabled) { simulatorEnabled_ = enabled; }
+
+    // "http://127.0.0.1:PORT", no trailing slash; set once the port is bound, before serving.
+    [[nodiscard]] const std::string& baseUrl() const { return baseUrl_; }
+    void SetBaseUrl(std::string url) { baseUrl_ = std::move(url); }
+
+    // The server's UTC time in Unix milliseconds. Tests move it with ShiftClock.
+    [[nodiscard]] int64_t NowMillis() const;
+    void ShiftClock(int64_t millis) { clockShiftMs_ += millis; }
+
+    // Records a back-end event (a server function call, a sign-in) in the caller's transaction.
+    // `body` is stored as JSON text, cut to a bounded size.
+    void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
+                     const nlohmann::json& body) const;
+
+  private:
+    Store& store_;
+    std::string assetsDir_;
+    std::string baseUrl_;
+    std::string picturesDir_;
+    bool simulatorEnabled_ = true;
+    std::atomic<int64_t> clockShiftMs_{0};
+    FunctionRegistry functions_;
+    ServerHooks hooks_;
+    std::unique_ptr<Content> content_;
+    std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<WriteBatcher> writes_;
+    std::unique_ptr<SignInSimulator> simulator_;
+};
+
+}  // namespace server

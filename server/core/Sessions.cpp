@@ -1,0 +1,50 @@
+#include "server/core/Sessions.h"
+
+#include "engine/crypto/SecureRandom.h"
+#include "engine/crypto/Sha256.h"
+#include "server/http/ApiError.h"
+#include "server/http/HttpServer.h"
+
+namespace server {
+
+namespace {
+bool IsToken(const std::string& token) {
+    if (token.size() != 64) return false;
+    for (char c : token) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+}  // namespace
+
+Sessions::Sessions(Store& store, std::function<int64_t()> nowMillis)
+    : store_(store), now_(std::move(nowMillis)) {}
+
+std::string Sessions::Create(Transaction& tx, int64_t playerId) {
+    const int64_t now = now_();
+    tx.Execute("DELETE FROM sessions WHERE player_id = ? AND expires_ms <= ?", {playerId, now});
+    std::string token = engine::SecureRandom::Hex(32);
+    tx.Execute("INSERT INTO sessions (token_sha256, player_id, created_ms, expires_ms) VALUES (?, ?, ?, ?)",
+               {engine::Sha256::Hex(token), playerId, now, now + kLifetimeMs});
+    return token;
+}
+
+Session Sessions::Require(Transaction& tx, const std::string& token) {
+    if (token.empty()) throw ApiError::Unauthorized("this call needs a session: sign in first");
+    if (!IsToken(token)) throw ApiError::Unauthorized("the session token is not valid");
+    auto row = tx.QueryOne(
+        "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
+        "WHERE s.token_sha256 = ?",
+        {engine::Sha256::Hex(token)});
+    if (!row) throw ApiError::Unauthorized("the session token is not valid");
+    if (row->Int(2) <= now_()) throw ApiError::Unauthorized("the session has expired: sign in again");
+    return {row->Int(0), row->Text(1)};
+}
+
+Session Sessions::Require(const JsonRequest& request) {
+    const std::string token = request.Header(kHeader);
+    auto tx = store_.Begin(TxMode::Read);
+    return Require(*tx, token);
+}
+
+}  // namespace server
