@@ -10,8 +10,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
-#include "game/ui/OpenHowToPlay.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServerStatusPopUp.h"
+#include "game/quiz/UnfinishedGame.h"
+#include "game/tickets/SetPlay.h"
+#include "game/ui/OpenHowToPlay.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"
@@ -68,6 +72,8 @@ void HomeScene::Build(engine::Scene&) {
     // while every pop-up (the tabs' own ones included, which they put on the canvas) covers it.
     auto* header = SceneKit::Stretch("Cabecera", canvas);
     header->transform()->SetSiblingIndex(content->transform()->GetSiblingIndex() + 1);
+    // Its buttons stay below a notch; its bottom is the screen's (scaleY off).
+    header->AddComponent<game::SafeArea>()->scaleY = false;
     auto* help = SceneKit::Button("Ayuda (Button)", header, {420, 840}, {140, 140}, "?", Palette::kYellow,
                                   Palette::kInk);
     auto* pressSounds = SoundKit::PressSounds(canvas);
@@ -114,9 +120,30 @@ void HomeScene::Build(engine::Scene&) {
     auto* howTo = infoHolder->AddComponent<game::OpenHowToPlay>();
     howTo->howToPlayText = infoText->gameObject();
     help->onClick.AddPersistent<&game::OpenHowToPlay::OpenWindows>(howTo);
+    // The main game's entry opens it by itself the first time it shows.
+    if (auto* play = content->GetComponentInChildren<game::SetPlay>(true)) play->howToPlay = howTo;
     closeInfo->onClick.AddPersistent(
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);
+
+    // A game the app was closed in is scored now, as played so far, and the player is told.
+    auto* unfinishedCard = SceneKit::Window("Partida Sin Terminar", canvas, {900, 700});
+    auto* unfinishedWindow = unfinishedCard->transform()->parent()->gameObject();
+    SceneKit::Label("Titulo", unfinishedCard, {0, 230}, {820, 110}, "Partida sin terminar", 62, Palette::kInk,
+                    true);
+    auto* unfinishedText =
+        SceneKit::Label("Mensaje Partida", unfinishedCard, {0, 20}, {800, 260}, "", 44, Palette::kInk);
+    auto* unfinishedOk =
+        SceneKit::Button("Entendido Partida (Button)", unfinishedCard, {0, -240}, {520, 140}, "¡Entendido!");
+    unfinishedOk->onClick.AddPersistent([unfinishedWindow] { unfinishedWindow->SetActive(false); });
+    unfinishedWindow->SetActive(false);
+    auto* unfinished = GameObject::Create("UnfinishedGame")->AddComponent<game::UnfinishedGame>();
+    unfinished->scored.AddPersistent([unfinishedWindow, unfinishedText](const std::string& message) {
+        unfinishedText->SetText(message);
+        unfinishedWindow->SetActive(true);
+        // A received reward is shown on the next balance.
+        game::GameEvents::RefreshUI();
+    });
 
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);

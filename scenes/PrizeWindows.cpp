@@ -9,10 +9,11 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
+#include "game/core/UserData.h"
 #include "game/leaderboards/LeaderboardNotificationSlot.h"
 #include "game/leaderboards/LeaderboardNotificationsSetUp.h"
 #include "game/leaderboards/NotificationScreen.h"
-#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "game/widgets/FlyingAsset.h"
@@ -163,6 +164,11 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
         closeObject->SetActive(true);
     });
     close->onClick.AddPersistent([] { ClosePopUp(game::PopUpType::NotificationLeaderboard, 0.2f); });
+    // A medal received is counted at once: the fresh balances reach every counter.
+    list->consumed.AddPersistent([] {
+        if (auto* context = game::Singleton::Instance(); context && context->DataUser())
+            context->DataUser()->GetUserInventory("MO", {});
+    });
     list->openWindows.AddPersistent([acceptObject, closeObject, landed] {
         acceptObject->SetActive(true);
         closeObject->SetActive(false);

@@ -9,7 +9,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/ImageDownloader.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/SceneChangerManager.h"
+#include "game/core/TextLinkHandler.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
@@ -23,6 +25,7 @@
 #include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UISafeArea.h"
 #include "game/core/UIManager.h"
+#include "scenes/LoadingOverlay.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -71,7 +74,14 @@ void StartScene::Build(engine::Scene&) {
     SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
                     "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
-    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
+    auto* nameError =
+        SceneKit::Label("Error Nombre", card, {0, -125}, {820, 60}, "", 36, engine::Color::FromHex(0xE74C3C));
+    nameError->gameObject()->SetActive(false);
+    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -250}, {600, 150}, "Aceptar");
+    nameField->onSubmit.AddPersistent([accept](const std::string&) { accept->Press(); });
+    // The message is about the name that was sent; a changed name is judged anew.
+    nameField->onValueChanged.AddPersistent(
+        [nameError](const std::string&) { nameError->gameObject()->SetActive(false); });
     // On a phone the keyboard would cover the field: the card rises above it while typing.
     auto* lift = nameField->gameObject()->AddComponent<game::UIImageKeyboard>();
     lift->panel = card->transform();
@@ -103,7 +113,8 @@ void StartScene::Build(engine::Scene&) {
     terms->termsFullText->SetText("Para jugar tenés que aceptar los términos y condiciones del juego.");
     terms->termsFullText->fontSize = 34;
     terms->termsFullText->color = Palette::kInk;
-    terms->termsFullText->raycastTarget = false;
+    // Takes taps for its links (the support address); drags still reach the scroll view above it.
+    text->AddComponent<game::TextLinkHandler>()->text = terms->termsFullText;
     text->AddComponent<engine::ContentSizeFitter>()->verticalFit =
         engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
@@ -123,14 +134,19 @@ void StartScene::Build(engine::Scene&) {
     gate->insertNameWindows = nameWindow;
     gate->buttonAccept = accept;
     gate->insertName = nameField;
+    gate->nameError = nameError;
     gate->SuccessLogIn.AddPersistent([terms] { terms->RunTerms(); });
 
     auto* init = GameObject::Create("GlobalInitializer")->AddComponent<game::GlobalInitializer>();
     init->insertNameWindows = nameWindow;
     init->buttonAccept = accept;
     init->insertName = nameField;
+    init->nameError = nameError;
     init->sceneMan = sceneMan;
     init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
+
+    // Shown for the frame of the change to Home.
+    LoadingOverlay::Build(canvas).loading->turnOffObjects = {loading->gameObject()};
 }
 
 }  // namespace scenes

@@ -18,6 +18,9 @@ namespace engine {
 
 class SdlPainter {
   public:
+    // The pixel format of every texture it makes (SDL_PIXELFORMAT_ARGB8888): the window surfaces'
+    // own and the one SDL's software blits are fastest in.
+    static constexpr uint32_t kFormat = 0x16362004u;
     explicit SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -36,6 +39,7 @@ class SdlPainter {
         // SDL_ttf grows a glyph's picture upwards for marks above the ascent (the accent of "É")
         // and leftwards for ink left of the pen ("j"), so it is not always (0, 0).
         int dx = 0, dy = 0;
+        bool colour = false;  // an emoji: drawn in its own colours, only faded by the text's alpha
     };
     struct GlyphKey {
         const Font* font;
@@ -62,8 +66,11 @@ class SdlPainter {
     void RoundedFill(const DrawCommand& c);
     void Copy(const DrawCommand& c, SDL_Texture* texture, int w, int h, Rect uv, Vector2 offset = {});
     const Glyph& GlyphFor(const DrawCommand& c);
+    void EmojiGlyph(const DrawCommand& c, Glyph& g);
     SDL_Texture* PictureFor(const DrawCommand& c);
     SDL_Texture* DiscFor(int radius);
+    // A texture of RGBA pixels (rows from the top), in kFormat.
+    SDL_Texture* Upload(const uint8_t* rgba, int width, int height);
     void SetClip(int clip, const DrawList& list);
 
     SDL_Renderer* renderer_;

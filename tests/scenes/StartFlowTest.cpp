@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 #include "game/core/ClientSettings.h"
+#include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/ui/TutorialManager.h"
@@ -97,6 +98,52 @@ TEST_F(StartFlowTest, ANewPlayerNamesThemselvesAcceptsTheTermsOnceAndLandsOnHome
     EXPECT_EQ(backend.Last("UpdateInternalData")->args[0], (json{{"idKey", "Terms"}, {"idValue", 1}}));
 }
 
+// What the prompt says to a name it cannot take, on the start-up path and at the name gate alike:
+// an empty or blank name is not sent and says why; the back end's refusal says so once, without a
+// retry; Enter sends; a long name stays on one line.
+TEST_F(StartFlowTest, TheNamePromptSaysWhyANameIsNotTakenAndEnterSendsIt) {
+    backend.displayName = "";
+    backend.ServerFunction("GetUserInternalData").Succeed(json::object());
+    world.LoadScene("Start");
+    world.Frames(5);
+    ASSERT_TRUE(Shown("InsertName"));
+    test::UiInput input(world);
+    auto error = [] {
+        return Shown("Error Nombre") ? test::UiQuery::Label("Error Nombre").value_or("") : "";
+    };
+
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    EXPECT_EQ(error(), "Escribí tu nombre para seguir.");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "    "));
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    world.Frames(5);
+    EXPECT_EQ(error(), "Ese nombre no es válido. Probá con otro.");
+    EXPECT_EQ(backend.Count("SetDisplayName"), 0u) << "a blank name is not sent";
+
+    backend.setDisplayName.FailOnce(
+        {services::ErrorCode::InvalidArgument, "display name is not allowed", 400});
+    auto* field = test::UiQuery::FindAny("Nombre (InputField)")->GetComponent<engine::InputField>();
+    field->SetText("");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "Rechazado"));
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    world.Advance(3);
+    EXPECT_EQ(backend.Count("SetDisplayName"), 1u) << "a refused name is not sent again by itself";
+    EXPECT_EQ(error(), "Ese nombre no es válido. Probá con otro.");
+    EXPECT_TRUE(Shown("InsertName"));
+    EXPECT_EQ(Scene(), "Start") << "a refusal is no lost connection";
+
+    field->SetText("");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "Maximiliano Wenceslao Gu"));
+    EXPECT_EQ(field->textComponent->layout().lines.size(), 1u) << "the name stays on one line";
+    EXPECT_LE(field->textComponent->layout().preferredWidth, field->textComponent->transform()->rect().width);
+    input.PressKey(engine::KeyCode::Return);
+    world.Frames(5);
+    EXPECT_EQ(backend.Count("SetDisplayName"), 2u);
+    EXPECT_EQ(backend.displayName, "Maximiliano Wenceslao Gu");
+    EXPECT_FALSE(Shown("InsertName"));
+    EXPECT_TRUE(Shown("Terminos"));
+}
+
 TEST_F(StartFlowTest, TheNamePromptRisesAboveTheOnScreenKeyboardWhileTyping) {
     backend.displayName = "";
     world.LoadScene("Start");
@@ -121,19 +168,35 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "MainMenu"; }, 3));
     EXPECT_TRUE(world.LogContains("Login failed"));
+    const auto message = [] { return test::UiQuery::FindText("Mensaje")->text(); };
+    EXPECT_EQ(message().find("a salvo"), std::string::npos) << "a new player has no progress to keep";
     test::UiInput input(world);
     ASSERT_TRUE(input.Click("Reintentar (Button)"));
+    // The start loads behind the Loading screen, which hides the message card.
+    EXPECT_TRUE(Shown("Pantalla Cargando"));
+    EXPECT_FALSE(Shown("Tarjeta"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
+    game::prefs::Set(game::prefs::kTutorialSeen, 1);  // has been in the game
+    world.LoadScene("MainMenu");
+    world.Frames(1);
+    EXPECT_NE(message().find("Tu progreso está a salvo"), std::string::npos);
 }
 
 TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
     backend.titleData["GameVersion"] =
         R"({"Items":[{"AndroidVersion":"99.0","iOSVersion":"99.0","PopupTitle":"¡Nueva versión!","PopupDesc":"Bajala ya"}]})";
+    backend.titleData["InfoTrivolta"] = R"({"Items":[{"Descripcion":"Diez preguntas","Info":"Cinco tickets"}]})";
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     world.Advance(0.5);
     EXPECT_TRUE(Shown("UpdateApp"));
+    EXPECT_EQ(game::prefs::Get(game::prefs::kHowsToPlay), 1);
+    EXPECT_EQ(test::UiQuery::Label("Descripcion"), std::optional<std::string>("Diez preguntas"));
+    EXPECT_TRUE(Shown("Info")) << "the how-to-play window opens by itself the first time";
+    test::UiQuery::FindAny("Cerrar (Button)")->GetComponent<engine::Button>()->Press();
+    world.Advance(0.5);
+    EXPECT_FALSE(Shown("Info"));
     EXPECT_EQ(test::UiQuery::Label("Titulo Inicio"), std::optional<std::string>("Trivolta"));
     ASSERT_TRUE(Shown("Panel 1"));
 

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+
 #include "../ui/UiScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Renderer.h"
@@ -18,6 +23,11 @@ using namespace engine;
 namespace {
 uint32_t Rgb(const Texture& t, int x, int y) {
     return t.GetPixel(x, y) >> 8;
+}
+
+void Paint(Texture& t, uint32_t rgba) {
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) t.SetPixel(x, y, rgba);
 }
 
 struct PauseProbe : Component {
@@ -170,4 +180,132 @@ TEST(Renderer, WindowMinimisePausesAndMouseBecomesInput) {
     (void)Input::BeginFrame();
     EXPECT_TRUE(Input::GetMouseButtonDown());
     EXPECT_EQ(Input::mousePosition(), (Vector2{100, 60}));  // y up from the bottom
+}
+
+// A frame is painted when anything drawn changed, whoever changed it (a field set directly, as a
+// tween step does, a text, a picture or its pixels, an object shown or hidden), and only then.
+TEST(Renderer, PaintsAFrameOnlyWhenSomethingDrawnChangedAndShowsItAtOnce) {
+    test::World world;
+    auto renderer = Renderer::Create({Renderer::Backend::Offscreen, 540, 960, ""});
+    ASSERT_TRUE(renderer);
+    renderer->Install();
+    Image* panel = nullptr;
+    Image* picture = nullptr;
+    Text* label = nullptr;
+    auto pixels = std::make_shared<Texture>(4, 4);
+    world.Load([&](Scene&) {
+        auto* canvas = test::MakeCanvas();
+        panel = test::MakePanel("Panel", canvas, {0, 400}, {200, 200}, Color::FromHex(0xFF0000));
+        picture = test::MakePanel("Picture", canvas, {0, -400}, {200, 200});
+        label = test::MakeRect("Label", canvas, {0, 0}, {1000, 200})->AddComponent<Text>();
+        label->SetText("12");
+        label->fontSize = 120;
+    });
+    world.Frames(1);
+    const uint64_t first = renderer->paintedFrames();
+    EXPECT_GE(first, 1u);
+    world.Frames(5);
+    EXPECT_EQ(renderer->paintedFrames(), first);  // nothing changed: nothing painted
+
+    const struct { int x, y; } pictureAt{270, 480 + 200};  // the picture's centre in pixels, y down
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool(const Texture&)> shown;
+    };
+    const Change changes[] = {
+        {"a colour set directly", [&] { panel->color = Color::FromHex(0x0000FF); },
+         [](const Texture& t) { return Rgb(t, 270, 280) == 0x0000FFu; }},
+        {"a move",
+         [&] {
+             panel->transform()->SetAnchoredPosition({100, 400});
+         },
+         [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x0000FFu; }},
+        {"a text", [&] { label->SetText("13"); }, [&](const Texture&) { return true; }},
+        {"a picture set",
+         [&] {
+             Paint(*pixels, 0x00FF00FFu);
+             picture->sprite = pixels;
+         },
+         [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0x00FF00u; }},
+        {"its pixels changed",
+         [&] {
+             Paint(*pixels, 0xFF0000FFu);
+             pixels->MarkChanged();
+         },
+         [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0xFF0000u; }},
+        {"an object hidden", [&] { panel->gameObject()->SetActive(false); },
+         [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x3B1370u; }},
+    };
+    for (const Change& change : changes) {
+        const uint64_t before = renderer->paintedFrames();
+        const Texture old = renderer->ReadPixels();
+        change.make();
+        world.Frames(1);
+        EXPECT_EQ(renderer->paintedFrames(), before + 1) << change.what;
+        const Texture now = renderer->ReadPixels();
+        EXPECT_NE(now.pixels, old.pixels) << change.what;
+        EXPECT_TRUE(change.shown(now)) << change.what;
+        world.Frames(3);
+        EXPECT_EQ(renderer->paintedFrames(), before + 1) << change.what << ": painted again unchanged";
+    }
+    renderer->Invalidate();
+    world.Frames(1);
+    EXPECT_EQ(renderer->paintedFrames(), first + std::size(changes) + 1);
+}
+
+// What a window showed may be gone once it is uncovered or shown again: that repaints even though
+// nothing drawn changed, and an unchanged frame after it does not.
+TEST(Renderer, AnExposedWindowIsPaintedAgain) {
+    test::World world;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto renderer = Renderer::Create({Renderer::Backend::Window, 540, 960, "test"});
+    if (!renderer) GTEST_SKIP() << "no video driver";
+    renderer->Install();
+    world.Load([&](Scene&) { test::MakePanel("Panel", test::MakeCanvas(), {0, 0}, {200, 200}); });
+    world.Frames(3);
+    const uint64_t painted = renderer->paintedFrames();
+    EXPECT_GE(painted, 1u);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    Engine::Get().pump.Raise();
+    world.Frames(3);
+    EXPECT_EQ(renderer->paintedFrames(), painted + 1);
+}
+
+// A player's name may hold emoji, which Lato lacks: they come from the colour emoji font, in their
+// own colours (a star is yellow in dark text), beside the letters and no bigger than the line;
+// the presentation selector after one draws nothing.
+TEST(Renderer, EmojiInTextDrawInColourFromTheEmojiFont) {
+    if (!Font::EmojiHandle()) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+    test::World world;
+    auto renderer = Renderer::Create({Renderer::Backend::Offscreen, 540, 960, ""});
+    ASSERT_TRUE(renderer);
+    renderer->Install();
+    world.Load([&](Scene&) {
+        auto* label = test::MakeRect("Nombre", test::MakeCanvas(), {0, 0}, {1000, 300})->AddComponent<Text>();
+        label->SetText("Luz \xF0\x9F\x8C\x9F\xEF\xB8\x8F");  // "Luz 🌟" and U+FE0F
+        label->fontSize = 120;
+        label->color = Color::FromHex(0x2A0E52);
+        label->alignment = TextAnchor::MiddleCenter;
+    });
+    world.Frames(2);
+    const Texture shot = renderer->ReadPixels();
+    int yellow = 0, top = 960, bottom = -1;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 0; x < 540; ++x) {
+            const uint32_t rgb = Rgb(shot, x, y);
+            const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+                      b = static_cast<int>(rgb & 0xFF);
+            if (r > 200 && g > 150 && b < 100) {
+                ++yellow;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(yellow, 300) << "the star is drawn in its own colour";
+    EXPECT_LE(bottom - top, 75) << "about one em (60 px on screen), not the font's 136 px bitmap";
+    EXPECT_EQ(Font::Default()->Advance(0xFE0F, 120, false), 0.0f);
 }
