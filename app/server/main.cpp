@@ -12,6 +12,7 @@
 
 #include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
+#include "server/accounts/AccountCommands.h"
 #include "server/content/Content.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
@@ -23,12 +24,13 @@ constexpr const char* kHelp =
     R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
-  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--simulator]
+  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--videos DIR] [--simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
   trivia-server grant-item PLAYER ITEM [KEY=VALUE...] [--db FILE]
   trivia-server set-catalog VERSION FILE [--db FILE]
+  trivia-server winners [--csv] [--db FILE]
   trivia-server --help
 
 Serving (the default):
@@ -41,6 +43,8 @@ Serving (the default):
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
   --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
+  --videos DIR    sponsors' videos served under /videos/ with byte ranges (default <build>/videos, or
+                  $TRIVIA_VIDEOS; scripts/make-videos.sh writes them)
   --simulator     serves the /simulator/ routes, the desktop stand-in for platform sign-in; they hand
                   any caller a credential for any account, so leave them out (the default) wherever
                   anyone but you can reach the server
@@ -86,7 +90,8 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         return 0;
     }
     if (auto status = server::RunEconomyCommand(args, context, std::cout)) return *status;
-    std::cerr << kHelp << server::EconomyCommandsHelp();
+    if (auto status = server::RunAccountCommand(args, context, std::cout)) return *status;
+    std::cerr << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
     return 2;
 }
 
@@ -125,17 +130,20 @@ int main(int argc, char** argv) {
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::cout << kHelp << server::EconomyCommandsHelp();
+                std::cout << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
             } else if (Option(i, argc, argv, "--host", options.host)) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
+            } else if (Option(i, argc, argv, "--videos", options.videosDir)) {
             } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
             } else if (std::strcmp(argv[i], "--simulator") == 0) {
                 options.simulator = true;
             } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
                 options.simulator = false;  // the old default's opt-out, still accepted
+            } else if (std::strcmp(argv[i], "--csv") == 0) {
+                positional.emplace_back(argv[i]);  // an option of the winners listing
             } else if (argv[i][0] == '-') {
                 std::cerr << "unknown option " << argv[i] << "\n\n" << kHelp;
                 return 2;

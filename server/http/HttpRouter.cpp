@@ -39,6 +39,7 @@ void Guarded(const HttpRequest& req, HttpResponse& res, const HttpRouter::OnFail
         run();
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
+        for (const auto& [name, value] : e.headers()) res.SetHeader(name, value);
     } catch (const StoreError& e) {
         if (fail) fail("storage failure answering " + req.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");
@@ -54,6 +55,9 @@ void Guarded(const HttpRequest& req, HttpResponse& res, const HttpRouter::OnFail
 
 void HttpRouter::Post(const std::string& path, HttpServer::JsonHandler handler) {
     post_[path] = Route{std::move(handler), {}, {}, true};
+}
+void HttpRouter::PostForm(const std::string& path, HttpServer::JsonHandler handler) {
+    post_[path] = Route{std::move(handler), {}, {}, true, true};
 }
 void HttpRouter::Get(const std::string& path, HttpServer::JsonHandler handler) {
     get_[path] = Route{std::move(handler), {}, {}, false};
@@ -115,7 +119,12 @@ bool HttpRouter::Answer(HttpRequest& req, HttpResponse& res, const OpenStream& o
 
 void HttpRouter::AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res) {
     nlohmann::json body = nlohmann::json::object();
-    if (route.post && !req.body.empty()) {
+    if (route.form) {
+        if (req.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+            return WriteError(res, 415, "UnsupportedMediaType",
+                              "the body must be application/x-www-form-urlencoded");
+        for (auto& [name, value] : ParseQuery(req.body)) req.params.emplace(name, value);
+    } else if (route.post && !req.body.empty()) {
         if (NestedTooDeep(req.body, kMaxDepth))
             return WriteError(res, 400, "InvalidArgument", "the body is nested too deeply");
         body = nlohmann::json::parse(req.body, nullptr, false);

@@ -25,6 +25,7 @@ class HttpRouter {
     explicit HttpRouter(OnFailure onFailure) : onFailure_(std::move(onFailure)) {}
 
     void Post(const std::string& path, HttpServer::JsonHandler handler);
+    void PostForm(const std::string& path, HttpServer::JsonHandler handler);
     void Get(const std::string& path, HttpServer::JsonHandler handler);
     void GetRaw(const std::string& pattern, HttpServer::RawHandler handler);
     void GetStream(const std::string& path, std::string contentType, HttpServer::StreamHandler handler);
@@ -43,6 +44,7 @@ class HttpRouter {
         HttpServer::StreamHandler stream;
         std::string streamType;
         bool post = false;
+        bool form = false;  // the body is a URL-encoded form, read into the params
     };
     void AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res);
     void WriteReply(const HttpRequest& req, JsonReply& reply, HttpResponse& res);
