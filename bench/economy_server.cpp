@@ -1,15 +1,20 @@
 // The economy inside a real trivia-server: one scored game in process, a leaderboard page of 7 and
-// an around-the-player entry at 1,000,000 ranked players (in process and over loopback), and whole
-// games ("JugarTrivolta" then "NewScoreSystem") from 16 concurrent keep-alive clients.
+// an around-the-player entry at 1,000,000 ranked players over loopback beside a Redis round trip on
+// the same scores, and whole games ("JugarTrivolta" then "NewScoreSystem") from 1, 16 and 64
+// concurrent keep-alive clients beside a bare server's floor for the same requests.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "bench/tools/BareHttpServer.h"
+#include "bench/tools/RawHttpClient.h"
+#include "bench/tools/RedisProcess.h"
 #include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/core/FunctionRegistry.h"
@@ -44,8 +49,12 @@ std::unique_ptr<server::TriviaServer> Start(const std::string& db, int threads) 
 }
 
 std::string SignIn(httplib::Client& client, const std::string& id) {
+    const auto t0 = std::chrono::steady_clock::now();
     auto r = client.Post("/game/SignInWithCustomId", json{{"customId", id}, {"createAccount", true}}.dump(),
                          "application/json");
+    if (!r)
+        throw std::runtime_error("sign-in failed: " + httplib::to_string(r.error()) + " after " +
+                                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()));
     return json::parse(r->body)["sessionToken"];
 }
 
@@ -102,7 +111,13 @@ struct Million {
         {
             server::SqliteStore store(db, 1);
             auto tx = store.Begin(server::TxMode::Write);
-            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, 0)");
+            // The season starts now: one that started at time 0 is long past its weekly end, and the
+            // server would close it (granting a million trophies) while the benchmark runs.
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, ?)",
+                        {now});
             std::mt19937_64 random(1);
             for (int64_t i = 1; i <= kPlayers; ++i) {
                 tx->Execute("INSERT INTO players (id, public_id, display_name, created_ms) VALUES (?, ?, ?, 0)",
@@ -129,37 +144,51 @@ Million& Board() {
     return million;
 }
 
+// Both through a lean client (bench::RawHttpClient), as the Redis round trip below goes through hiredis.
 void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
     auto& m = Board();
-    httplib::Client client("127.0.0.1", m.trivia->port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
+    bench::RawHttpClient client(m.trivia->port());
     std::mt19937_64 random(2);
-    for (auto _ : state) {
+    std::vector<std::string> requests;
+    for (int i = 0; i < 1024; ++i) {
         const int start = static_cast<int>(random() % (kPlayers - 7));
-        benchmark::DoNotOptimize(Post(client, m.token, "/game/FetchLeaderboard",
-                                      {{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}));
+        requests.push_back(bench::RawHttpClient::PostBytes(
+            "/game/FetchLeaderboard", m.token,
+            json{{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}.dump()));
     }
+    if (json::parse(client.Send(requests[0]))["Leaderboard"].size() != 7) state.SkipWithError("not a page of 7");
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(client.Send(requests[i++ % requests.size()]).size());
 }
 BENCHMARK(BM_LeaderboardPageOf7Loopback)->Unit(benchmark::kMicrosecond);
 
 void BM_AroundPlayerLoopback(benchmark::State& state) {
     auto& m = Board();
-    httplib::Client client("127.0.0.1", m.trivia->port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    for (auto _ : state) {
-        auto reply = Post(client, m.token, "/game/FetchLeaderboardAroundPlayer",
-                          {{"statisticName", "Trivolta"}, {"maxResultsCount", 1}});
-        if (reply["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
-    }
+    bench::RawHttpClient client(m.trivia->port());
+    const std::string request = bench::RawHttpClient::PostBytes(
+        "/game/FetchLeaderboardAroundPlayer", m.token, json{{"statisticName", "Trivolta"}, {"maxResultsCount", 1}}.dump());
+    if (json::parse(client.Send(request))["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
+    for (auto _ : state) benchmark::DoNotOptimize(client.Send(request).size());
 }
 BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the two above: a Redis server of this machine (started here in a temporary
+// folder) holding the same 1,000,000 scores in a sorted set, one ZREVRANGE of 7 per round trip.
+void BM_RedisPageOf7RoundTrip(benchmark::State& state) {
+    static bench::RedisProcess redis(kPlayers);
+    if (!redis.ok()) return state.SkipWithError("redis-server is not available");
+    std::mt19937_64 random(2);
+    for (auto _ : state) {
+        const int start = static_cast<int>(random() % (kPlayers - 7));
+        benchmark::DoNotOptimize(redis.PageOf7(start));
+    }
+}
+BENCHMARK(BM_RedisPageOf7RoundTrip)->Unit(benchmark::kMicrosecond);
 
 // Whole games over loopback: every thread is one keep-alive client with its own account; one game
 // is "JugarTrivolta" then "NewScoreSystem", two HTTP requests and two SQLite write transactions.
 struct Arena {
-    std::unique_ptr<server::TriviaServer> trivia = Start(TempDb("games.db"), 48);
+    std::unique_ptr<server::TriviaServer> trivia = Start(TempDb("games.db"), 64);
 };
 
 Arena& Games() {
@@ -174,21 +203,45 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     client.set_tcp_nodelay(true);
     const std::string token = SignIn(client, "player-" + std::to_string(state.thread_index()));
     {
-        auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
+        // Asked before the write transaction opens: a request to the server while this thread holds
+        // the write lock would wait for a route that waits for the lock.
         const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
         tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
                     "(SELECT id FROM players WHERE public_id = ?)",
                     {publicId});
         tx->Commit();
     }
+    // The loop's requests go through the lean client, as the floor's below do.
+    bench::RawHttpClient lean(arena.trivia->port());
+    const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
+                                                             json{{"functionName", "JugarTrivolta"}}.dump());
+    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
     for (auto _ : state) {
-        auto entry = Post(client, token, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}});
-        if (entry["functionResult"] != true) state.SkipWithError("no tickets");
-        benchmark::DoNotOptimize(Post(client, token, "/game/CallServerFunction", kGame));
+        if (lean.Send(open).find("\"functionResult\":true") == std::string::npos) state.SkipWithError("no tickets");
+        benchmark::DoNotOptimize(lean.Send(score).size());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(3.0);
+
+// The floor of the same run: the same clients and requests against a bare server that answers each
+// with the bytes of a scored game's reply.
+void BM_WholeGamesBareFloor(benchmark::State& state) {
+    static bench::BareHttpServer bare(R"({"functionResult":{"Puntos":1234,"Record":true}})",
+                                      "application/json; charset=utf-8", 3);
+    bench::RawHttpClient lean(bare.port());
+    const std::string token(64, 'a');
+    const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
+                                                             json{{"functionName", "JugarTrivolta"}}.dump());
+    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lean.Send(open).size());
+        benchmark::DoNotOptimize(lean.Send(score).size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeGamesBareFloor)->Threads(64)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -14,6 +14,10 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+find_package(ZLIB REQUIRED)
+# Asio and Beast are header-only (libboost-dev).
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 find_package(simdjson QUIET)
 
@@ -40,4 +44,5 @@ add_library(trivia::deps::server ALIAS trivia_deps_server)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 target_link_libraries(trivia_deps_server INTERFACE
-  base SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  base SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL
+  OpenSSL::Crypto Threads::Threads Boost::headers PkgConfig::BROTLIENC ZLIB::ZLIB)

@@ -87,7 +87,9 @@ void TriviaServer::Run() {
     http_->Run();
 }
 void TriviaServer::Stop() {
-    if (http_) http_->Stop();
+    if (!http_ || stopped_.exchange(true)) return;
+    http_->Stop();
+    ServerLog::Info("stopped; " + std::to_string(http_->bytesWritten()) + " bytes written to clients");
 }
 ServerContext& TriviaServer::context() {
     return *context_;

@@ -2,6 +2,7 @@
 // The whole back end in one object: opens the store (migrating it), seeds missing content from the
 // assets, binds the port and serves every module's routes until Stop. Used by the trivia-server
 // executable, by EmbeddedServer inside the client, and by the integration tests.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ class TriviaServer {
     std::unique_ptr<ServerContext> context_;
     std::vector<std::unique_ptr<ServerModule>> modules_;
     std::unique_ptr<HttpServer> http_;
+    std::atomic<bool> stopped_{false};
 };
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include "engine/json/JsonHelper.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
+#include "engine/net/ResponseCache.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/GameEvents.h"
 #include "game/core/QuestionsSerializable.h"
@@ -176,23 +177,30 @@ std::string UserData::QuestionPageUrl(int page) {
            "&page=" + std::to_string(page);
 }
 
-void UserData::DownloadPage(int page) {
+void UserData::DownloadPage(int page, bool revalidate) {
     const std::string url = QuestionPageUrl(page);
     if (url.empty()) {
         engine::Log::Warning("No question service configured; the question bank stays empty");
         return;
     }
+    auto request = engine::HttpRequest::Get(url);
+    // A bank kept from an earlier start is only asked about: an unchanged one comes back as a 304
+    // of a few hundred bytes instead of megabytes.
+    const std::string tag = revalidate ? engine::ResponseCache::ForApp().Validate(PageKey(page), request) : "";
     auto id = std::make_shared<engine::HttpRequestId>(0);
     *id = engine::Http::Transport().Send(
-        engine::HttpRequest::Get(url),
-        engine::Guard(this, [this, page, id](const engine::HttpResponse& response) {
+        std::move(request), engine::Guard(this, [this, page, id, tag](const engine::HttpResponse& response) {
             std::erase(inFlight_, *id);
-            OnPageResponse(page, response);
+            OnPageResponse(page, response, tag);
         }));
     inFlight_.push_back(*id);
 }
 
-void UserData::OnPageResponse(int page, const engine::HttpResponse& response) {
+std::string UserData::PageKey(int page) {
+    return "questions-page-" + std::to_string(page);
+}
+
+void UserData::OnPageResponse(int page, const engine::HttpResponse& response, const std::string& tag) {
     auto& backoff = pageBackoff_[static_cast<size_t>(page - 1)];
     if (!response.ok()) {
         backoff.Retry(engine::Guard(this, [this, page] { DownloadPage(page); }));
@@ -200,23 +208,39 @@ void UserData::OnPageResponse(int page, const engine::HttpResponse& response) {
         return;
     }
     backoff.Reset();
-    // The body is the whole page (megabytes): kept out of the default log level.
-    engine::Log::Debug("Response: " + response.body);
+    const bool unchanged = response.status == 304;
+    if (!unchanged) engine::Log::Debug("Response: " + response.body);  // megabytes: not at the default level
     const long sequence = nextSequence_++;
     auto done = engine::Guard(this, [this, sequence](std::optional<std::vector<Questions>> questions) {
         OnPageDecoded(sequence, std::move(questions));
     });
+    auto again = engine::Guard(this, [this, page, sequence] {
+        // The kept copy is gone: this page's slot stays empty and a full download follows.
+        OnPageDecoded(sequence, std::nullopt, false);
+        DownloadPage(page, false);
+    });
     std::erase_if(decoders_, [](std::future<void>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
-    decoders_.push_back(std::async(std::launch::async, [body = response.body, done]() mutable {
-        auto questions = DecodeQuestionPage(body);
+    // Disk and decoding stay off the main thread.
+    decoders_.push_back(std::async(std::launch::async, [response, unchanged, tag, key = PageKey(page), done,
+                                                        again]() mutable {
+        const auto cache = engine::ResponseCache::ForApp();
+        std::optional<std::string> body;
+        if (unchanged) {
+            body = cache.Body(key, tag);
+            if (!body) return engine::MainThread::Post(again);
+        } else {
+            cache.Keep(key, response);
+            body = std::move(response.body);
+        }
+        auto questions = DecodeQuestionPage(*body);
         engine::MainThread::Post(
             [done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
     }));
 }
 
-void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions) {
+void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions, bool complain) {
     decoded_[sequence] = std::move(questions);
     for (auto it = decoded_.find(nextToAppend_); it != decoded_.end(); it = decoded_.find(nextToAppend_)) {
         if (it->second) {
@@ -224,7 +248,7 @@ void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>
             bank->insert(bank->end(), std::make_move_iterator(it->second->begin()),
                          std::make_move_iterator(it->second->end()));
             questions_ = std::move(bank);
-        } else {
+        } else if (complain) {
             engine::Log::Error("Question page could not be decoded; it is dropped");
         }
         decoded_.erase(it);

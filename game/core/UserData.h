@@ -88,9 +88,11 @@ class UserData : public engine::Component {
 
   private:
     void SendInternalValue(const std::string& key, const std::string& value, std::function<void()> OnSuccess);
-    void DownloadPage(int page);
-    void OnPageResponse(int page, const engine::HttpResponse& response);
-    void OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions);
+    // `revalidate`: ask with the kept copy's tag, if any.
+    void DownloadPage(int page, bool revalidate = true);
+    void OnPageResponse(int page, const engine::HttpResponse& response, const std::string& tag);
+    void OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions, bool complain = true);
+    [[nodiscard]] static std::string PageKey(int page);
 
     std::shared_ptr<const std::vector<Questions>> questions_ =
         std::make_shared<const std::vector<Questions>>();

@@ -1,7 +1,5 @@
 #include "server/content/PictureRoutes.h"
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,9 +10,9 @@ namespace server {
 
 void RegisterPictureRoutes(HttpServer& http, const std::string& pngDir, const std::string& svgDir) {
     http.GetRaw(R"(/pictures/((?:[A-Za-z0-9_-]{1,64}/)?[A-Za-z0-9_-]{1,64})\.(png|svg))",
-                [pngDir, svgDir](const httplib::Request& req, httplib::Response& res) {
-                    const std::string name = req.matches[1];
-                    const std::string extension = req.matches[2];
+                [pngDir, svgDir](const HttpRequest& req, HttpResponse& res) {
+                    const std::string& name = req.matches[1];
+                    const std::string& extension = req.matches[2];
                     const std::string& dir = extension == "png" ? pngDir : svgDir;
                     const auto path = std::filesystem::path(dir) / (name + "." + extension);
                     std::ifstream in(path, std::ios::binary);
@@ -23,8 +21,8 @@ void RegisterPictureRoutes(HttpServer& http, const std::string& pngDir, const st
                     }
                     std::ostringstream body;
                     body << in.rdbuf();
-                    res.set_header("Cache-Control", "public, max-age=3600");
-                    res.set_content(body.str(), extension == "png" ? "image/png" : "image/svg+xml");
+                    res.SetHeader("Cache-Control", "public, max-age=3600");
+                    res.SetContent(body.str(), extension == "png" ? "image/png" : "image/svg+xml");
                 });
 }
 

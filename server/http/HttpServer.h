@@ -1,7 +1,11 @@
 #pragma once
-// The HTTP front of the server over cpp-httplib: JSON routes, the error shape
-// {"error": {"code", "message"}} for every refusal (also for unknown paths and oversized bodies),
-// a fixed worker pool, and keep-alive limits sized for many requests per connection.
+// The event-driven HTTP/1.1 front of the server: event loops own the connections (an idle keep-alive
+// connection, a slow client or an open stream costs no thread), one thread per loop. A request's
+// route runs on its connection's loop, with no hand-off between threads, and may wait on the store;
+// the connections are spread over the loops in turn, so such a wait holds up few others. JSON routes answer
+// the error shape {"error": {"code", "message"}} for every refusal (unknown paths and oversized bodies
+// included); shared reply texts carry an ETag and go out compressed when the client accepts it (see
+// EncodedBodies).
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -12,29 +16,39 @@
 
 #include <nlohmann/json.hpp>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/http/HttpMessage.h"
+#include "server/http/HttpStream.h"
 
 namespace server {
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;      // 0: any free port
-    int threads = 64;  // each keep-alive connection holds a worker while it is open
+    int port = 0;  // 0: any free port
+    // Event loops serving connections, one thread each (besides one that accepts); a connection
+    // that waits for its client holds none.
+    int threads = 64;
     size_t maxBodyBytes = 1 << 20;
-    size_t keepAliveMaxRequests = 1000000;
-    // Stop waits for idle keep-alive connections to reach this time-out; the load of a busy
-    // connection never meets it.
-    int keepAliveSeconds = 2;
-    // Told of every request answered 500 (a handler threw, the store failed), from the worker
-    // thread that answered it; the front keeps no log of its own. Empty: nobody is told.
+    size_t maxHeaderBytes = 16 << 10;
+    // Deadlines, in milliseconds. A kept-alive connection may wait `idleMs` for its next request;
+    // once its first byte arrives the header must be complete within `headerMs`, the body within
+    // `bodyMs` after it, and the whole request within `requestMs`; each response (each chunk of a
+    // stream) must be written within `writeMs`. A connection past a deadline is closed.
+    int idleMs = 60'000;
+    int headerMs = 10'000;
+    int bodyMs = 20'000;  // from the end of the header
+    int requestMs = 30'000;
+    int writeMs = 30'000;
+    // Stop lets requests in flight finish for up to this long.
+    int stopGraceMs = 5'000;
+    // Bytes a stream may have queued for a client that does not read before it is closed.
+    size_t maxStreamBacklog = 1 << 20;
+    // Told of every request answered 500 (a route threw, the store failed), from the thread that
+    // answered it; the front keeps no log of its own. Empty: nobody is told.
     std::function<void(std::string_view)> onFailure;
 };
 
-// What a JSON route answers: a value to serialise, or text already serialised (a cached page).
+// What a JSON route answers: a value to serialise, or text already serialised (a cached page; such
+// text carries an ETag and is compressed once, see EncodedBodies).
 struct JsonReply {
     JsonReply(nlohmann::json v) : value(std::move(v)) {}  // NOLINT: implicit on purpose
     JsonReply(std::shared_ptr<const std::string> text) : serialised(std::move(text)) {}  // NOLINT
@@ -44,22 +58,30 @@ struct JsonReply {
 
 // One request as a route sees it.
 struct JsonRequest {
-    const httplib::Request& http;
+    const HttpRequest& http;
     nlohmann::json body;  // an object; {} for an empty body
 
-    [[nodiscard]] std::string Header(const std::string& name) const;
-    [[nodiscard]] bool HasParam(const std::string& name) const;
-    [[nodiscard]] std::string Param(const std::string& name) const;
-    // Names of the query's (or a posted form's) fields, in order, repeats included.
-    [[nodiscard]] std::vector<std::string> ParamNames() const;
+    [[nodiscard]] std::string Header(const std::string& name) const { return http.Header(name); }
+    [[nodiscard]] bool HasParam(const std::string& name) const { return http.HasParam(name); }
+    [[nodiscard]] std::string Param(const std::string& name) const { return http.Param(name); }
+    // Names of the query's (or a posted form's) fields, in the order of their names, repeats included.
+    [[nodiscard]] std::vector<std::string> ParamNames() const {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : http.params) names.push_back(name);
+        return names;
+    }
     // The peer's address as the socket saw it.
-    [[nodiscard]] std::string ClientAddress() const;
+    [[nodiscard]] std::string ClientAddress() const { return http.remoteAddress; }
 };
+
+class HttpFront;
 
 class HttpServer {
   public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
-    using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using RawHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    // Throwing ApiError answers the error instead of opening the stream.
+    using StreamHandler = std::function<void(JsonRequest&, const std::shared_ptr<HttpStream>&)>;
 
     explicit HttpServer(HttpServerOptions options);
     ~HttpServer();
@@ -73,37 +95,40 @@ class HttpServer {
     void PostForm(const std::string& path, JsonHandler handler);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
     void Get(const std::string& path, JsonHandler handler);
-    // A GET route answering anything (pictures); `pattern` is a cpp-httplib regular expression.
+    // A GET route answering anything (pictures); `pattern` is a regular expression matching the whole
+    // path, its groups in HttpRequest::matches.
     void GetRaw(const std::string& pattern, RawHandler handler);
+    // A GET route answering a stream of `contentType` (e.g. "text/event-stream").
+    void GetStream(const std::string& path, std::string contentType, StreamHandler handler);
 
-    // Serves the files under `dir` at `prefix` (GET, ranges, types by extension); cpp-httplib refuses
-    // paths that climb out of the folder. A missing folder serves nothing.
+    // Serves the files under `dir` at `prefix` (GET, single byte ranges, types by extension); paths
+    // that climb out of the folder are refused. A missing folder serves nothing.
     void Mount(const std::string& prefix, const std::string& dir);
 
-    // Binds the socket; answers the port. Throws std::runtime_error when it cannot bind.
+    // Binds the socket with a backlog that takes a burst of connections; answers the port. Throws
+    // std::runtime_error when it cannot bind.
     int Bind();
-    // Serves on a thread of its own until Stop.
+    // Serves on threads of its own until Stop.
     void StartThread();
-    // Serves on the calling thread until Stop.
+    // Serves until Stop (from another thread or a signal watcher).
     void Run();
-    // Stops accepting, lets open requests finish and joins the serving thread. Idempotent.
+    // Stops accepting, closes idle connections and open streams, lets requests in flight finish and
+    // joins every thread. Idempotent.
     void Stop();
 
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] const HttpServerOptions& options() const { return options_; }
+    // Open connections and bytes written so far (for benchmarks and tests).
+    [[nodiscard]] size_t connectionCount() const;
+    [[nodiscard]] uint64_t bytesWritten() const;
 
   private:
-    void Fail(std::string_view message) const;
-    void Answer(JsonRequest& request, httplib::Response& res, const JsonHandler& handler) const;
-
     HttpServerOptions options_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    std::atomic<bool> stopped_{false};
+    std::unique_ptr<HttpFront> front_;
     int port_ = 0;
 };
 
 // Writes the error shape with the status.
-void WriteError(httplib::Response& res, int status, const std::string& code, const std::string& message);
+void WriteError(HttpResponse& res, int status, const std::string& code, const std::string& message);
 
 }  // namespace server

@@ -3,9 +3,22 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 namespace server {
+
+namespace {
+// Before the first connection: SQLite's allocator otherwise takes one process-wide lock on every
+// allocation to keep memory statistics that nothing here reads.
+void ConfigureSqliteOnce() {
+    static const bool configured = [] {
+        (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+}  // namespace
 
 class SqliteConnection {
   public:
@@ -21,7 +34,14 @@ class SqliteConnection {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
+        // Checkpoints (and their fsyncs) run on the store's own thread, outside the write lock; a
+        // commit of a write transaction then only appends to the log.
+        Exec("PRAGMA wal_autocheckpoint=0");
+        // Reads of the database file through a mapping: a point query on a board of a million players
+        // otherwise copies each page it touches out of the system's cache with a read call.
+        Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
     }
+    static constexpr int64_t kMmapBytes = int64_t{1} << 30;
     ~SqliteConnection() {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
@@ -37,6 +57,14 @@ class SqliteConnection {
             sqlite3_free(error);
             throw StoreError(message);
         }
+    }
+
+    // Transaction control through cached statements: sqlite3_exec would parse the text each time.
+    void Step(std::string_view sql) {
+        sqlite3_stmt* stmt = Prepare(sql);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) throw StoreError(std::string(sql) + " failed: " + sqlite3_errmsg(db_));
     }
 
     sqlite3_stmt* Prepare(std::string_view sql) {
@@ -114,7 +142,7 @@ class SqliteTransaction final : public Transaction {
                       std::unique_lock<std::mutex> writer = {})
         : store_(store), connection_(connection), writer_(std::move(writer)) {
         try {
-            connection_->Exec(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+            connection_->Step(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
         } catch (...) {
             store_.Release(connection_);
             throw;
@@ -123,7 +151,7 @@ class SqliteTransaction final : public Transaction {
     ~SqliteTransaction() override {
         if (!done_) {
             try {
-                connection_->Exec("ROLLBACK");
+                if (!sqlite3_get_autocommit(connection_->db())) connection_->Step("ROLLBACK");
             } catch (...) {
                 // A failed statement may already have ended the transaction; nothing is left to undo.
             }
@@ -184,7 +212,7 @@ class SqliteTransaction final : public Transaction {
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
     void Commit() override {
-        connection_->Exec("COMMIT");
+        connection_->Step("COMMIT");
         done_ = true;
     }
 
@@ -200,14 +228,50 @@ class SqliteTransaction final : public Transaction {
 };
 
 SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path) {
+    ConfigureSqliteOnce();
     const int count = std::max(1, connections);
     for (int i = 0; i < count; ++i) {
         connections_.push_back(std::make_unique<SqliteConnection>(path));
         idle_.push_back(connections_.back().get());
     }
+    checkpointer_ = std::make_unique<SqliteConnection>(path);
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopCheckpoints_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+}
+
+void SqliteStore::CheckpointLoop() {
+    // Passive checkpoints copy committed pages into the database beside the writers, never taking the
+    // write lock; a commit is durable once in the log, so these only bound the log's length. Under
+    // steady writes a passive pass never reaches the log's end, and the log only starts over once
+    // one has: past a length, a last pass runs with this process's writers held off for the few
+    // frames written meanwhile, and the next writer then rewinds the log.
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(kCheckpointPeriodMs),
+                                     [this] { return stopCheckpoints_; })) {
+        lock.unlock();
+        const auto pass = [this] {
+            int logFrames = 0, copied = 0;
+            // A pass that fails leaves the log as it was; the next one tries again, and a fault of the
+            // file itself shows in the writers' own commits.
+            (void)sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                            &copied);
+            return logFrames;
+        };
+        if (pass() > kRewindFrames) {
+            std::lock_guard writers(writer_);
+            (void)pass();
+        }
+        lock.lock();
+    }
+}
 
 SqliteConnection* SqliteStore::Acquire() {
     std::unique_lock lock(mutex_);

@@ -1,10 +1,13 @@
 #pragma once
 // The SQLite store: one database file in WAL mode with foreign keys on, a small pool of
 // connections (readers run beside the one writer), and a cache of prepared statements per
-// connection. Writers wait up to the busy time-out for the write lock.
+// connection. Writers wait up to the busy time-out for the write lock. A thread of the store
+// checkpoints the log in the background, so that no commit waits for a checkpoint's fsync.
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/store/Store.h"
@@ -34,6 +37,10 @@ class SqliteStore final : public Store {
     friend class SqliteTransaction;
     SqliteConnection* Acquire();
     void Release(SqliteConnection* connection);
+    void CheckpointLoop();
+
+    static constexpr int kCheckpointPeriodMs = 100;
+    static constexpr int kRewindFrames = 4000;  // pages of 4 KiB: a log of about 16 MiB
 
     std::string path_;
     std::vector<std::unique_ptr<SqliteConnection>> connections_;
@@ -41,6 +48,12 @@ class SqliteStore final : public Store {
     std::mutex mutex_;
     std::condition_variable released_;
     std::mutex writer_;  // one write transaction of this process at a time
+
+    std::unique_ptr<SqliteConnection> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopCheckpoints_ = false;
+    std::thread checkpointThread_;  // last: stopped before the connections close
 };
 
 }  // namespace server

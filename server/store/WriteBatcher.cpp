@@ -13,27 +13,43 @@ void WriteBatcher::Run(const Work& work) {
     pending.work = &work;
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
-    while (!pending.done) {
-        // Queued calls lead batches of their own while fewer than the cap run; a call already taken
-        // into a running batch waits for it.
-        if (leaders_ >= maxConcurrent_ || std::find(queue_.begin(), queue_.end(), &pending) == queue_.end()) {
-            finished_.wait(lock);
-            continue;
+    // Each caller waits on its own condition: a finished batch wakes its own callers and the one queued
+    // caller that leads next, not every thread queued behind it.
+    const auto handNextBatch = [this] {
+        if (leaders_ < maxConcurrent_ && !queue_.empty()) {
+            queue_.front()->lead = true;
+            queue_.front()->wake.notify_one();
         }
+    };
+    while (!pending.done) {
+        pending.wake.wait(lock, [&] {
+            return pending.done || pending.lead ||
+                   (leaders_ < maxConcurrent_ && !queue_.empty() && queue_.front() == &pending);
+        });
+        if (pending.done) break;
+        pending.lead = false;
+        // A call already taken into a running batch waits for that batch; a queued one leads a batch
+        // of its own while fewer than the cap run.
+        if (leaders_ >= maxConcurrent_ || std::find(queue_.begin(), queue_.end(), &pending) == queue_.end())
+            continue;
         ++leaders_;
         std::vector<Pending*> batch;
         while (!queue_.empty() && batch.size() < maxBatch_) {
             batch.push_back(queue_.front());
             queue_.pop_front();
         }
+        handNextBatch();
         lock.unlock();
         RunBatch(batch);
         lock.lock();
-        for (auto* p : batch) p->done = true;
         --leaders_;
-        // Wakes this batch's callers, and one of the queued ones to lead the next batch.
-        finished_.notify_all();
+        for (auto* p : batch) {
+            p->done = true;
+            if (p != &pending) p->wake.notify_one();
+        }
+        handNextBatch();
     }
+    lock.unlock();
     if (pending.error) std::rethrow_exception(pending.error);
 }
 

@@ -37,6 +37,8 @@ private:
         const Work* work = nullptr;
         std::exception_ptr error;
         bool done = false;
+        bool lead = false;  // handed the next batch by the leader before it
+        std::condition_variable wake;
     };
     void RunBatch(const std::vector<Pending*>& batch);
 
@@ -44,7 +46,6 @@ private:
     const size_t maxBatch_;
     const size_t maxConcurrent_;
     std::mutex mutex_;
-    std::condition_variable finished_;
     std::deque<Pending*> queue_;
     size_t leaders_ = 0;
 };

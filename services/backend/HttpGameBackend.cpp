@@ -4,6 +4,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/net/Http.h"
+#include "engine/net/ResponseCache.h"
 #include "services/backend/BackendWire.h"
 
 namespace services {
@@ -38,7 +39,7 @@ void HttpGameBackend::FailLater(OnError fail, Error error) {
 }
 
 void HttpGameBackend::Call(const std::string& operation, json body, bool needsSession, Decoder decode,
-                           OnError fail) {
+                           OnError fail, const std::string& cacheKey) {
     engine::HttpHeaders headers;
     if (needsSession) {
         if (token_.empty()) {
@@ -50,11 +51,13 @@ void HttpGameBackend::Call(const std::string& operation, json body, bool needsSe
     auto request = engine::HttpRequest::PostJson(baseUrl_ + "/game/" + operation,
                                                  body.dump(-1, ' ', false, json::error_handler_t::replace),
                                                  std::move(headers));
+    // A reply kept from an earlier start is only revalidated; "304 Not Modified" then reads it from disk.
+    const std::string tag = cacheKey.empty() ? "" : engine::ResponseCache::ForApp().Validate(cacheKey, request);
     auto id = std::make_shared<engine::HttpRequestId>(0);
     const std::string sentToken = needsSession ? token_ : "";
-    *id =
-        transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
-                                              fail = std::move(fail)](const engine::HttpResponse& response) {
+    *id = transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
+                                                fail = std::move(fail), cacheKey, tag, operation, body,
+                                                needsSession](const engine::HttpResponse& response) {
             if (!*alive) return;
             inFlight_.erase(*id);
             if (!response.ok()) {
@@ -65,9 +68,21 @@ void HttpGameBackend::Call(const std::string& operation, json body, bool needsSe
                 if (fail) fail(error);
                 return;
             }
+            std::string text = response.body;
+            if (!cacheKey.empty()) {
+                const auto cache = engine::ResponseCache::ForApp();
+                if (response.status == 304) {
+                    auto kept = cache.Body(cacheKey, tag);
+                    // The kept copy is gone: ask again without a validator.
+                    if (!kept) return Call(operation, body, needsSession, decode, fail);
+                    text = std::move(*kept);
+                } else {
+                    cache.Keep(cacheKey, response);
+                }
+            }
             std::function<void()> success;
             try {
-                const auto reply = json::parse(response.body);
+                const auto reply = json::parse(text);
                 if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
                 success = decode(reply);
             } catch (const std::exception& e) {
@@ -195,7 +210,7 @@ void HttpGameBackend::FetchTitleData(OnDone<const TextMap&> ok, OnError fail) {
                               return BackendWire::Texts(
                                   BackendWire::Member(reply, "data", json::value_t::object));
                           }),
-         std::move(fail));
+         std::move(fail), "title-data");
 }
 
 void HttpGameBackend::WritePlayerData(const TextMap& data, OnDone<> ok, OnError fail) {

@@ -75,10 +75,11 @@ class HttpGameBackend final : public GameBackend {
   private:
     // Sends `body` to the operation. `decode` reads the reply object and answers the success call to
     // make; a std::runtime_error from it fails the call with BadResponse. The success call runs
-    // outside that guard, so a caller's own exception is never turned into a failure.
+    // outside that guard, so a caller's own exception is never turned into a failure. A `cacheKey`
+    // keeps the reply on disk and sends its ETag next time (see engine::ResponseCache).
     using Decoder = std::function<std::function<void()>(const nlohmann::json&)>;
     void Call(const std::string& operation, nlohmann::json body, bool needsSession, Decoder decode,
-              OnError fail);
+              OnError fail, const std::string& cacheKey = "");
     void SignIn(const std::string& operation, nlohmann::json body, OnDone<const LoginResult&> ok,
                 OnError fail);
     void Empty(const std::string& operation, nlohmann::json body, OnDone<> ok, OnError fail);

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/core/Application.h"
 #include "engine/net/Http.h"
 #include "server/EmbeddedServer.h"
+#include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 #include "server/core/Sessions.h"
 #include "server/identity/SignInSimulator.h"
 #include "services/backend/HttpGameBackend.h"
@@ -270,6 +273,30 @@ TEST_F(BackendClient, TheQuestionPagesTheClientAsksForCoverTheBank) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.size(), 25u);
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// The title data is kept with its tag: a later fetch is a 304 read from disk, and a changed value
+// comes through whole.
+TEST_F(BackendClient, TitleDataIsRevalidatedAndAChangeStillArrives) {
+    SignIn("keeper");
+    const auto fetch = [&] {
+        Outcome<services::TextMap> data;
+        backend.FetchTitleData(data.Ok(), data.Fail());
+        Wait(data);
+        return data.value.value_or(services::TextMap{});
+    };
+    const auto first = fetch();
+    ASSERT_FALSE(first.empty());
+    const auto cacheDir = std::filesystem::path(engine::Application::persistentDataPath()) / "http-cache";
+    ASSERT_TRUE(std::filesystem::exists(cacheDir));
+    const auto bytesBefore = std::filesystem::last_write_time(*std::filesystem::directory_iterator(cacheDir));
+    EXPECT_EQ(fetch(), first);
+    EXPECT_EQ(std::filesystem::last_write_time(*std::filesystem::directory_iterator(cacheDir)), bytesBefore)
+        << "a 304 rewrites nothing";
+    server.context().content().SetTitleData("Nuevo", "valor");
+    const auto changed = fetch();
+    EXPECT_EQ(changed.at("Nuevo"), "valor");
+    EXPECT_EQ(fetch(), changed);
 }
 
 TEST_F(BackendClient, AStoppedServerFailsAsAConnectionError) {

@@ -2,6 +2,11 @@
 // retried server functions, and the question bank built from three pages decoded off the main thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Application.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/net/Http.h"
 #include "game/core/ClientSettings.h"
@@ -210,6 +215,47 @@ TEST_F(UserDataTest, ASnapshotKeepsTheBankItWasTakenFrom) {
     http.Release("page=2");
     ASSERT_TRUE(world.RunUntilReal([&] { return data->questions().size() == 3; }));
     EXPECT_EQ(snapshot->size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A start after the first only asks whether each page changed; a 304 reads the kept page, and a kept
+// page that went missing is fetched whole.
+TEST_F(UserDataTest, ALaterStartRevalidatesTheKeptPagesAndReadsThemOn304) {
+    const auto tagged = [](const std::string& body, const std::string& tag) {
+        auto r = FakeHttpTransport::Ok(body);
+        r.headers.emplace_back("ETag", tag);
+        return r;
+    };
+    for (int page = 1; page <= 3; ++page) {
+        const std::string part = "page=" + std::to_string(page);
+        const std::string tag = "\"t" + std::to_string(page) + "\"";
+        const std::string body = Page({"p" + std::to_string(page)});
+        http.Respond(part, [=](const engine::HttpRequest& request) {
+            for (const auto& [name, value] : request.headers)
+                if (name == "If-None-Match" && value == tag) return FakeHttpTransport::Ok("", 304);
+            return tagged(body, tag);
+        });
+    }
+    auto* first = Create();
+    ASSERT_TRUE(world.RunUntilReal([&] { return first->questions().size() == 3; }));
+    for (const auto& sent : http.sent()) EXPECT_TRUE(sent.request.headers.empty()) << sent.request.url;
+
+    // The kept copy of page 2 is lost: its 304 is followed by a full download of that page.
+    std::filesystem::remove(std::filesystem::path(engine::Application::persistentDataPath()) / "http-cache" /
+                            "questions-page-2.body");
+    const size_t before = http.sent().size();
+    auto* second = Create();
+    ASSERT_TRUE(world.RunUntilReal([&] { return second->questions().size() == 3; }));
+    auto bank = Bank(*second);
+    std::sort(bank.begin(), bank.end());
+    EXPECT_EQ(bank, (std::vector<std::string>{"p1", "p2", "p3"}));
+    size_t validated = 0;
+    for (size_t i = before; i < http.sent().size(); ++i) validated += !http.sent()[i].request.headers.empty();
+    EXPECT_EQ(validated, 3u);
+    EXPECT_EQ(http.sent().size() - before, 4u);
 }
 
 }  // namespace
