@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +16,18 @@ namespace test {
 
 namespace {
 constexpr const char* kServer = "/usr/bin/redis-server";
+
+bool Accepts(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return ok;
 }
+}  // namespace
 
 std::unique_ptr<RedisProcess> RedisProcess::Start() {
     if (access(kServer, X_OK) != 0) return nullptr;
@@ -46,10 +59,12 @@ void RedisProcess::Launch() {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket_); ++i) {
+    // The socket's file appears when Redis binds it, a moment before it listens: wait until a
+    // connection is taken, or an early client is refused.
+    for (int i = 0; i < 500 && !Accepts(socket_); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!std::filesystem::exists(socket_)) throw std::runtime_error("redis-server did not start");
+    if (!Accepts(socket_)) throw std::runtime_error("redis-server did not start");
 }
 
 void RedisProcess::Kill() {
