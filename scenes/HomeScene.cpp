@@ -10,7 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
+#include "game/tickets/SetPlay.h"
 #include "game/ui/OpenHowToPlay.h"
+#include "game/ui/SafeArea.h"
 #include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
@@ -68,6 +70,8 @@ void HomeScene::Build(engine::Scene&) {
     // while every pop-up (the tabs' own ones included, which they put on the canvas) covers it.
     auto* header = SceneKit::Stretch("Cabecera", canvas);
     header->transform()->SetSiblingIndex(content->transform()->GetSiblingIndex() + 1);
+    // Its buttons stay below a notch; its bottom is the screen's (scaleY off).
+    header->AddComponent<game::SafeArea>()->scaleY = false;
     auto* help = SceneKit::Button("Ayuda (Button)", header, {420, 840}, {140, 140}, "?", Palette::kYellow,
                                   Palette::kInk);
     auto* pressSounds = SoundKit::PressSounds(canvas);
@@ -114,6 +118,8 @@ void HomeScene::Build(engine::Scene&) {
     auto* howTo = infoHolder->AddComponent<game::OpenHowToPlay>();
     howTo->howToPlayText = infoText->gameObject();
     help->onClick.AddPersistent<&game::OpenHowToPlay::OpenWindows>(howTo);
+    // The main game's entry opens it by itself the first time it shows.
+    if (auto* play = content->GetComponentInChildren<game::SetPlay>(true)) play->howToPlay = howTo;
     closeInfo->onClick.AddPersistent(
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);

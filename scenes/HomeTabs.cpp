@@ -9,12 +9,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/RefreshUI.h"
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/tickets/DisplayCurrency.h"
 #include "game/tickets/PlayGame.h"
 #include "game/tickets/Reset.h"
 #include "game/tickets/ResetTicketsTime.h"
 #include "game/tickets/SetPlay.h"
+#include "game/tracking/MenuTracker.h"
 #include "game/ui/SlidePanel.h"
 #include "game/ui/SwipeMenu.h"
 #include "game/ui/UIBottomBarButton.h"
@@ -72,6 +74,9 @@ void BuildMenuTab(GameObject* tab) {
     Picture("Icono Ticket", counter, {-100, 0}, {90, 90}, "icon-coin", Palette::kYellow);
     auto* balance = SceneKit::Label("Cantidad", counter, {40, 0}, {180, 90}, "0", 60, Palette::kYellow, true);
     counter->AddComponent<game::DisplayCurrency>()->text = balance;
+    // Tapping the balance asks for everything again: the title data, the player's data, the views.
+    auto* refresh = counter->AddComponent<game::RefreshUI>();
+    counter->AddComponent<engine::Button>()->onClick.AddPersistent<&game::RefreshUI::RefreshUi>(refresh);
 
     // The main game's card.
     auto* card =
@@ -112,7 +117,7 @@ void BuildMenuTab(GameObject* tab) {
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
     SceneKit::Label("Costo", card, {0, -340}, {860, 120},
-                    "Cada partida cuesta 5 tickets.\nSin tickets, esperá al reinicio.", 38,
+                    "Cada partida cuesta 5 tickets.\nSe recargan en cada reinicio.", 38,
                     Palette::kInk.WithAlpha(0.7f));
 
     auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});
@@ -190,6 +195,7 @@ void HomeTabs::Build(GameObject* content) {
     bar->AddComponent<game::LateralButtonAnimation>();
     SceneKit::Panel("Fondo", bar, {0, 0}, {1080, kBarHeight}, Palette::kInk, 0);
     auto* row = SceneKit::Rect("Fila", bar, {0, 0}, {1080, kBarHeight});
+    auto* tracker = row->AddComponent<game::MenuTracker>();
     for (size_t i = 0; i < kTabs.size(); ++i) {
         const float x = -405 + 270.0f * static_cast<float>(i);
         auto* button = SceneKit::Button(std::string("Boton ") + kTabs[i].caption, row, {x, 0}, {250, 190}, "",
@@ -198,6 +204,10 @@ void HomeTabs::Build(GameObject* content) {
         tabButton->Category = kTabs[i].category;
         tabButton->homeManager = manager;
         button->onClick.AddPersistent([tabButton] { tabButton->SelectScreen(); });
+        if (kTabs[i].category == UIHomeScreenType::Challenges)
+            button->onClick.AddPersistent<&game::MenuTracker::ClickDesafio>(tracker);
+        else if (kTabs[i].category == UIHomeScreenType::Notifications)
+            button->onClick.AddPersistent<&game::MenuTracker::ClickPremios>(tracker);
         // The selected tab's look: a pill and a yellow caption (the icon's colour belongs to the
         // swipe's nudge animation).
         auto* pill = SceneKit::Panel("Seleccion", button->gameObject(), {0, 0}, {230, 180},

@@ -12,9 +12,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/leaderboards/SetMedals.h"
+#include "game/prizes/ExpandSlot.h"
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
+#include "game/ui/ExecuteLevelStart.h"
 #include "game/core/UIManager.h"
+#include "game/ui/UIScreenSelector.h"
 #include "scenes/PrizeWindows.h"
 #include "scenes/SceneKit.h"
 
@@ -41,6 +44,12 @@ engine::Prefab SlotTemplate(const std::string& name, bool prize) {
                          ->gameObject();
         auto* slot = card->AddComponent<game::PriceSlot>();
         slot->button = card->AddComponent<engine::Button>();
+        // A new row unfolds on its first frame (a quarter of a second), its contents clipped to it.
+        card->AddComponent<engine::RectMask2D>();
+        auto* unfold = card->AddComponent<game::ExpandSlot>();
+        unfold->speed = 4;
+        card->AddComponent<game::ExecuteLevelStart>()->onStart.AddPersistent<&game::ExpandSlot::StartAnimation>(
+            unfold);
         auto* frame = SceneKit::Panel(
                           "Marco", card, {-340, 0}, {190, 190},
                           prize ? Palette::kYellow.WithAlpha(0.25f) : Palette::kMagenta.WithAlpha(0.15f), 32)
@@ -161,11 +170,9 @@ void PrizesTab::Build(GameObject* tab) {
     claim.claimButton->onClick.AddPersistent([menu, notice] {
         if (!menu->claimPrice) notice->SetActive(true);
     });
-    menu->pressButtonSlot.AddPersistent([] {
-        auto* context = game::Singleton::Instance();
-        if (context && context->UIManager())
-            context->UIManager()->SetScreen(game::ScreenType::ClaimPrice, true, 0.15f);
-    });
+    auto* selector = menu->gameObject()->AddComponent<game::UIScreenSelector>();
+    selector->screenType = game::ScreenType::ClaimPrice;
+    menu->pressButtonSlot.AddPersistent<&game::UIScreenSelector::OpenScreen>(selector);
 }
 
 }  // namespace scenes

@@ -15,6 +15,7 @@
 #include "game/ui/UIImageKeyboard.h"
 #include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
+#include "game/ui/UIPopUpSelector.h"
 #include "game/ui/UISafeArea.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
@@ -128,13 +129,11 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
 
 game::ProfilePicture* ProfilePopUp::HeaderIcon(GameObject* parent, float x, float y, float size) {
     auto* icon = Display("Perfil (Button)", parent, {x, y}, size, Palette::kYellow);
-    icon->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistent([] { Open(); });
+    auto* selector = icon->gameObject()->AddComponent<game::UIPopUpSelector>();
+    selector->type = game::PopUpType::ChangeProfile;
+    icon->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistent<&game::UIPopUpSelector::OpenScreen>(
+        selector);
     return icon;
-}
-
-void ProfilePopUp::Open() {
-    if (auto* context = game::Singleton::Instance(); context && context->UIManager())
-        context->UIManager()->SetPopUp(game::PopUpType::ChangeProfile, true, 0.2f);
 }
 
 }  // namespace scenes

@@ -29,7 +29,6 @@ class ProfilePopUp {
                        game::PoolSound* pressSounds = nullptr);
     // A round icon display with a button that opens the pop-up, centred at (x, y) under `parent`.
     static game::ProfilePicture* HeaderIcon(engine::GameObject* parent, float x, float y, float size = 150);
-    static void Open();
 };
 
 }  // namespace scenes

@@ -78,8 +78,16 @@ void QuizScene::Build(engine::Scene&) {
     auto* writer = questionLabel->gameObject()->AddComponent<game::TypeWriterText>();
     writer->textLabel = questionLabel;
 
-    auto* timer = clock->AddComponent<game::QuestionTimer>();
+    // Over the category while a timed-out question shows its answer.
+    auto* timeUp = SceneKit::Panel("Tiempo Agotado", root, {0, 700}, {660, 100}, kWrong, 50)->gameObject();
+    SceneKit::Label("Texto", timeUp, {0, 0}, {620, 90}, "¡Tiempo!", 56, Palette::kWhite, true);
+    timeUp->SetActive(false);
+
+    // On the root, not on the clock, so that it keeps timing while an untimed game hides the clock.
+    auto* timer = root->AddComponent<game::QuestionTimer>();
     timer->timerText = timerLabel;
+    timer->clockFace = clock;
+    timer->timeUp = timeUp;
     timer->countdownTimer = Sound(clock, "tick.wav");
     timer->levelInfo = settings;
     auto* counter = counterLabel->gameObject()->AddComponent<game::QuestionCounter>();

@@ -13,7 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/ui/FixInputFieldToTouch.h"
 #include "game/core/ServerStatusPopUp.h"
+#include "game/ui/UICanvasScalerMatch.h"
 
 namespace scenes {
 
@@ -24,6 +26,8 @@ GameObject* SceneKit::Canvas(const std::string& name) {
     auto* o = GameObject::Create(name);
     o->AddComponent<engine::Canvas>();
     o->AddComponent<engine::CanvasScaler>();
+    // Width on screens narrower than the design, height on wider ones: the design always fits.
+    o->AddComponent<game::UICanvasScalerMatch>();
     return o;
 }
 
@@ -76,7 +80,10 @@ engine::InputField* SceneKit::NameField(const std::string& name, GameObject* par
                                         const std::string& placeholder, int characterLimit) {
     const Vector2 size{760, 140};
     auto* face = Panel(name, parent, position, size, engine::Color::FromHex(0xF1EAFB), 24);
+    // Before the field: the first component of an object that takes taps is the one that gets them.
+    auto* caret = face->gameObject()->AddComponent<game::FixInputFieldToTouch>();
     auto* field = face->gameObject()->AddComponent<engine::InputField>();
+    caret->inputField = field;
     field->characterLimit = characterLimit;
     field->textComponent = Label("Text", face->gameObject(), {0, 0}, {700, 120}, "", 52, Palette::kInk, false,
                                  engine::TextAnchor::MiddleLeft);

@@ -37,7 +37,8 @@ class SceneKit {
   public:
     static constexpr float kCorner = 32;
 
-    // A root canvas with its scaler (1080 x 1920, matched on width).
+    // A root canvas with its scaler (1080 x 1920, matched on width, or on height where the screen is
+    // wider than the design).
     static engine::GameObject* Canvas(const std::string& name);
     // An object under parent, placed by its centre.
     static engine::GameObject* Rect(const std::string& name, engine::GameObject* parent,

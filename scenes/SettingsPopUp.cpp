@@ -7,11 +7,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameVersionDisplay.h"
 #include "game/core/Singleton.h"
 #include "game/sound/SettingsMenu.h"
 #include "game/sound/SoundEffect.h"
 #include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
+#include "game/ui/UIPopUpSelector.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
 
@@ -115,6 +117,9 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     auto* close =
         SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });
+    SceneKit::Label("Version", parts.card, {0, -kCardHeight / 2 + 35}, {600, 50}, "", 30, kMuted)
+        ->gameObject()
+        ->AddComponent<game::GameVersionDisplay>();
     SoundKit::AddPressSound(close, pressSounds);
     window->SetActive(false);
     return parts;
@@ -128,13 +133,10 @@ engine::Button* SettingsPopUp::GearButton(GameObject* parent, float x, float y, 
     icon->sprite = SceneKit::Picture("icon-settings");
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    button->onClick.AddPersistent([] { Open(); });
+    auto* selector = button->gameObject()->AddComponent<game::UIPopUpSelector>();
+    selector->type = game::PopUpType::Settings;
+    button->onClick.AddPersistent<&game::UIPopUpSelector::OpenScreen>(selector);
     return button;
-}
-
-void SettingsPopUp::Open() {
-    if (auto* context = game::Singleton::Instance(); context && context->UIManager())
-        context->UIManager()->SetPopUp(game::PopUpType::Settings, true, 0.2f);
 }
 
 }  // namespace scenes

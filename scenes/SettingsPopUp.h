@@ -26,7 +26,6 @@ class SettingsPopUp {
     static Parts Build(engine::GameObject* canvas, game::PoolSound* pressSounds = nullptr);
     // A round gear button centred at `position` (layout units under `parent`) that opens the pop-up.
     static engine::Button* GearButton(engine::GameObject* parent, float x, float y, float size = 130);
-    static void Open();
 };
 
 }  // namespace scenes

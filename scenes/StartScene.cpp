@@ -9,7 +9,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/ImageDownloader.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/SceneChangerManager.h"
+#include "game/core/TextLinkHandler.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
 #include "game/core/UserData.h"
@@ -23,6 +25,7 @@
 #include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UISafeArea.h"
 #include "game/core/UIManager.h"
+#include "scenes/LoadingOverlay.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -103,7 +106,8 @@ void StartScene::Build(engine::Scene&) {
     terms->termsFullText->SetText("Para jugar tenés que aceptar los términos y condiciones del juego.");
     terms->termsFullText->fontSize = 34;
     terms->termsFullText->color = Palette::kInk;
-    terms->termsFullText->raycastTarget = false;
+    // Takes taps for its links (the support address); drags still reach the scroll view above it.
+    text->AddComponent<game::TextLinkHandler>()->text = terms->termsFullText;
     text->AddComponent<engine::ContentSizeFitter>()->verticalFit =
         engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* acceptTerms = SceneKit::Button("Acepto (Button)", termsCard, {0, -600}, {640, 150}, "Acepto");
@@ -131,6 +135,9 @@ void StartScene::Build(engine::Scene&) {
     init->insertName = nameField;
     init->sceneMan = sceneMan;
     init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
+
+    // Shown for the frame of the change to Home.
+    LoadingOverlay::Build(canvas).loading->turnOffObjects = {loading->gameObject()};
 }
 
 }  // namespace scenes

@@ -10,7 +10,7 @@ packages=(
   libutf8proc-dev libssl-dev libsqlite3-dev sqlite3 libsodium-dev libsimdjson-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-lato fonts-dejavu-core librsvg2-bin unicode-data
+  fonts-lato fonts-noto-color-emoji fonts-dejavu-core librsvg2-bin unicode-data
   hyperfine wrk xvfb xdotool curl python3
   postgresql redis-server haproxy libpq-dev libhiredis-dev libboost-dev libbrotli-dev zlib1g-dev
   ffmpeg chromium chromium-driver python3-selenium

@@ -12,6 +12,8 @@ EmbeddedServer::EmbeddedServer(const std::string& dataDir) {
     options.dbPath = (std::filesystem::path(dataDir) / kDatabaseName).string();
     options.threads = 16;  // one client, a few requests at a time
     options.quiet = true;
+    // It listens on loopback for this client alone, whose desktop platform sign-ins need the simulator.
+    options.simulator = true;
     server_ = std::make_unique<TriviaServer>(options);
     server_->StartThread();
 }

@@ -22,7 +22,9 @@ struct TriviaServerOptions {
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     int threads = 64;
-    bool simulator = true;  // the "/simulator/" routes
+    // The "/simulator/" routes mint platform credentials for anyone who asks: only for a server
+    // that a single developer's client reaches (the embedded one, or one started with --simulator).
+    bool simulator = false;
     bool quiet = false;     // no Info lines
 
     [[nodiscard]] static std::string DefaultAssetsDir();

@@ -10,6 +10,7 @@ const char* ToString(ErrorCode code) {
         case ErrorCode::HttpStatus: return "HttpStatus";
         case ErrorCode::BadResponse: return "BadResponse";
         case ErrorCode::NotSignedIn: return "NotSignedIn";
+        case ErrorCode::InvalidCredential: return "InvalidCredential";
         case ErrorCode::InvalidArgument: return "InvalidArgument";
         case ErrorCode::AccountNotFound: return "AccountNotFound";
         case ErrorCode::LinkedToOtherAccount: return "LinkedToOtherAccount";

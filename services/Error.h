@@ -12,6 +12,7 @@ enum class ErrorCode {
     HttpStatus,        // the service answered with a status >= 400
     BadResponse,       // a reply that does not decode as the service promised
     NotSignedIn,       // a call that needs a session, made without one
+    InvalidCredential, // a platform credential the back end refused (spent, expired, forged)
     InvalidArgument,
     AccountNotFound,
     LinkedToOtherAccount,

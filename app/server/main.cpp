@@ -23,7 +23,7 @@ constexpr const char* kHelp =
     R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
-  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--no-simulator]
+  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
@@ -41,7 +41,9 @@ Serving (the default):
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
   --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
-  --no-simulator  leaves out the /simulator/ routes (the desktop stand-in for platform sign-in)
+  --simulator     serves the /simulator/ routes, the desktop stand-in for platform sign-in; they hand
+                  any caller a credential for any account, so leave them out (the default) wherever
+                  anyone but you can reach the server
 
 Content (also while a server runs on the same database; it sees the change within 0.1 s):
   import-questions FILE   adds the question records of FILE (a JSON array, or an object with a
@@ -89,6 +91,9 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
 }
 
 int Serve(server::TriviaServerOptions options) {
+    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1")
+        std::cerr << "trivia-server: warning: --simulator on " << options.host
+                  << " lets anyone who reaches it sign in as any player\n";
     // Signals are taken by a watcher thread, so that the stop runs outside a signal handler.
     sigset_t signals;
     sigemptyset(&signals);
@@ -127,8 +132,10 @@ int main(int argc, char** argv) {
             } else if (Option(i, argc, argv, "--host", options.host)) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
             } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
+            } else if (std::strcmp(argv[i], "--simulator") == 0) {
+                options.simulator = true;
             } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
-                options.simulator = false;
+                options.simulator = false;  // the old default's opt-out, still accepted
             } else if (argv[i][0] == '-') {
                 std::cerr << "unknown option " << argv[i] << "\n\n" << kHelp;
                 return 2;

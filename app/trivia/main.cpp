@@ -9,6 +9,7 @@
 
 #include "AutoplayBot.h"
 #include "ClientOptions.h"
+#include "QuitOnSignal.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     }
     const std::string dataDir = engine::Application::persistentDataPath();
     engine::Application::SetPlatform(options->platform);
+    const QuitOnSignal quitOnSignal;
 
     std::unique_ptr<server::EmbeddedServer> embedded;
     std::string baseUrl = options->server;
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging});
 
     engine::Renderer::Options render;
+    render.title = "Trivolta";
     const bool shooting = !options->screenshot.empty();
     const bool autoplay = options->autoplay > 0;
     // Headless still draws, off-screen, so that timings include the drawing a window would do; the

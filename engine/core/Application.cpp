@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,8 +14,10 @@ extern char** environ;
 
 namespace engine {
 namespace {
+// Apart from the rest: a signal watcher on another thread may ask for the quit.
+std::atomic<bool> quitFlag{false};
+
 struct AppState {
-    bool quit = false;
     bool record = false;
     std::vector<std::string> opened;
     std::string dataPath;
@@ -29,8 +32,8 @@ AppState& State() {
 const bool kReset = ProcessState::OnReset([] { Application::Reset(); });
 }  // namespace
 
-void Application::Quit() { State().quit = true; }
-bool Application::quitRequested() { return State().quit; }
+void Application::Quit() { quitFlag.store(true); }
+bool Application::quitRequested() { return quitFlag.load(); }
 
 void Application::OpenURL(const std::string& url) {
     if (State().record) {
@@ -83,6 +86,7 @@ void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 
 void Application::Reset() {
     State() = AppState{};
+    quitFlag.store(false);
     QualitySettings::vSyncCount = 1;
 }
 

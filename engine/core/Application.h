@@ -10,6 +10,7 @@ enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
 
 class Application {
 public:
+    // Asks the frame loop to end after the current frame; safe from any thread.
     static void Quit();
     [[nodiscard]] static bool quitRequested();
 

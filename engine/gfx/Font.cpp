@@ -97,7 +97,47 @@ Font::~Font() {
         if (handle) TTF_CloseFont(handle);
 }
 
+_TTF_Font* Font::EmojiHandle() {
+    static TTF_Font* emoji = [] {
+        TTF_Font* f = nullptr;
+        if (EnsureTtf()) {
+            const std::string file = FindFile("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+            if (!file.empty()) f = TTF_OpenFont(file.c_str(), kEmojiStrike);
+        }
+        return f;
+    }();
+    return emoji;
+}
+
+Font::Face Font::FaceFor(uint32_t codepoint, bool bold) const {
+    if (codepoint < 128) return Face::Own;
+    // Zero-width joiner, text and emoji presentation selectors, skin-tone modifiers' carriers.
+    if (codepoint == 0x200D || codepoint == 0xFE0E || codepoint == 0xFE0F) return Face::Invisible;
+    const uint64_t key = (static_cast<uint64_t>(bold) << 32) | codepoint;
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+    Face face = Face::Own;
+    TTF_Font* own = Handle(kMetricSize, bold);
+    if (!own || !TTF_GlyphIsProvided32(own, codepoint)) {
+        TTF_Font* emoji = EmojiHandle();
+        if (emoji && TTF_GlyphIsProvided32(emoji, codepoint)) face = Face::Emoji;
+    }
+    return faces_.emplace(key, face).first->second;
+}
+
 float Font::MeasureAdvance(uint32_t codepoint, bool bold) const {
+    switch (FaceFor(codepoint, bold)) {
+        case Face::Invisible:
+            return 0;
+        case Face::Emoji: {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(EmojiHandle(), codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0)
+                return static_cast<float>(advance) / kEmojiStrike;
+            return 1.0f;
+        }
+        case Face::Own:
+            break;
+    }
     TTF_Font* f = Handle(kMetricSize, bold);
     if (!f) return codepoint < 32 ? 0.0f : 0.5f;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;

@@ -4,7 +4,10 @@
 // from fonts-lato, DejaVu Sans when Lato is missing); when no file loads, metrics come from a
 // fixed rule (advance 0.5 em, line 1.2 em) so that layout still works. The bold face of a font is
 // the next heavier file (Regular -> Bold -> Black). Fonts live for the process; pointers to them
-// stay valid. Main thread only.
+// stay valid. Pictographs the typeface lacks (emoji in a player's name) come from the colour emoji
+// font when it is installed (Debian's fonts-noto-color-emoji), drawn at the text's em size; the
+// joiners and presentation selectors of emoji sequences take no room and draw nothing. Main thread
+// only.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,6 +46,13 @@ class Font {
     // For renderers: the handle at a pixel size, nullptr without a file.
     [[nodiscard]] _TTF_Font* Handle(int pixelSize, bool bold) const;
 
+    // Which face draws a code point.
+    enum class Face { Own, Emoji, Invisible };
+    [[nodiscard]] Face FaceFor(uint32_t codepoint, bool bold) const;
+    // The colour emoji font at its one bitmap size (kEmojiStrike px per em); nullptr when missing.
+    static constexpr int kEmojiStrike = 109;
+    [[nodiscard]] static _TTF_Font* EmojiHandle();
+
   private:
     explicit Font(std::string name);
     [[nodiscard]] float MeasureAdvance(uint32_t codepoint, bool bold) const;
@@ -53,6 +63,7 @@ class Font {
     float lineHeight_ = 1.2f, ascent_ = 0.95f, lineAscent_ = 0.95f;  // per em
     float asciiAdvance_[2][128] = {};                           // per em
     mutable std::unordered_map<uint64_t, float> wideAdvances_;  // per em
+    mutable std::unordered_map<uint64_t, Face> faces_;
     mutable std::map<std::pair<int, bool>, _TTF_Font*> handles_;
 };
 

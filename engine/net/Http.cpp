@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/ProcessState.h"
 
 namespace engine {
 namespace {
 std::unique_ptr<HttpClient>& SharedClient() {
+    // A client left at exit (made again by a service's destructor after the last reset) leaves the
+    // Engine's frame event when destroyed, so the Engine must be built first and destroyed last.
+    [[maybe_unused]] static Engine& engine = Engine::Get();
     static std::unique_ptr<HttpClient> client;
     return client;
 }

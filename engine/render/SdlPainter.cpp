@@ -110,9 +110,15 @@ void SdlPainter::Paint(const DrawList& list) {
                 break;
             case DrawCommand::Kind::Glyph: {
                 const Glyph& g = GlyphFor(c);
-                if (g.texture)
-                    Copy(c, g.texture, g.w, g.h, {0, 0, 1, 1},
-                         {static_cast<float>(g.dx), static_cast<float>(g.dy)});
+                if (!g.texture) break;
+                const Vector2 offset{static_cast<float>(g.dx), static_cast<float>(g.dy)};
+                if (g.colour) {
+                    DrawCommand plain = c;
+                    plain.color = Color{1, 1, 1, c.color.a};
+                    Copy(plain, g.texture, g.w, g.h, {0, 0, 1, 1}, offset);
+                } else {
+                    Copy(c, g.texture, g.w, g.h, {0, 0, 1, 1}, offset);
+                }
                 break;
             }
         }
@@ -201,6 +207,12 @@ const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
+    const Font::Face face = c.font ? c.font->FaceFor(c.codepoint, c.bold) : Font::Face::Own;
+    if (face == Font::Face::Invisible) return glyphs_.emplace(key, g).first->second;
+    if (face == Font::Face::Emoji) {
+        EmojiGlyph(c, g);
+        return glyphs_.emplace(key, g).first->second;
+    }
     if (TTF_Font* f = c.font ? c.font->Handle(c.pixelSize, c.bold) : nullptr) {
         if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c.codepoint, SDL_Color{255, 255, 255, 255})) {
             g.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -216,6 +228,37 @@ const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
         }
     }
     return glyphs_.emplace(key, g).first->second;
+}
+
+void SdlPainter::EmojiGlyph(const DrawCommand& c, Glyph& g) {
+    TTF_Font* emoji = Font::EmojiHandle();
+    TTF_Font* own = c.font->Handle(c.pixelSize, c.bold);
+    if (!emoji) return;
+    SDL_Surface* big = TTF_RenderGlyph32_Blended(emoji, c.codepoint, SDL_Color{255, 255, 255, 255});
+    if (!big) return;
+    // The font has one bitmap size: scale it to the text's em, baseline on the text's baseline.
+    const float scale = static_cast<float>(c.pixelSize) / Font::kEmojiStrike;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(big->w) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(big->h) * scale)));
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (small) {
+        SDL_SetSurfaceBlendMode(big, SDL_BLENDMODE_NONE);
+        SDL_Rect to{0, 0, w, h};
+        SDL_BlitScaled(big, nullptr, small, &to);
+        g.texture = SDL_CreateTextureFromSurface(renderer_, small);
+        g.w = w;
+        g.h = h;
+        g.colour = true;
+        const int ownAscent = own ? TTF_FontAscent(own) : static_cast<int>(std::lround(c.font->Ascent(
+                                                                    static_cast<float>(c.pixelSize))));
+        g.dy = ownAscent - static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(emoji)) * scale));
+        if (g.texture) {
+            SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+        }
+        SDL_FreeSurface(small);
+    }
+    SDL_FreeSurface(big);
 }
 
 SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {

@@ -36,6 +36,7 @@ class SdlPainter {
         // SDL_ttf grows a glyph's picture upwards for marks above the ascent (the accent of "É")
         // and leftwards for ink left of the pen ("j"), so it is not always (0, 0).
         int dx = 0, dy = 0;
+        bool colour = false;  // an emoji: drawn in its own colours, only faded by the text's alpha
     };
     struct GlyphKey {
         const Font* font;
@@ -62,6 +63,7 @@ class SdlPainter {
     void RoundedFill(const DrawCommand& c);
     void Copy(const DrawCommand& c, SDL_Texture* texture, int w, int h, Rect uv, Vector2 offset = {});
     const Glyph& GlyphFor(const DrawCommand& c);
+    void EmojiGlyph(const DrawCommand& c, Glyph& g);
     SDL_Texture* PictureFor(const DrawCommand& c);
     SDL_Texture* DiscFor(int radius);
     void SetClip(int clip, const DrawList& list);

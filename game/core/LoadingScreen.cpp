@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 
 namespace game {
 
@@ -22,7 +24,12 @@ void LoadingScreen::StartLevel(const std::string& levelToLoad) {
 engine::Task LoadingScreen::LoadAsynchronously(std::string levelToLoad) {
     // The engine has no collector to run; the background load is what remains of that step.
     auto operation = engine::SceneManager::LoadSceneAsync(levelToLoad);
-    while (operation && operation->progress() < 1.0f) co_await engine::EndOfFrame{};
+    // The loading bar follows the load through the manager's progress notification.
+    while (operation && operation->progress() < 1.0f) {
+        if (Singleton* context = Singleton::Instance(); context && context->UIManager())
+            context->UIManager()->Loading(operation->progress());
+        co_await engine::EndOfFrame{};
+    }
 }
 
 }  // namespace game

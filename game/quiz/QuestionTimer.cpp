@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
@@ -23,6 +24,8 @@ void QuestionTimer::SetTimer() {
     countdownStarted = false;
     eventTriggered = false;
     questionTime = seconds;
+    if (clockFace) clockFace->SetActive(seconds > 0);
+    if (timeUp) timeUp->SetActive(false);
 }
 
 void QuestionTimer::Update() {
@@ -40,6 +43,7 @@ void QuestionTimer::Update() {
     }
     if (!eventTriggered && !questionAnswered) {
         StopSound();
+        if (timeUp) timeUp->SetActive(true);
         failedQuestion.Invoke();
         eventTriggered = true;
         isStarted = false;

@@ -11,9 +11,10 @@ void AndroidInitializer::Awake() {
     if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer) SetEnabled(false);
 }
 
-void AndroidInitializer::SignInDevice(services::OnDone<const services::LoginResult&> ok,
+void AndroidInitializer::SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
                                       services::OnError fail) {
-    signin::Backend().SignInWithAndroidDevice(signin::DeviceId(), false, std::move(ok), std::move(fail));
+    signin::Backend().SignInWithAndroidDevice(signin::DeviceId(), createAccount, std::move(ok),
+                                              std::move(fail));
 }
 
 void AndroidInitializer::LinkIdentity() {

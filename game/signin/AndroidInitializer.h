@@ -18,7 +18,8 @@ class AndroidInitializer : public PlatformInitializer {
     [[nodiscard]] engine::RuntimePlatform platform() const override {
         return engine::RuntimePlatform::Android;
     }
-    void SignInDevice(services::OnDone<const services::LoginResult&> ok, services::OnError fail) override;
+    void SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
+                      services::OnError fail) override;
     void LinkIdentity() override;
 };
 

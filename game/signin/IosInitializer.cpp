@@ -17,8 +17,9 @@ void IosInitializer::Update() {
     if (apple_) apple_->Update();
 }
 
-void IosInitializer::SignInDevice(services::OnDone<const services::LoginResult&> ok, services::OnError fail) {
-    signin::Backend().SignInWithIosDevice(signin::DeviceId(), false, std::move(ok), std::move(fail));
+void IosInitializer::SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
+                                  services::OnError fail) {
+    signin::Backend().SignInWithIosDevice(signin::DeviceId(), createAccount, std::move(ok), std::move(fail));
 }
 
 void IosInitializer::LinkIdentity() {

@@ -22,7 +22,8 @@ class IosInitializer : public PlatformInitializer {
     [[nodiscard]] engine::RuntimePlatform platform() const override {
         return engine::RuntimePlatform::IPhonePlayer;
     }
-    void SignInDevice(services::OnDone<const services::LoginResult&> ok, services::OnError fail) override;
+    void SignInDevice(bool createAccount, services::OnDone<const services::LoginResult&> ok,
+                      services::OnError fail) override;
     void LinkIdentity() override;
 
   private:

@@ -1,8 +1,8 @@
 #include "game/signin/PlatformInitializer.h"
 
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/log/Log.h"
 #include "game/core/PrefsKeys.h"
 #include "game/signin/SignInSteps.h"
 #include "services/Services.h"
@@ -31,7 +31,7 @@ void PlatformInitializer::SilentSignIn() {
         return;
     }
     ++normalLoginRetrys;
-    SignInDevice(engine::Guard(this, [this](const services::LoginResult&) { RaiseSuccess(); }),
+    SignInDevice(false, engine::Guard(this, [this](const services::LoginResult&) { RaiseSuccess(); }),
                  engine::Guard(this, [this](const services::Error&) {
                      silentBackoff_.Retry(engine::Guard(this, [this] { SilentSignIn(); }));
                  }));
@@ -47,15 +47,48 @@ void PlatformInitializer::Link(LinkCall call) {
                            RaiseSuccess();
                        }),
          engine::Guard(this, [this, call](const services::Error& error) {
-             // Without a session (LogIn used without the guest sign-in before it) no repeat can
-             // succeed: go on as a guest instead of repeating for ever.
+             if (error.code == services::ErrorCode::InvalidCredential) {
+                 engine::Log::Warning("Platform credential refused: " + error.ToString());
+                 if (++freshCredentials_ > kFreshCredentials) {
+                     RaiseSuccess();
+                     return;
+                 }
+                 LinkIdentity();
+                 return;
+             }
              if (error.code == services::ErrorCode::NotSignedIn) {
                  engine::Log::Warning("Platform link needs a session: " + error.ToString());
-                 RaiseSuccess();
+                 ReopenSession([this, call] { Link(call); });
                  return;
              }
              linkBackoff_.Retry(engine::Guard(this, [this, call] { Link(call); }));
          }));
+}
+
+void PlatformInitializer::RaiseSuccess() {
+    if (signin::Backend().IsSignedIn()) {
+        SuccessLogIn.Invoke();
+        return;
+    }
+    ReopenSession([this] { SuccessLogIn.Invoke(); });
+}
+
+void PlatformInitializer::ReopenSession(std::function<void()> then) {
+    if (reopenAttempts_ >= kSilentAttempts) {
+        FailedLogIn.Invoke();
+        return;
+    }
+    ++reopenAttempts_;
+    SignInDevice(true,
+                 engine::Guard(this,
+                               [this, then](const services::LoginResult&) {
+                                   reopenAttempts_ = 0;
+                                   reopenBackoff_.Reset();
+                                   then();
+                               }),
+                 engine::Guard(this, [this, then](const services::Error&) {
+                     reopenBackoff_.Retry(engine::Guard(this, [this, then] { ReopenSession(then); }));
+                 }));
 }
 
 }  // namespace game

@@ -8,8 +8,17 @@
 
 namespace game {
 
+void OpenHowToPlay::Start() {
+    started_ = true;
+    if (openPending_) OpenOnStart();
+}
+
 void OpenHowToPlay::OpenOnStart() {
     if (prefs::Get(prefs::kHowsToPlay) != 0) return;
+    if (!started_) {
+        openPending_ = true;
+        return;
+    }
     OpenWindows();
     prefs::Set(prefs::kHowsToPlay, 1);
 }

@@ -44,14 +44,14 @@ std::string DeviceOrCustom(const JsonInput& in, const char* member) {
 std::string RedeemCode(ServerContext& context, const JsonInput& in) {
     const std::string code = in.String("serverAuthCode", kMaxCredentialLength, 1);
     auto account = context.simulator().RedeemServerAuthCode(code);
-    if (!account) throw ApiError::Unauthorized("the server auth code is not valid, was used or has expired");
+    if (!account) throw ApiError::InvalidCredential("the server auth code is not valid, was used or has expired");
     return account->accountId;
 }
 
 std::string VerifyAppleToken(ServerContext& context, const JsonInput& in) {
     const std::string token = in.String("identityToken", kMaxCredentialLength, 1);
     auto identity = context.simulator().VerifyAppleToken(token);
-    if (!identity) throw ApiError::Unauthorized("the identity token is not valid or has expired");
+    if (!identity) throw ApiError::InvalidCredential("the identity token is not valid or has expired");
     return identity->user;
 }
 

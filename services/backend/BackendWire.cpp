@@ -48,6 +48,7 @@ ErrorCode BackendWire::CodeOf(const std::string& serverCode, int status) {
         {"InvalidJson", ErrorCode::InvalidArgument},
         {"PayloadTooLarge", ErrorCode::InvalidArgument},
         {"Unauthorized", ErrorCode::NotSignedIn},
+        {"InvalidCredential", ErrorCode::InvalidCredential},
         {"AccountNotFound", ErrorCode::AccountNotFound},
         {"LinkedToOtherAccount", ErrorCode::LinkedToOtherAccount},
         {"NotEnoughCurrency", ErrorCode::NotEnoughCurrency},

@@ -132,6 +132,7 @@ TEST_F(BackendClient, TitleDataAndServerTimeArriveAsTheClientReadsThem) {
 }
 
 TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
+    const std::string spentCode = server.context().simulator().IssueServerAuthCode({"gs-spent", ""});
     struct Case {
         const char* what;
         std::function<void(services::OnError)> call;
@@ -146,7 +147,7 @@ TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
          ErrorCode::NotSignedIn, 0},
         {"a forged game-services code",
          [&](services::OnError f) { backend.SignInWithPlayGames("4/forged", true, nullptr, f); },
-         ErrorCode::NotSignedIn, 401},
+         ErrorCode::InvalidCredential, 401},
     };
     const std::vector<Case> afterSignIn = {
         {"an unknown server function",
@@ -161,6 +162,9 @@ TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
                                         nullptr, f);
          },
          ErrorCode::InvalidArgument, 400},
+        {"a link with a spent game-services code",
+         [&](services::OnError f) { backend.LinkPlayGamesAccount(spentCode, true, nullptr, f); },
+         ErrorCode::InvalidCredential, 401},
     };
     const auto run = [&](const std::vector<Case>& cases) {
         for (const auto& c : cases) {
@@ -178,7 +182,17 @@ TEST_F(BackendClient, RefusalsArriveAsServiceErrors) {
     };
     run(beforeSignIn);
     SignIn("refusals");
+    Unit linked;  // spends the code
+    backend.LinkPlayGamesAccount(spentCode, true, linked.Ok(), linked.Fail());
+    Wait(linked);
+    ASSERT_TRUE(linked.value);
     run(afterSignIn);
+    // A refused credential says nothing about the session: it stays, and works.
+    EXPECT_TRUE(backend.IsSignedIn());
+    Outcome<services::TextMap> data;
+    backend.FetchTitleData(data.Ok(), data.Fail());
+    Wait(data);
+    EXPECT_TRUE(data.value);
 }
 
 TEST_F(BackendClient, AnExpiredSessionFailsAsNotSignedInAndIsForgotten) {

@@ -94,7 +94,10 @@ TEST(MainGame, APlayerWithTenTicketsPlaysAGameToTheEndScreenAndBack) {
         ASSERT_TRUE(c.world.RunUntil([&] { return round->answering(); })) << q;
         EXPECT_EQ(GameObject::Find("Contador")->GetComponent<Text>()->text(), std::to_string(q) + "/10");
         if (q == 4) {
+            EXPECT_EQ(Client::Shown("Tiempo Agotado"), nullptr);
             ASSERT_TRUE(c.world.RunUntil([&] { return !round->answering(); }, 20)) << "the timeout moves on";
+            c.world.Advance(0.6);
+            EXPECT_NE(Client::Shown("Tiempo Agotado"), nullptr) << "a timeout says so while the answer shows";
             continue;
         }
         for (game::AnswerButtons* b : quiz->buttons)

@@ -117,6 +117,7 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
 
     ASSERT_TRUE(home.input.Click("Boton Premios"));
     home.world.Advance(1.5);
+    EXPECT_EQ(home.analytics.Count("Vio seccion Notificaciones"), 1u) << "the tab reports the visit";
     EXPECT_EQ(test::UiQuery::Label("Cantidad Oro"), "2");
     EXPECT_EQ(test::UiQuery::Label("Cantidad Bronce"), "4");
     EXPECT_TRUE(Home::Shown("Nuevo Premio")) << "two items were never claimed";
@@ -124,6 +125,8 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
     auto* list = GameObject::Find("Premios Contenido");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->transform()->childCount(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(list->transform()->GetChild(i)->sizeDelta().y, 230) << "each row has unfolded";
     EXPECT_EQ(test::UiQuery::Label("Titulo Premios"), "Premios");
     if (scenes::SceneKit::Picture("premio-desayuno")) {
         auto* image =

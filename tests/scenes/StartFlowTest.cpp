@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 #include "game/core/ClientSettings.h"
+#include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/ui/TutorialManager.h"
@@ -121,19 +122,35 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "MainMenu"; }, 3));
     EXPECT_TRUE(world.LogContains("Login failed"));
+    const auto message = [] { return test::UiQuery::FindText("Mensaje")->text(); };
+    EXPECT_EQ(message().find("a salvo"), std::string::npos) << "a new player has no progress to keep";
     test::UiInput input(world);
     ASSERT_TRUE(input.Click("Reintentar (Button)"));
+    // The start loads behind the Loading screen, which hides the message card.
+    EXPECT_TRUE(Shown("Pantalla Cargando"));
+    EXPECT_FALSE(Shown("Tarjeta"));
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     EXPECT_EQ(backend.Count("SignInWithCustomId"), 2u);
+    game::prefs::Set(game::prefs::kTutorialSeen, 1);  // has been in the game
+    world.LoadScene("MainMenu");
+    world.Frames(1);
+    EXPECT_NE(message().find("Tu progreso está a salvo"), std::string::npos);
 }
 
 TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
     backend.titleData["GameVersion"] =
         R"({"Items":[{"AndroidVersion":"99.0","iOSVersion":"99.0","PopupTitle":"¡Nueva versión!","PopupDesc":"Bajala ya"}]})";
+    backend.titleData["InfoTrivolta"] = R"({"Items":[{"Descripcion":"Diez preguntas","Info":"Cinco tickets"}]})";
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     world.Advance(0.5);
     EXPECT_TRUE(Shown("UpdateApp"));
+    EXPECT_EQ(game::prefs::Get(game::prefs::kHowsToPlay), 1);
+    EXPECT_EQ(test::UiQuery::Label("Descripcion"), std::optional<std::string>("Diez preguntas"));
+    EXPECT_TRUE(Shown("Info")) << "the how-to-play window opens by itself the first time";
+    test::UiQuery::FindAny("Cerrar (Button)")->GetComponent<engine::Button>()->Press();
+    world.Advance(0.5);
+    EXPECT_FALSE(Shown("Info"));
     EXPECT_EQ(test::UiQuery::Label("Titulo Inicio"), std::optional<std::string>("Trivolta"));
     ASSERT_TRUE(Shown("Panel 1"));
 

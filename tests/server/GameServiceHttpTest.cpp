@@ -65,8 +65,8 @@ TEST(GameServiceHttp, BadInputIsRefusedWithItsStatusAndChangesNothing) {
          R"({"functionName": "UpdateInternalData", "functionParameter": {"idKey": "Terms"}})", 400,
          "InvalidArgument"},
         {"/game/LinkAndroidDevice", R"({"deviceId": ""})", 400, "InvalidArgument"},
-        {"/game/LinkPlayGamesAccount", R"({"serverAuthCode": "4/forged"})", 401, "Unauthorized"},
-        {"/game/LinkAppleAccount", R"({"identityToken": "e30.e30"})", 401, "Unauthorized"},
+        {"/game/LinkPlayGamesAccount", R"({"serverAuthCode": "4/forged"})", 401, "InvalidCredential"},
+        {"/game/LinkAppleAccount", R"({"identityToken": "e30.e30"})", 401, "InvalidCredential"},
         {"/game/RegisterPushToken", R"({"token": ""})", 400, "InvalidArgument"},
         {"/game/NoSuchCall", "{}", 404, "NotFound"},
         {"/game/CallServerFunction",
@@ -163,6 +163,16 @@ TEST(GameServiceHttp, ForcedLinksMovePlatformIdentitiesBetweenAccounts) {
         const auto now = s.Post(p.signIn, {{p.member, p.credential()}});
         EXPECT_EQ(now.body["playerId"], second.body["playerId"]) << p.signIn;
     }
+}
+
+TEST(GameServiceHttp, TheSimulatorServesOnlyWhenAskedFor) {
+    const nlohmann::json account = {{"accountId", "player-1"}};
+    EXPECT_EQ(server::TriviaServerOptions{}.simulator, false);
+    test::TestServer off(1, false);
+    EXPECT_EQ(off.Post("/simulator/game-services/server-auth-code", account).status, 404);
+    EXPECT_EQ(off.Post("/simulator/apple/authorize", {{"user", "u"}}).status, 404);
+    test::TestServer on(1, true);
+    EXPECT_EQ(on.Post("/simulator/game-services/server-auth-code", account).status, 200);
 }
 
 TEST(GameServiceHttp, SimulatorCredentialsAreGoodOnceAndNotWhenTamperedOrOld) {
@@ -271,11 +281,11 @@ TEST(GameServiceHttp, SignInsAndTheSimulatorRefuseBadInputAndCreateNoAccount) {
          "InvalidArgument"},
         {"/game/SignInWithPlayGames", R"({"createAccount": true})", 400, "InvalidArgument"},
         {"/game/SignInWithPlayGames", R"({"serverAuthCode": "4/never-issued", "createAccount": true})", 401,
-         "Unauthorized"},
+         "InvalidCredential"},
         {"/game/SignInWithAppleToken", R"({"identityToken": 12, "createAccount": true})", 400,
          "InvalidArgument"},
         {"/game/SignInWithAppleToken", R"({"identityToken": "a.b", "createAccount": true})", 401,
-         "Unauthorized"},
+         "InvalidCredential"},
         {"/simulator/game-services/server-auth-code", R"({"accountId": "no spaces"})", 400,
          "InvalidArgument"},
         {"/simulator/game-services/server-auth-code", "{}", 400, "InvalidArgument"},

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 
 namespace {
 
@@ -44,6 +44,31 @@ TEST(SeededContent, AFreshServerServesEveryTitleKeyWithPicturesOfItsOwn) {
         }
         EXPECT_GT(pictures, 0u);
         EXPECT_GE(trivia.context().content().QuestionCount(), 400u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The game speaks to the player with "vos": a verb in the "tú" form in a seeded text is a slip. The
+// list holds forms that the texts could not mean otherwise ("juega" is also "se juega").
+TEST(SeededContent, EveryTitleTextAddressesThePlayerAsVos) {
+    char pattern[] = "/tmp/trivia-seeded-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    server::TriviaServerOptions options;
+    options.dbPath = (dir / "seeded.db").string();
+    options.assetsDir = TRIVIA_ASSETS_DIR;
+    options.quiet = true;
+    {
+        server::TriviaServer trivia(options);
+        const std::regex tu(
+            "(^|[^[:alpha:]])(tienes|puedes|quieres|eres|sabes|conoces|reconoces|tómate|saborea|"
+            "piensa|actualiza|despierta)([^[:alpha:]]|$)",
+            std::regex::icase);
+        for (const auto& [key, value] : trivia.context().content().TitleData(trivia.baseUrl())) {
+            std::smatch found;
+            EXPECT_FALSE(std::regex_search(value, found, tu)) << key << ": \"" << found.str(2) << "\"";
+            // Addresses a player writes to are the project's own, not a reserved example domain.
+            EXPECT_FALSE(std::regex_search(value, std::regex(R"(@[A-Za-z0-9.-]*\.example)"))) << key;
+        }
     }
     std::filesystem::remove_all(dir);
 }

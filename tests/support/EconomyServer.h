@@ -29,6 +29,7 @@ public:
         options.picturesDir = picturesDir;
         options.threads = threads;
         options.quiet = true;
+        options.simulator = true;  // the tests' desktop sign-ins ask it for credentials
         server_ = std::make_unique<server::TriviaServer>(options);
         server_->StartThread();
         client_ = Client();

@@ -39,7 +39,8 @@ inline nlohmann::json FixtureQuestion(int i, const std::string& category = "Geog
 
 class TestServer {
   public:
-    explicit TestServer(int questionCount = 25) {
+    // simulator: serve the sign-in simulator's routes, as a developer's server started with --simulator.
+    explicit TestServer(int questionCount = 25, bool simulator = true) {
         char pattern[] = "/tmp/trivia-server-test-XXXXXX";
         dir_ = mkdtemp(pattern);
         const auto assets = dir_ / "assets";
@@ -63,6 +64,7 @@ class TestServer {
         options.picturesDir = "";
         options.threads = 8;
         options.quiet = true;
+        options.simulator = simulator;
         server_ = std::make_unique<server::TriviaServer>(options);
         server_->StartThread();
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());

@@ -171,3 +171,38 @@ TEST(Renderer, WindowMinimisePausesAndMouseBecomesInput) {
     EXPECT_TRUE(Input::GetMouseButtonDown());
     EXPECT_EQ(Input::mousePosition(), (Vector2{100, 60}));  // y up from the bottom
 }
+
+// A player's name may hold emoji, which Lato lacks: they come from the colour emoji font, in their
+// own colours (a star is yellow in dark text), beside the letters and no bigger than the line;
+// the presentation selector after one draws nothing.
+TEST(Renderer, EmojiInTextDrawInColourFromTheEmojiFont) {
+    if (!Font::EmojiHandle()) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+    test::World world;
+    auto renderer = Renderer::Create({Renderer::Backend::Offscreen, 540, 960, ""});
+    ASSERT_TRUE(renderer);
+    renderer->Install();
+    world.Load([&](Scene&) {
+        auto* label = test::MakeRect("Nombre", test::MakeCanvas(), {0, 0}, {1000, 300})->AddComponent<Text>();
+        label->SetText("Luz \xF0\x9F\x8C\x9F\xEF\xB8\x8F");  // "Luz 🌟" and U+FE0F
+        label->fontSize = 120;
+        label->color = Color::FromHex(0x2A0E52);
+        label->alignment = TextAnchor::MiddleCenter;
+    });
+    world.Frames(2);
+    const Texture shot = renderer->ReadPixels();
+    int yellow = 0, top = 960, bottom = -1;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 0; x < 540; ++x) {
+            const uint32_t rgb = Rgb(shot, x, y);
+            const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+                      b = static_cast<int>(rgb & 0xFF);
+            if (r > 200 && g > 150 && b < 100) {
+                ++yellow;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(yellow, 300) << "the star is drawn in its own colour";
+    EXPECT_LE(bottom - top, 75) << "about one em (60 px on screen), not the font's 136 px bitmap";
+    EXPECT_EQ(Font::Default()->Advance(0xFE0F, 120, false), 0.0f);
+}

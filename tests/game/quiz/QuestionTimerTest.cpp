@@ -23,10 +23,14 @@ struct TimerFixture {
     QuestionTimer* timer = nullptr;
     Text* label = nullptr;
     AudioSource* sound = nullptr;
+    GameObject* face = nullptr;
+    GameObject* timeUp = nullptr;
 
     explicit TimerFixture(float seconds) {
         settings.questionTime = seconds;
         world.Load([this](Scene&) {
+            face = GameObject::Create("Reloj");
+            timeUp = GameObject::Create("Tiempo Agotado");
             auto* o = GameObject::Create("Timer");
             label = o->AddComponent<Text>();
             sound = o->AddComponent<AudioSource>();
@@ -34,6 +38,8 @@ struct TimerFixture {
             timer->timerText = label;
             timer->countdownTimer = sound;
             timer->levelInfo = &settings;
+            timer->clockFace = face;
+            timer->timeUp = timeUp;
         });
         events.Watch("failedQuestion", timer->failedQuestion);
     }
@@ -56,14 +62,18 @@ TEST(QuestionTimer, ShowsMinutesThenSecondsAndReportsTheTimeoutOnce) {
     EXPECT_FALSE(f.timer->countdownStarted) << "not yet at 5.01";
     f.world.Frames(1);
     EXPECT_TRUE(f.timer->countdownStarted);
+    EXPECT_TRUE(f.face->activeSelf());
+    EXPECT_FALSE(f.timeUp->activeSelf());
     f.world.Advance(6);
     EXPECT_EQ(f.events.Count("failedQuestion"), 1u);
     EXPECT_EQ(f.label->text(), "");
+    EXPECT_TRUE(f.timeUp->activeSelf()) << "a timeout says so";
     EXPECT_FALSE(f.timer->isStarted);
     f.world.Advance(1);
     EXPECT_EQ(f.events.Count("failedQuestion"), 1u);
 
     f.timer->SetTimer();  // the next question can time out again
+    EXPECT_FALSE(f.timeUp->activeSelf());
     f.world.Advance(91);
     EXPECT_EQ(f.events.Count("failedQuestion"), 2u);
 }
@@ -74,6 +84,8 @@ TEST(QuestionTimer, UntimedGameNeverTimesOut) {
     untimed.world.Advance(3);
     EXPECT_EQ(untimed.label->text(), "");
     EXPECT_EQ(untimed.events.Count("failedQuestion"), 0u);
+    EXPECT_FALSE(untimed.face->activeSelf()) << "no empty stopwatch";
+    EXPECT_FALSE(untimed.timeUp->activeSelf());
 }
 
 TEST(QuestionTimer, EndFreezesTheTimeLeft) {

@@ -1,6 +1,7 @@
 // The Android and iOS variants of the alternative start-up chain: reusing the guest session, the
 // three silent attempts before a device counts as not linked, the forced platform link and its
-// repeats, and the refusals that still end in SuccessLogIn.
+// repeats, a spent credential replaced by a fresh one, a lost session opened again, and the
+// refusals that still end in SuccessLogIn (always with a session) or, with none, in FailedLogIn.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ class PlatformInitializerTest : public test::SignInFixture {
             ios = go->AddComponent<game::IosInitializer>();
             android->SuccessLogIn.AddPersistent([this] { ++successes; });
             ios->SuccessLogIn.AddPersistent([this] { ++successes; });
+            android->FailedLogIn.AddPersistent([this] { ++failures; });
+            ios->FailedLogIn.AddPersistent([this] { ++failures; });
         });
         world.Frames(1);
         android->LogIn();
@@ -48,6 +51,7 @@ class PlatformInitializerTest : public test::SignInFixture {
     game::AndroidInitializer* android = nullptr;
     game::IosInitializer* ios = nullptr;
     int successes = 0;
+    int failures = 0;
 };
 
 struct VariantCase {
@@ -59,6 +63,7 @@ struct VariantCase {
     std::vector<std::string> calls;  // back-end calls, in order
     int loggedInAfter;
     size_t cloudLinked;
+    bool failed = false;  // FailedLogIn in place of SuccessLogIn
 };
 
 void PrintTo(const VariantCase& c, std::ostream* out) {
@@ -68,6 +73,8 @@ void PrintTo(const VariantCase& c, std::ostream* out) {
 class VariantPath : public PlatformInitializerTest, public ::testing::WithParamInterface<VariantCase> {};
 
 const services::Error kRefused{ErrorCode::AccountNotFound, "unknown device", 404};
+const services::Error kSpent{ErrorCode::InvalidCredential, "the server auth code was used", 401};
+const services::Error kSessionLost{ErrorCode::NotSignedIn, "the session has expired", 401};
 
 TEST_P(VariantPath, EndsInOneSuccessOnEveryPath) {
     const VariantCase& c = GetParam();
@@ -75,7 +82,12 @@ TEST_P(VariantPath, EndsInOneSuccessOnEveryPath) {
     if (c.script) c.script(Fakes{backend, gameServices, apple});
     Run(c.platform, c.loggedIn, c.signedIn);
     EXPECT_EQ(backend.names(), c.calls);
-    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(successes, c.failed ? 0 : 1);
+    EXPECT_EQ(failures, c.failed ? 1 : 0);
+    // A success always leaves a session to play with.
+    if (successes) {
+        EXPECT_TRUE(backend.IsSignedIn());
+    }
     EXPECT_EQ(LoggedIn(), c.loggedInAfter);
     EXPECT_EQ(analytics.Count("CloudLinked"), c.cloudLinked);
     EXPECT_EQ(engine::Backoff::pendingCount(), 0u);
@@ -83,6 +95,11 @@ TEST_P(VariantPath, EndsInOneSuccessOnEveryPath) {
 
 const std::vector<std::string> kThreeAndroid(3, "SignInWithAndroidDevice");
 const std::vector<std::string> kThreeIos(3, "SignInWithIosDevice");
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
 
 std::vector<std::string> Then(std::vector<std::string> first, const std::string& next) {
     first.push_back(next);
@@ -101,15 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SignInWithAndroidDevice"},
                     1,
                     0},
-        VariantCase{"AndroidUnknownDeviceWithoutSessionGoesOnAsGuest", RuntimePlatform::Android, 1, false,
+        // No session can be opened: the chain fails instead of reporting a sign-in that is not there.
+        VariantCase{"AndroidUnknownDeviceWithoutSessionFails", RuntimePlatform::Android, 1, false,
                     [](const Fakes& f) { f.backend.signInWithAndroidDevice.Fail(kRefused); },
-                    Then(kThreeAndroid, "LinkPlayGamesAccount"), 0, 0},
+                    Join(Then(kThreeAndroid, "LinkPlayGamesAccount"), kThreeAndroid), 0, 0, true},
+        // A link whose reply was lost has spent its code: the repeat asks for a fresh one.
+        VariantCase{"AndroidSpentCodeLinksWithAFreshOne",
+                    RuntimePlatform::Android,
+                    0,
+                    true,
+                    [](const Fakes& f) { f.backend.linkPlayGamesAccount.FailOnce(kSpent); },
+                    {"LinkPlayGamesAccount", "LinkPlayGamesAccount"},
+                    1,
+                    1},
+        VariantCase{"AndroidCodesAlwaysRefusedGoesOnAsGuestWithItsSession", RuntimePlatform::Android, 0, true,
+                    [](const Fakes& f) { f.backend.linkPlayGamesAccount.Fail(kSpent); },
+                    std::vector<std::string>(4, "LinkPlayGamesAccount"), 0, 0},
+        VariantCase{"AndroidLostSessionIsOpenedAgainBeforeTheLink",
+                    RuntimePlatform::Android,
+                    0,
+                    true,
+                    [](const Fakes& f) { f.backend.linkPlayGamesAccount.FailOnce(kSessionLost); },
+                    {"LinkPlayGamesAccount", "SignInWithAndroidDevice", "LinkPlayGamesAccount"},
+                    1,
+                    1},
+        VariantCase{"IosSpentTokenLinksWithAFreshOne",
+                    RuntimePlatform::IPhonePlayer,
+                    0,
+                    true,
+                    [](const Fakes& f) {
+                        f.apple.quickAnswers = {test::FakeAppleSignIn::Credential("tok-a"),
+                                                test::FakeAppleSignIn::Credential("tok-b")};
+                        f.backend.linkAppleAccount.FailOnce(kSpent);
+                    },
+                    {"LinkAppleAccount", "LinkAppleAccount"},
+                    1,
+                    1},
         VariantCase{"AndroidUnknownDeviceCancelled", RuntimePlatform::Android, 1, false,
                     [](const Fakes& f) {
                         f.backend.signInWithAndroidDevice.Fail(kRefused);
                         f.games.status = services::SignInStatus::Canceled;
                     },
-                    kThreeAndroid, 0, 0},
+                    Join(kThreeAndroid, kThreeAndroid), 0, 0, true},
         VariantCase{
             "AndroidFirstLink", RuntimePlatform::Android, 0, true, nullptr, {"LinkPlayGamesAccount"}, 1, 1},
         VariantCase{"AndroidCancelled",
@@ -136,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SignInWithIosDevice"},
                     1,
                     0},
-        VariantCase{"IosUnknownDeviceWithoutSessionGoesOnAsGuest", RuntimePlatform::IPhonePlayer, 1, false,
+        VariantCase{"IosUnknownDeviceWithoutSessionFails", RuntimePlatform::IPhonePlayer, 1, false,
                     [](const Fakes& f) { f.backend.signInWithIosDevice.Fail(kRefused); },
-                    Then(kThreeIos, "LinkAppleAccount"), 0, 0},
+                    Join(Then(kThreeIos, "LinkAppleAccount"), kThreeIos), 0, 0, true},
         VariantCase{
             "IosQuickLink", RuntimePlatform::IPhonePlayer, 0, true, nullptr, {"LinkAppleAccount"}, 1, 1},
         VariantCase{"IosInteractiveLink",

@@ -119,6 +119,10 @@ TEST_F(TutorialTest, HowToPlayOpensByItselfOnceAndMovesItsTextBackOnEveryOpening
     });
     howTo->OpenOnStart();
     howTo->OpenOnStart();
+    EXPECT_EQ(opened, 0) << "asked for while the screen is built: waits for its first frame";
+    world.Frames(1);
+    EXPECT_EQ(opened, 1);
+    howTo->OpenOnStart();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(game::prefs::Get(game::prefs::kHowsToPlay), 1);
     EXPECT_TRUE(howTo->howToPlayText->activeSelf());
