@@ -51,6 +51,9 @@ class ServerContext {
     // Where the rendered PNG pictures are; empty serves none.
     [[nodiscard]] const std::string& picturesDir() const { return picturesDir_; }
     void SetPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
+    // The folder that holds the database; the mail outbox sits in it.
+    [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
+    void SetDataDir(std::string dir) { dataDir_ = std::move(dir); }
     [[nodiscard]] bool simulatorEnabled() const { return simulatorEnabled_; }
     void SetSimulatorEnabled(bool enabled) { simulatorEnabled_ = enabled; }
 
@@ -72,6 +75,7 @@ class ServerContext {
     std::string assetsDir_;
     std::string baseUrl_;
     std::string picturesDir_;
+    std::string dataDir_ = ".";
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};
     FunctionRegistry functions_;
