@@ -5,7 +5,7 @@
 #include "server/content/Content.h"
 #include "server/core/Sessions.h"
 #include "server/store/WriteBatcher.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 namespace server {
 

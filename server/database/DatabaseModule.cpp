@@ -46,24 +46,24 @@ void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
         [](Transaction& tx, const std::string& uid) { RealtimeDatabase::DeleteUser(tx, uid); });
     id.userDeleted.emplace_back([&db](const std::string& uid) { db.UserDeleted(uid); });
 
-    http.Get("/database/v1/value", [&db, &id](JsonRequest& req) -> JsonReply {
+    http.Get("/db/v1/value", [&db, &id](JsonRequest& req) -> JsonReply {
         const auto path = Allowed(id, req, req.Param("path"));
         return ValueJson(path, db.Get(path));
     });
-    http.Post("/database/v1/set", [&db, &id](JsonRequest& req) -> JsonReply {
+    http.Post("/db/v1/set", [&db, &id](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const auto path = Allowed(id, req, in.String("path", DatabasePath::kMaxLength));
         if (!req.body.contains("value")) throw ApiError::BadRequest("member \"value\" is missing");
         db.Set(path, req.body["value"]);
         return ValueJson(path, db.Get(path));
     });
-    http.Post("/database/v1/remove", [&db, &id](JsonRequest& req) -> JsonReply {
+    http.Post("/db/v1/remove", [&db, &id](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const auto path = Allowed(id, req, in.String("path", DatabasePath::kMaxLength));
         db.Remove(path);
         return nlohmann::json::object();
     });
-    http.GetStream("/database/v1/watch", "text/event-stream",
+    http.GetStream("/db/v1/watch", "text/event-stream",
                    [&db, &id](JsonRequest& req, const std::shared_ptr<HttpStream>& stream) {
                        const auto path = Allowed(id, req, req.Param("path"));
                        db.Watch(path, stream);

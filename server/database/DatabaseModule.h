@@ -1,5 +1,5 @@
 #pragma once
-// The realtime database as a module: its table and the "/database/v1/..." routes, where a signed-in
+// The realtime database as a module: its table and the "/db/v1/..." routes, where a signed-in
 // user reaches its own "/users/<uid>" only (docs/database.md).
 #include <memory>
 

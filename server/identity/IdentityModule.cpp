@@ -7,7 +7,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
 #include "server/identity/ResetPage.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 namespace server {
 

@@ -20,7 +20,7 @@ using test::HttpResult;
 class Watch {
   public:
     Watch(int port, const std::string& path, const std::string& idToken) : client_(port) {
-        std::string request = "GET /database/v1/watch?path=" + path + " HTTP/1.1\r\nHost: t\r\n";
+        std::string request = "GET /db/v1/watch?path=" + path + " HTTP/1.1\r\nHost: t\r\n";
         if (!idToken.empty()) request += "Authorization: Bearer " + idToken + "\r\n";
         client_.Send(request + "\r\n");
     }
@@ -64,10 +64,10 @@ struct Database {
         return {r.body["user"]["uid"], r.body["idToken"]};
     }
     HttpResult Set(const std::string& path, const nlohmann::json& value, const std::string& token) {
-        return server.PostBearer("/database/v1/set", {{"path", path}, {"value", value}}, token);
+        return server.PostBearer("/db/v1/set", {{"path", path}, {"value", value}}, token);
     }
     HttpResult Read(const std::string& path, const std::string& token) {
-        return server.GetBearer("/database/v1/value?path=" + path, token);
+        return server.GetBearer("/db/v1/value?path=" + path, token);
     }
 };
 
@@ -83,7 +83,7 @@ TEST(DatabaseHttp, OnlyTheUserReachesItsOwnPath) {
     EXPECT_EQ(f.Read(mine, otherToken).status, 403);
     EXPECT_EQ(f.Set(mine, {{"nivel", 0}}, otherToken).status, 403);
     EXPECT_EQ(f.Set(mine + "/nivel", 0, "").status, 401);
-    EXPECT_EQ(f.server.PostBearer("/database/v1/remove", {{"path", mine}}, otherToken).status, 403);
+    EXPECT_EQ(f.server.PostBearer("/db/v1/remove", {{"path", mine}}, otherToken).status, 403);
     EXPECT_EQ(f.Read("/users", token).status, 400);
     EXPECT_EQ(f.Read("/otros/" + uid, token).status, 400);
     EXPECT_EQ(f.Set("/users/" + uid + "/a.b", 1, token).status, 400);
@@ -110,16 +110,16 @@ TEST(DatabaseHttp, ValuesAtPathsAndRefusalsThatStoreNothing) {
     EXPECT_EQ(f.Read(root + "/ajustes/volumen/", token).body["value"], 0.5);
 
     const std::string deep = std::string(40, '[') + std::string(40, ']');
-    auto nested = f.server.PostRaw("/database/v1/set", R"({"path":")" + root + R"(","value":)" + deep + "}");
+    auto nested = f.server.PostRaw("/db/v1/set", R"({"path":")" + root + R"(","value":)" + deep + "}");
     EXPECT_EQ(nested.status, 400);
-    EXPECT_EQ(f.server.PostBearer("/database/v1/set", {{"path", 7}, {"value", 1}}, token).status, 400);
-    EXPECT_EQ(f.server.PostBearer("/database/v1/set", {{"path", root}}, token).status, 400);
+    EXPECT_EQ(f.server.PostBearer("/db/v1/set", {{"path", 7}, {"value", 1}}, token).status, 400);
+    EXPECT_EQ(f.server.PostBearer("/db/v1/set", {{"path", root}}, token).status, 400);
     EXPECT_EQ(f.Set(root + "/grande", std::string(300 << 10, 'x'), token).status, 413);
     EXPECT_EQ(f.Read(root, token).body["value"], nlohmann::json({{"ajustes", {{"volumen", 0.5}}}}));
 
-    ASSERT_EQ(f.server.PostBearer("/database/v1/remove", {{"path", root + "/ajustes"}}, token).status, 200);
+    ASSERT_EQ(f.server.PostBearer("/db/v1/remove", {{"path", root + "/ajustes"}}, token).status, 200);
     EXPECT_EQ(f.Read(root, token).body["value"], nlohmann::json::object());
-    ASSERT_EQ(f.server.PostBearer("/database/v1/remove", {{"path", root}}, token).status, 200);
+    ASSERT_EQ(f.server.PostBearer("/db/v1/remove", {{"path", root}}, token).status, 200);
     EXPECT_EQ(f.Read(root, token).body["exists"], false);
 }
 
@@ -146,7 +146,7 @@ TEST(DatabaseHttp, StreamsSendTheValueThenEveryChangeAtTheirPath) {
     EXPECT_EQ(coins.Next()["value"], 11);
     EXPECT_EQ(whole.Next()["value"]["monedas"], 11);
 
-    ASSERT_EQ(f.server.PostBearer("/database/v1/remove", {{"path", root}}, token).status, 200);
+    ASSERT_EQ(f.server.PostBearer("/db/v1/remove", {{"path", root}}, token).status, 200);
     EXPECT_EQ(whole.Next()["exists"], false);
     EXPECT_EQ(coins.Next()["exists"], false);
 }
@@ -185,7 +185,7 @@ TEST(DatabaseHttp, ValuesAndTokensOutliveARestartAndStreamsResume) {
     const std::string root = "/users/" + uid;
     auto write = [&](httplib::Client& c, int n) {
         return c
-            .Post("/database/v1/set", bearer, nlohmann::json{{"path", root}, {"value", {{"n", n}}}}.dump(),
+            .Post("/db/v1/set", bearer, nlohmann::json{{"path", root}, {"value", {{"n", n}}}}.dump(),
                   "application/json")
             ->status;
     };

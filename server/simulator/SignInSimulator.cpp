@@ -1,4 +1,4 @@
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 #include <nlohmann/json.hpp>
 
