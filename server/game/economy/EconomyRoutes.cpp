@@ -1,5 +1,7 @@
 #include "server/game/economy/EconomyRoutes.h"
 
+#include <unordered_map>
+
 #include "server/core/ServerContext.h"
 #include "server/core/Sessions.h"
 #include "server/game/economy/Catalogs.h"
@@ -20,15 +22,28 @@ constexpr int64_t kMaxPage = 100;
 // read is left out.
 nlohmann::json EntriesJson(Transaction& tx, const std::vector<RankedEntry>& ranked) {
     nlohmann::json list = nlohmann::json::array();
+    if (ranked.empty()) return list;
+    // One query for the whole page: a statement per entry costs more than the ranking itself.
+    std::string sql = "SELECT id, public_id, display_name, avatar_url FROM players WHERE id IN (?";
+    SqlParams ids = {ranked[0].entry.playerId};
+    for (size_t i = 1; i < ranked.size(); ++i) {
+        sql += ",?";
+        ids.emplace_back(ranked[i].entry.playerId);
+    }
+    sql += ")";
+    std::unordered_map<int64_t, SqlRow> players;
+    for (auto& row : tx.Query(sql, ids)) {
+        const int64_t id = row.Int(0);
+        players.emplace(id, std::move(row));
+    }
     for (const auto& r : ranked) {
-        auto player = tx.QueryOne("SELECT public_id, display_name, avatar_url FROM players WHERE id = ?",
-                                  {r.entry.playerId});
-        if (!player) continue;
+        auto player = players.find(r.entry.playerId);
+        if (player == players.end()) continue;
         list.push_back({{"Position", r.position},
                         {"StatValue", r.entry.value},
-                        {"PlayerId", player->Text(0)},
-                        {"DisplayName", player->Text(1)},
-                        {"AvatarUrl", player->Text(2)}});
+                        {"PlayerId", player->second.Text(1)},
+                        {"DisplayName", player->second.Text(2)},
+                        {"AvatarUrl", player->second.Text(3)}});
     }
     return list;
 }

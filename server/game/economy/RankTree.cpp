@@ -175,26 +175,35 @@ std::optional<size_t> RankTree::RankOf(int64_t playerId) const {
     return std::nullopt;
 }
 
-uint32_t RankTree::Select(size_t position) const {
-    uint32_t n = root_;
-    while (n != kNil) {
+std::vector<RankTree::Entry> RankTree::Page(size_t start, size_t count) const {
+    std::vector<Entry> page;
+    const size_t end = std::min(size(), start + std::min(count, size()));
+    if (start >= end) return page;
+    page.reserve(end - start);
+    // One descent to `start`, then an in-order walk: a descent per entry would miss the cache at
+    // every level of a million-node tree for each of them. The stack keeps the nodes still to come:
+    // those where the descent turned left, then the left spine of each visited node's right side.
+    std::vector<uint32_t> next;
+    size_t position = start;
+    for (uint32_t n = root_; n != kNil;) {
         const size_t leftSize = SizeOf(nodes_[n].left);
         if (position < leftSize) {
+            next.push_back(n);
             n = nodes_[n].left;
         } else if (position == leftSize) {
-            return n;
+            next.push_back(n);
+            break;
         } else {
             position -= leftSize + 1;
             n = nodes_[n].right;
         }
     }
-    return kNil;
-}
-
-std::vector<RankTree::Entry> RankTree::Page(size_t start, size_t count) const {
-    std::vector<Entry> page;
-    const size_t end = std::min(size(), start + std::min(count, size()));
-    for (size_t position = start; position < end; ++position) page.push_back(nodes_[Select(position)].entry);
+    while (page.size() < end - start && !next.empty()) {
+        const uint32_t n = next.back();
+        next.pop_back();
+        page.push_back(nodes_[n].entry);
+        for (uint32_t m = nodes_[n].right; m != kNil; m = nodes_[m].left) next.push_back(m);
+    }
     return page;
 }
 

@@ -59,7 +59,6 @@ private:
     [[nodiscard]] uint32_t NewNode(const Entry& entry);
     void Insert(uint32_t node);
     void Remove(const Entry& key);
-    [[nodiscard]] uint32_t Select(size_t position) const;
 
     std::vector<Node> nodes_;
     std::vector<uint32_t> free_;
