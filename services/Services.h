@@ -9,6 +9,8 @@ class GameServicesSignIn;
 class AppleSignIn;
 class CrashReports;
 class PushMessaging;
+class IdentityProvider;
+class RealtimeDatabase;
 
 struct Services {
     GameBackend* gameBackend = nullptr;
@@ -17,6 +19,8 @@ struct Services {
     AppleSignIn* appleSignIn = nullptr;
     CrashReports* crashReports = nullptr;
     PushMessaging* pushMessaging = nullptr;
+    IdentityProvider* identityProvider = nullptr;
+    RealtimeDatabase* realtimeDatabase = nullptr;
 
     [[nodiscard]] static Services& Get();
     static void Install(const Services& services);

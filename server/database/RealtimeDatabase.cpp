@@ -109,26 +109,36 @@ std::string RealtimeDatabase::Event(const DatabasePath& path, const Value& value
            "\n\n";
 }
 
-bool RealtimeDatabase::SendValue(Watcher& watcher, const Document& document) {
+std::string RealtimeDatabase::EventAt(const DatabasePath& path, const Document& document) {
     Value value;
     value.version = document.version;
-    if (const auto* found = Find(document.value, watcher.path)) {
+    if (const auto* found = Find(document.value, path)) {
         value.exists = true;
         value.value = *found;
     }
-    std::string event = Event(watcher.path, value);
+    return Event(path, value);
+}
+
+bool RealtimeDatabase::SendValue(Watcher& watcher, const Document& document, const std::string& event) {
     if (event == watcher.lastEvent) return watcher.stream->open();
     watcher.lastEvent = event;
     // The version as the event's id: a client that reconnects can tell whether it missed one.
-    return watcher.stream->Send("id: " + std::to_string(document.version) + "\n" + std::move(event));
+    return watcher.stream->Send("id: " + std::to_string(document.version) + "\n" + event);
 }
 
 void RealtimeDatabase::Tell(const std::string& uid, const Document& document) {
     auto it = watchers_.find(uid);
     if (it == watchers_.end()) return;
     auto& list = it->second;
+    // Watchers of one path (a player's devices, a benchmark's thousands) share one serialisation.
+    std::unordered_map<std::string, std::string> events;
     const size_t before = list.size();
-    std::erase_if(list, [&document](Watcher& w) { return !SendValue(w, document); });
+    std::erase_if(list, [&](Watcher& w) {
+        const std::string key = w.path.Text();
+        auto found = events.find(key);
+        if (found == events.end()) found = events.emplace(key, EventAt(w.path, document)).first;
+        return !SendValue(w, document, found->second);
+    });
     watcherCount_ -= before - list.size();
     if (list.empty()) watchers_.erase(it);
 }
@@ -141,7 +151,7 @@ void RealtimeDatabase::Watch(const DatabasePath& path, const std::shared_ptr<Htt
         document = Load(*tx, path.uid);
     }
     Watcher watcher{path, stream, {}};
-    if (!SendValue(watcher, document)) return;
+    if (!SendValue(watcher, document, EventAt(path, document))) return;
     watchers_[path.uid].push_back(std::move(watcher));
     ++watcherCount_;
 }
@@ -155,7 +165,8 @@ void RealtimeDatabase::UserDeleted(const std::string& uid) {
     auto it = watchers_.find(uid);
     if (it == watchers_.end()) return;
     for (auto& watcher : it->second) {
-        SendValue(watcher, Document{nullptr, 0});
+        const Document none{nullptr, 0};
+        SendValue(watcher, none, EventAt(watcher.path, none));
         watcher.stream->Close();
     }
     watcherCount_ -= it->second.size();

@@ -70,7 +70,8 @@ class RealtimeDatabase {
     };
     [[nodiscard]] Document Load(Transaction& tx, const std::string& uid) const;
     void Tell(const std::string& uid, const Document& document);
-    static bool SendValue(Watcher& watcher, const Document& document);
+    [[nodiscard]] static std::string EventAt(const DatabasePath& path, const Document& document);
+    static bool SendValue(Watcher& watcher, const Document& document, const std::string& event);
     void KeepAlive();
 
     Store& store_;
