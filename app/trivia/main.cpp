@@ -28,6 +28,8 @@
 #include "services/analytics/JsonLinesAnalytics.h"
 #include "services/backend/HttpGameBackend.h"
 #include "services/crash/FileCrashReports.h"
+#include "services/database/HttpRealtimeDatabase.h"
+#include "services/identity/HttpIdentityProvider.h"
 #include "services/push/DesktopPushMessaging.h"
 #include "services/platform/DesktopAppleSignIn.h"
 #include "services/platform/DesktopGameServicesSignIn.h"
@@ -123,7 +125,12 @@ int main(int argc, char** argv) {
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::FileCrashReports crashReports(dataDir + "/crash-reports.log");
     services::DesktopPushMessaging pushMessaging;
-    services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging});
+    services::HttpIdentityProvider identity(baseUrl);
+    services::HttpRealtimeDatabase database(baseUrl, identity);
+    services::Services::Install(
+        {&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging, &identity, &database});
+    // The player of the last run is signed in again (the session lives in the secure store).
+    identity.Restore();
 
     engine::Renderer::Options render;
     render.title = "Trivolta";
