@@ -91,7 +91,10 @@ void BM_Render300ElementsWith60TextsAt540x960(benchmark::State& state) {
     SceneManager::Register("Bench", [](Scene&) { BuildMixedScreen(); });
     SceneManager::LoadScene("Bench");
     renderer->RenderFrame();  // fills the glyph cache, as any frame after the first finds it
-    for (auto _ : state) renderer->RenderFrame();
+    for (auto _ : state) {
+        renderer->Invalidate();  // painted in full although nothing changed
+        renderer->RenderFrame();
+    }
     state.counters["commands"] = static_cast<double>(renderer->drawList().commands.size());
     renderer.reset();
     Fresh();
@@ -106,7 +109,10 @@ void BM_Render300PicturesAt1080x1920(benchmark::State& state) {
     SceneManager::Register("Bench", [&](Scene&) { BuildPictureScreen(pictures); });
     SceneManager::LoadScene("Bench");
     renderer->RenderFrame();
-    for (auto _ : state) renderer->RenderFrame();
+    for (auto _ : state) {
+        renderer->Invalidate();
+        renderer->RenderFrame();
+    }
     renderer.reset();
     Fresh();
 }

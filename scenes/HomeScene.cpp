@@ -10,14 +10,17 @@
 #include "engine/ui/Text.h"
 #include "game/core/CheckForUpdate.h"
 #include "game/core/CheckStatusServer.h"
+#include "game/core/GameEvents.h"
+#include "game/core/ServerStatusPopUp.h"
+#include "game/quiz/UnfinishedGame.h"
 #include "game/tickets/SetPlay.h"
 #include "game/ui/OpenHowToPlay.h"
 #include "game/ui/SafeArea.h"
-#include "game/core/ServerStatusPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
 
@@ -124,6 +127,26 @@ void HomeScene::Build(engine::Scene&) {
         [infoHolder] { infoHolder->GetComponent<game::UIPopUp>()->CloseScreen(); });
     infoWindow->SetActive(false);
 
+    // A game the app was closed in is scored now, as played so far, and the player is told.
+    auto* unfinishedCard = SceneKit::Window("Partida Sin Terminar", canvas, {900, 700});
+    auto* unfinishedWindow = unfinishedCard->transform()->parent()->gameObject();
+    SceneKit::Label("Titulo", unfinishedCard, {0, 230}, {820, 110}, "Partida sin terminar", 62, Palette::kInk,
+                    true);
+    auto* unfinishedText =
+        SceneKit::Label("Mensaje Partida", unfinishedCard, {0, 20}, {800, 260}, "", 44, Palette::kInk);
+    auto* unfinishedOk =
+        SceneKit::Button("Entendido Partida (Button)", unfinishedCard, {0, -240}, {520, 140}, "¡Entendido!");
+    unfinishedOk->onClick.AddPersistent([unfinishedWindow] { unfinishedWindow->SetActive(false); });
+    unfinishedWindow->SetActive(false);
+    auto* unfinished = GameObject::Create("UnfinishedGame")->AddComponent<game::UnfinishedGame>();
+    unfinished->scored.AddPersistent([unfinishedWindow, unfinishedText](const std::string& message) {
+        unfinishedText->SetText(message);
+        unfinishedWindow->SetActive(true);
+        // A received reward is shown on the next balance.
+        game::GameEvents::RefreshUI();
+    });
+
+    AccountScreens::Build(canvas);
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);
 

@@ -188,7 +188,10 @@ void HomeTabs::Build(GameObject* content) {
     auto* pager = stripObject->AddComponent<game::SwipeMenu>();
     pager->panel = strip;
     pager->menus = panels;
-    content->AddComponent<game::UISlideMenus>()->homeManager = manager;
+    pager->homeManager = manager;
+    auto* swipes = content->AddComponent<game::UISlideMenus>();
+    swipes->homeManager = manager;
+    swipes->pager = pager;
 
     // The bottom bar: a ground, then one button per tab, in tab order.
     auto* bar = SceneKit::Rect("Botones", content, {0, -(1920 - kBarHeight) / 2}, {1080, kBarHeight});

@@ -163,12 +163,24 @@ game::LeaderboardManager* BuildSeasons(GameObject* parent, GameObject*& current,
     BindPager(MakePager(current, 515, "Actual"), board, false);
     board->leaderSlots = Rows("Fila ", current, firstY, game::LeaderboardManager::kPageSize);
     board->ownLeaderSlot = OwnRow(current);
+    board->emptyBoard =
+        SceneKit::Label("Ranking Vacio", current, {0, 120}, {860, 300},
+                        "Todavía nadie jugó esta temporada.\n¡Jugá y llegá primero!", 44, kMuted, true)
+            ->gameObject();
+    board->emptyBoard->SetActive(false);
 
     previous = Card("Temporada Anterior", seasons);
     Header(previous, "Temporada anterior", "Así terminó la última temporada");
     BindPager(MakePager(previous, 515, "Anterior"), board, true);
     board->oldLeaderSlots = Rows("Fila Anterior ", previous, firstY, game::LeaderboardManager::kPageSize);
     board->oldOwnLeaderSlot = OwnRow(previous);
+    board->noPreviousSeason =
+        SceneKit::Label(
+            "Sin Temporada Anterior", previous, {0, 120}, {860, 300},
+            "Todavía no terminó ninguna temporada.\nCuando termine la primera, acá vas a ver cómo quedó.", 44,
+            kMuted, true)
+            ->gameObject();
+    board->noPreviousSeason->SetActive(false);
     previous->SetActive(false);
     return board;
 }

@@ -9,10 +9,11 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
+#include "game/core/UserData.h"
 #include "game/leaderboards/LeaderboardNotificationSlot.h"
 #include "game/leaderboards/LeaderboardNotificationsSetUp.h"
 #include "game/leaderboards/NotificationScreen.h"
-#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
 #include "game/widgets/FlyingAsset.h"
@@ -163,6 +164,11 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
         closeObject->SetActive(true);
     });
     close->onClick.AddPersistent([] { ClosePopUp(game::PopUpType::NotificationLeaderboard, 0.2f); });
+    // A medal received is counted at once: the fresh balances reach every counter.
+    list->consumed.AddPersistent([] {
+        if (auto* context = game::Singleton::Instance(); context && context->DataUser())
+            context->DataUser()->GetUserInventory("MO", {});
+    });
     list->openWindows.AddPersistent([acceptObject, closeObject, landed] {
         acceptObject->SetActive(true);
         closeObject->SetActive(false);
@@ -172,33 +178,6 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
             context->UIManager()->SetPopUp(game::PopUpType::NotificationLeaderboard, true, 0.2f);
     });
     return list;
-}
-
-PrizeWindows::Claim PrizeWindows::ClaimScreen(GameObject* canvas) {
-    engine::CanvasGroup* group = nullptr;
-    auto* card = SceneKit::Window("ClaimPrice", canvas, {940, 1300}, &group);
-    auto* holder = SceneKit::Stretch("ClaimPrice Screen", canvas);
-    auto* screen = holder->AddComponent<game::UIScreen>();
-    screen->screenType = game::ScreenType::ClaimPrice;
-    screen->screenObj = group;
-    group->transform()->SetParent(holder->transform());
-
-    Claim claim;
-    Picture("Icono", card, {0, 460}, {200, 200}, "icon-premios", Palette::kMagenta)->color =
-        Palette::kMagenta;
-    claim.title = SceneKit::Label("Titulo", card, {0, 290}, {860, 130}, "", 60, Palette::kInk, true);
-    claim.description = SceneKit::Label("Descripcion", card, {0, 20}, {840, 380}, "", 42, Palette::kInk);
-    claim.notice = SceneKit::Label("Aviso Reclamo", card, {0, -250}, {840, 110},
-                                   "Muy pronto vas a poder reclamar tus premios desde acá.", 38,
-                                   Palette::kMagenta, true);
-    claim.notice->gameObject()->SetActive(false);
-    claim.claimButton =
-        SceneKit::Button("Reclamar (Button)", card, {0, -400}, {620, 150}, "¡Reclamar premio!");
-    auto* back = SceneKit::Button("Volver Premio (Button)", card, {0, -560}, {400, 110}, "Volver",
-                                  Palette::kInk.WithAlpha(0.12f), Palette::kInk);
-    back->onClick.AddPersistent([screen] { screen->CloseScreen(); });
-    group->gameObject()->SetActive(false);
-    return claim;
 }
 
 }  // namespace scenes

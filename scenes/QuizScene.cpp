@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeInformation.h"
@@ -20,6 +21,8 @@
 #include "game/quiz/TrivoltaSettings.h"
 #include "game/quiz/TypeWriterText.h"
 #include "game/sound/SoundMixer.h"
+#include "game/tickets/SetPlay.h"
+#include "game/ui/ScreenAppear.h"
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
@@ -59,6 +62,9 @@ void QuizScene::Build(engine::Scene&) {
     auto* canvas = SceneKit::Canvas("Canvas");
     SceneKit::Background(canvas);
     auto* root = SceneKit::Stretch("Quiz", canvas);
+    // The quiz appears before it takes an answer: a tap begun while it fades in answers nothing.
+    auto* appear = root->AddComponent<game::ScreenAppear>();
+    appear->group = root->AddComponent<engine::CanvasGroup>();
 
     // Top: the counter, the category and the timer.
     auto* counterLabel = SceneKit::Label("Contador", root, {-380, 850}, {260, 110}, "", 60, Palette::kWhite, true);
@@ -124,6 +130,8 @@ void QuizScene::Build(engine::Scene&) {
     auto* wrongSound = Sound(root, "wrong.wav");
     quiz->correctAnswer.AddPersistent<&engine::AudioSource::Play>(rightSound);
     quiz->wrongAnswer.AddPersistent<&engine::AudioSource::Play>(wrongSound);
+    // Home animates the reward the back end paid when it shows the balance again.
+    quiz->ticketsPaid.AddPersistent([](int tickets) { game::SetPlay::SetTickets(tickets); });
 
     // The end screen.
     auto* endCard = SceneKit::Window("Fin", canvas, {940, 1280});
@@ -144,6 +152,7 @@ void QuizScene::Build(engine::Scene&) {
     round->counter = counter;
     round->endScreen = endWindow;
     round->resultText = result;
+    round->appear = appear;
 }
 
 }  // namespace scenes

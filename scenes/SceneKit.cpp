@@ -85,6 +85,8 @@ engine::InputField* SceneKit::NameField(const std::string& name, GameObject* par
     auto* field = face->gameObject()->AddComponent<engine::InputField>();
     caret->inputField = field;
     field->characterLimit = characterLimit;
+    field->shrinkToFit = true;
+    field->minFontSize = 30;
     field->textComponent = Label("Text", face->gameObject(), {0, 0}, {700, 120}, "", 52, Palette::kInk, false,
                                  engine::TextAnchor::MiddleLeft);
     field->placeholder = Label("Placeholder", face->gameObject(), {0, 0}, {700, 120}, placeholder, 52,

@@ -74,7 +74,14 @@ void StartScene::Build(engine::Scene&) {
     SceneKit::Label("Ayuda", card, {0, 140}, {800, 100},
                     "Así te verán los demás en los rankings:\nhasta 25 letras.", 38, Palette::kInk);
     auto* nameField = SceneKit::NameField("Nombre (InputField)", card, {0, -20}, "Tu nombre", kNameLimit);
-    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -230}, {600, 150}, "Aceptar");
+    auto* nameError =
+        SceneKit::Label("Error Nombre", card, {0, -125}, {820, 60}, "", 36, engine::Color::FromHex(0xE74C3C));
+    nameError->gameObject()->SetActive(false);
+    auto* accept = SceneKit::Button("Aceptar (Button)", card, {0, -250}, {600, 150}, "Aceptar");
+    nameField->onSubmit.AddPersistent([accept](const std::string&) { accept->Press(); });
+    // The message is about the name that was sent; a changed name is judged anew.
+    nameField->onValueChanged.AddPersistent(
+        [nameError](const std::string&) { nameError->gameObject()->SetActive(false); });
     // On a phone the keyboard would cover the field: the card rises above it while typing.
     auto* lift = nameField->gameObject()->AddComponent<game::UIImageKeyboard>();
     lift->panel = card->transform();
@@ -127,12 +134,14 @@ void StartScene::Build(engine::Scene&) {
     gate->insertNameWindows = nameWindow;
     gate->buttonAccept = accept;
     gate->insertName = nameField;
+    gate->nameError = nameError;
     gate->SuccessLogIn.AddPersistent([terms] { terms->RunTerms(); });
 
     auto* init = GameObject::Create("GlobalInitializer")->AddComponent<game::GlobalInitializer>();
     init->insertNameWindows = nameWindow;
     init->buttonAccept = accept;
     init->insertName = nameField;
+    init->nameError = nameError;
     init->sceneMan = sceneMan;
     init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
 

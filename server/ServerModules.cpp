@@ -1,6 +1,7 @@
 #include "server/ServerModules.h"
 
 #include "server/database/DatabaseModule.h"
+#include "server/accounts/AccountsModule.h"
 #include "server/game/GameModule.h"
 #include "server/game/economy/EconomyModule.h"
 #include "server/identity/IdentityModule.h"
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<ServerModule>> ServerModules() {
     auto database = std::make_unique<DatabaseModule>(*identity);
     modules.push_back(std::move(identity));
     modules.push_back(std::move(database));
+    modules.push_back(std::make_unique<AccountsModule>());
     return modules;
 }
 

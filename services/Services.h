@@ -11,6 +11,7 @@ class CrashReports;
 class PushMessaging;
 class IdentityProvider;
 class RealtimeDatabase;
+class AccountApi;
 
 struct Services {
     GameBackend* gameBackend = nullptr;
@@ -19,6 +20,7 @@ struct Services {
     AppleSignIn* appleSignIn = nullptr;
     CrashReports* crashReports = nullptr;
     PushMessaging* pushMessaging = nullptr;
+    AccountApi* accountApi = nullptr;
     IdentityProvider* identityProvider = nullptr;
     RealtimeDatabase* realtimeDatabase = nullptr;
 

@@ -26,6 +26,7 @@
 #include "server/EmbeddedServer.h"
 #include "services/Services.h"
 #include "services/analytics/JsonLinesAnalytics.h"
+#include "services/accounts/HttpAccountApi.h"
 #include "services/backend/HttpGameBackend.h"
 #include "services/crash/FileCrashReports.h"
 #include "services/database/HttpRealtimeDatabase.h"
@@ -125,10 +126,13 @@ int main(int argc, char** argv) {
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::FileCrashReports crashReports(dataDir + "/crash-reports.log");
     services::DesktopPushMessaging pushMessaging;
+    // The account API lives under the same base URL as the question service.
+    services::HttpAccountApi accounts(settings.QuestionServiceBase().empty() ? settings.serverUrl
+                                                                             : settings.QuestionServiceBase());
     services::HttpIdentityProvider identity(baseUrl);
     services::HttpRealtimeDatabase database(baseUrl, identity);
-    services::Services::Install(
-        {&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging, &identity, &database});
+    services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging,
+                                 &accounts, &identity, &database});
     // The player of the last run is signed in again (the session lives in the secure store).
     identity.Restore();
 

@@ -10,6 +10,7 @@
 //   OnApplicationPause(bool), OnApplicationQuit   to every live component
 // Components are owned by their GameObject; copying is deleted.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Task.h"
@@ -54,7 +55,14 @@ public:
     // Expires when the component is destroyed; see Guard().
     [[nodiscard]] std::weak_ptr<void> lifetimeToken() const { return alive_; }
 
-private:
+    // Tags that a layer above sets on its base classes (engine/ui/UiRole.h), so that the walks of
+    // every frame find its kinds of component without a dynamic_cast per component.
+    [[nodiscard]] uint32_t roles() const { return roles_; }
+
+  protected:
+    void AddRole(uint32_t role) { roles_ |= role; }
+
+  private:
     friend class GameObject;
     friend class Engine;
 
@@ -67,6 +75,7 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     size_t registryIndex_ = static_cast<size_t>(-1);
+    uint32_t roles_ = 0;
 };
 
 }  // namespace engine

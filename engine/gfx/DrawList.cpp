@@ -30,6 +30,16 @@ DeviceRect DrawCommand::Bounds(Vector2 box) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    const auto sameMap = [](const Affine2& p, const Affine2& q) {
+        return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+    };
+    return kind == o.kind && grayscale == o.grayscale && clip == o.clip && sameMap(xf, o.xf) &&
+           size == o.size && radius == o.radius && color == o.color && texture == o.texture &&
+           revision == o.revision && uv == o.uv && font == o.font && codepoint == o.codepoint &&
+           pixelSize == o.pixelSize && bold == o.bold;
+}
+
 void DrawList::Clear(DeviceRect target) {
     commands.clear();
     clips.clear();
@@ -65,6 +75,7 @@ void DrawList::DrawTexture(const Affine2& m, Rect local, std::shared_ptr<const T
     c.xf = m * UnitToLocal(local);
     if (!Visible(c.Bounds())) return;
     c.size = {Vector2{c.xf.a, c.xf.b}.magnitude(), Vector2{c.xf.c, c.xf.d}.magnitude()};
+    c.revision = texture->revision;
     c.texture = std::move(texture);
     c.uv = uv;
     c.color = color;

@@ -24,6 +24,7 @@ struct DeviceRect {
     }
     [[nodiscard]] DeviceRect Intersect(const DeviceRect& o) const;
     [[nodiscard]] bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const DeviceRect&) const = default;
 };
 
 struct DrawCommand {
@@ -36,6 +37,7 @@ struct DrawCommand {
     float radius = 0;                        // corner radius in device pixels (Fill)
     Color color;                             // tint, alpha included
     std::shared_ptr<const Texture> texture;  // Texture
+    uint64_t revision = 0;                   // the texture's revision when the command was made
     Rect uv{0, 0, 1, 1};                     // part of the texture, 0..1 from its top-left corner
     const Font* font = nullptr;              // Glyph
     uint32_t codepoint = 0;
@@ -45,6 +47,8 @@ struct DrawCommand {
     [[nodiscard]] bool axisAligned() const { return xf.b == 0 && xf.c == 0 && xf.a > 0 && xf.d > 0; }
     // Device bounding box of the box; glyphs need their bitmap size.
     [[nodiscard]] DeviceRect Bounds(Vector2 boxSize = {1, 1}) const;
+    // Paints the same pixels: every field alike, the same picture at the same revision.
+    [[nodiscard]] bool operator==(const DrawCommand& o) const;
 };
 
 class DrawList {
@@ -55,6 +59,11 @@ class DrawList {
     DeviceRect viewport;  // the target's full area
 
     void Clear(DeviceRect target);
+    // True when painting this list gives the same picture as painting `o`: what lets a renderer
+    // skip a frame in which nothing drawn changed.
+    [[nodiscard]] bool SamePicture(const DrawList& o) const {
+        return viewport == o.viewport && clips == o.clips && commands == o.commands;
+    }
 
     // Helpers for graphics: `m` maps the graphic's local space (y up) to device pixels (y down).
     // Commands wholly outside the viewport or the current clip are dropped.

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -34,6 +37,55 @@ constexpr KeyMap kKeys[] = {{SDLK_BACKSPACE, KeyCode::Backspace},
                             {SDLK_HOME, KeyCode::Home},
                             {SDLK_END, KeyCode::End},
                             {SDLK_TAB, KeyCode::Tab}};
+// A render node we may open: a GPU that OpenGL can use.
+bool HasGpu() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
+            ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    return false;
+}
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, or the old swrast).
+bool SoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string text = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (text.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Where no GPU draws, SDL's accelerated renderer is OpenGL drawn by the CPU: dearer per frame than
+// SDL's own software renderer, and it maps LLVM (some 55 MB) into the process. The software
+// renderer then draws into the window's own X image: a texture framebuffer would bring OpenGL back.
+// A renderer named in SDL_RENDER_DRIVER is taken as asked.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
+    auto software = [window] {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    };
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) {
+        if (std::strcmp(asked, "software") == 0) return software();
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+        return software();
+    }
+    if (!HasGpu()) return software();
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r && SoftwareOpenGl(r)) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r ? r : software();
+}
 }  // namespace
 
 struct Renderer::Impl {
@@ -68,7 +120,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
             Screen::SetSize(o.width, o.height);
             return r;
         case Backend::Offscreen:
-            impl.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
+            // The painter's own format (SdlPainter::kFormat): SDL's software blits between like
+            // formats take its fast paths.
+            impl.surface = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SdlPainter::kFormat);
             if (impl.surface) impl.sdl = SDL_CreateSoftwareRenderer(impl.surface);
             if (!impl.sdl) {
                 Log::Error(std::string("Off-screen renderer could not start: ") + SDL_GetError());
@@ -88,14 +142,14 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& o) {
                                  o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
             if (impl.window) {
                 SDL_SetWindowMinimumSize(impl.window, 270, 480);
-                impl.sdl =
-                    SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-                if (!impl.sdl) impl.sdl = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
+                impl.sdl = CreateWindowRenderer(impl.window);
             }
             if (!impl.sdl) {
                 Log::Error(std::string("The window could not open: ") + SDL_GetError());
                 return nullptr;
             }
+            if (SDL_RendererInfo info{}; SDL_GetRendererInfo(impl.sdl, &info) == 0)
+                Log::Info(std::string("Window renderer: ") + info.name);
             SDL_StartTextInput();
             Clipboard::SetSystemWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
             r->FitViewport();
@@ -121,7 +175,9 @@ void Renderer::FitViewport() {
         vh = h;
         vw = static_cast<int>(static_cast<float>(h) * kAspect);
     }
-    impl.viewport = {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+    const SDL_Rect viewport{(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+    if (!SDL_RectEquals(&viewport, &impl.viewport)) invalid_ = true;
+    impl.viewport = viewport;
     Screen::SetSize(impl.viewport.w, impl.viewport.h);
 }
 
@@ -130,8 +186,13 @@ void Renderer::RenderFrame() {
     if (backend_ == Backend::None) return;
     Impl& impl = *impl_;
     if (impl.minimised) return;
+    if (impl.window) FitViewport();
+    UiWalk::BuildDrawList(list_);
+    if (!invalid_ && list_.SamePicture(painted_) && clearColor == paintedClear_ && barColor == paintedBar_)
+        return;
+    invalid_ = false;
+    ++paintedFrames_;
     if (impl.window) {
-        FitViewport();
         SDL_RenderSetViewport(impl.sdl, nullptr);
         const SDL_Color bar{static_cast<Uint8>(barColor.r * 255), static_cast<Uint8>(barColor.g * 255),
                             static_cast<Uint8>(barColor.b * 255), 255};
@@ -145,9 +206,11 @@ void Renderer::RenderFrame() {
                            255);
     const SDL_Rect all{0, 0, impl.viewport.w, impl.viewport.h};
     SDL_RenderFillRect(impl.sdl, &all);
-    UiWalk::BuildDrawList(list_);
     impl.painter->Paint(list_);
     if (impl.window) SDL_RenderPresent(impl.sdl);
+    painted_ = list_;
+    paintedClear_ = clearColor;
+    paintedBar_ = barColor;
 }
 
 void Renderer::PumpEvents() {
@@ -185,6 +248,10 @@ void Renderer::PumpEvents() {
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     FitViewport();
                 }
+                // What the window showed may be gone (uncovered, resized, shown again).
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(toScreen(e.button.x, e.button.y));
@@ -218,11 +285,8 @@ Texture Renderer::ReadPixels() const {
     Texture out(impl.viewport.w, impl.viewport.h);
     if (impl.surface) {
         SDL_LockSurface(impl.surface);
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width * 4],
-                        static_cast<const uint8_t*>(impl.surface->pixels) +
-                            static_cast<size_t>(y) * impl.surface->pitch,
-                        static_cast<size_t>(out.width) * 4);
+        SDL_ConvertPixels(out.width, out.height, impl.surface->format->format, impl.surface->pixels,
+                          impl.surface->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4);
         SDL_UnlockSurface(impl.surface);
     } else {
         SDL_RenderReadPixels(impl.sdl, &impl.viewport, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),

@@ -8,6 +8,10 @@
 //   Offscreen  a software surface of a fixed size (no display needed), saved with SavePng.
 //   None       draws nothing (tests); the UI still lays itself out each frame.
 // Install() hooks the renderer into the engine's render (and, for the window, pump) steps.
+// A frame is painted only when its draw list differs from the last one painted (any drawn property,
+// text, picture or picture revision that changed) or the target asked for it (exposed, resized):
+// at rest a window or a headless run costs the UI's update and layout, not the painting.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,8 +39,13 @@ class Renderer {
     ~Renderer();
 
     void Install();
-    // Lays the UI out and draws it now (the render hook does this every frame).
+    // Lays the UI out and paints it now if anything drawn changed (the render hook does this every
+    // frame).
     void RenderFrame();
+    // The next RenderFrame paints even if nothing changed.
+    void Invalidate() { invalid_ = true; }
+    // Frames painted so far.
+    [[nodiscard]] uint64_t paintedFrames() const { return paintedFrames_; }
     // Handles the window's pending events (the pump hook does this every loop turn).
     void PumpEvents();
 
@@ -58,6 +67,10 @@ class Renderer {
     Backend backend_;
     std::unique_ptr<Impl> impl_;
     DrawList list_;
+    DrawList painted_;  // what the target shows
+    Color paintedClear_, paintedBar_;
+    bool invalid_ = true;
+    uint64_t paintedFrames_ = 0;
     ScopedConnection renderHook_, pumpHook_;
 };
 

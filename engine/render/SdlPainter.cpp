@@ -11,6 +11,8 @@
 #include "engine/gfx/Font.h"
 
 namespace engine {
+static_assert(SdlPainter::kFormat == SDL_PIXELFORMAT_ARGB8888);
+
 namespace {
 constexpr size_t kMaxGlyphs = 16384;
 
@@ -19,6 +21,13 @@ Uint8 Byte(float v) {
 }
 SDL_Color ToSdl(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+// An opaque colour replaces what lies below: software renderers fill it as plain memory instead of
+// blending every pixel (a full-screen background cost milliseconds a frame).
+void SetFillColor(SDL_Renderer* r, SDL_Color c) {
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
 }
 
 void Tint(SDL_Texture* t, Color c) {
@@ -95,7 +104,6 @@ void SdlPainter::Paint(const DrawList& list) {
         }
     }
     if (glyphs_.size() > kMaxGlyphs) ClearCaches();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const DrawCommand& c : list.commands) {
         SetClip(c.clip, list);
         switch (c.kind) {
@@ -128,14 +136,14 @@ void SdlPainter::Paint(const DrawList& list) {
 
 void SdlPainter::Fill(const DrawCommand& c) {
     if (c.axisAligned()) {
-        const SDL_Color col = ToSdl(c.color);
-        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SetFillColor(renderer_, ToSdl(c.color));
         const float x0 = std::round(c.xf.tx), y0 = std::round(c.xf.ty);
         const SDL_FRect r{x0, y0, std::round(c.xf.tx + c.xf.a) - x0, std::round(c.xf.ty + c.xf.d) - y0};
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }
     const float xs[] = {0, 1}, ys[] = {0, 1}, zero[] = {0, 0};
+    SetFillColor(renderer_, ToSdl(c.color));
     Grid(renderer_, nullptr, c.xf, c.color, xs, zero, 2, ys, zero, 2);
 }
 
@@ -157,8 +165,7 @@ void SdlPainter::RoundedFill(const DrawCommand& c) {
         const SDL_Rect dst[4] = {
             {x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
         for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, disc, &src[i], &dst[i]);
-        const SDL_Color col = ToSdl(c.color);
-        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SetFillColor(renderer_, ToSdl(c.color));
         const SDL_Rect parts[3] = {{x0 + r, y0, x1 - x0 - 2 * r, y1 - y0},
                                    {x0, y0 + r, r, y1 - y0 - 2 * r},
                                    {x1 - r, y0 + r, r, y1 - y0 - 2 * r}};
@@ -215,7 +222,10 @@ const SdlPainter::Glyph& SdlPainter::GlyphFor(const DrawCommand& c) {
     }
     if (TTF_Font* f = c.font ? c.font->Handle(c.pixelSize, c.bold) : nullptr) {
         if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c.codepoint, SDL_Color{255, 255, 255, 255})) {
-            g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, kFormat, 0)) {
+                g.texture = SDL_CreateTextureFromSurface(renderer_, converted);
+                SDL_FreeSurface(converted);
+            }
             g.w = s->w;
             g.h = s->h;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -271,10 +281,8 @@ SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
         p = {};
         p.source = c.texture;
         p.revision = src->revision;
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width,
-                                      src->height);
+        p.texture = Upload(src->pixels.data(), src->width, src->height);
         if (!p.texture) return nullptr;
-        SDL_UpdateTexture(p.texture, nullptr, src->pixels.data(), src->width * 4);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
     }
@@ -286,14 +294,22 @@ SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
                 static_cast<uint8_t>((299 * gray[i] + 587 * gray[i + 1] + 114 * gray[i + 2]) / 1000);
             gray[i] = gray[i + 1] = gray[i + 2] = y;
         }
-        p.gray = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width,
-                                   src->height);
+        p.gray = Upload(gray.data(), src->width, src->height);
         if (!p.gray) return p.texture;
-        SDL_UpdateTexture(p.gray, nullptr, gray.data(), src->width * 4);
         SDL_SetTextureBlendMode(p.gray, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(p.gray, SDL_ScaleModeLinear);
     }
     return p.gray;
+}
+
+SDL_Texture* SdlPainter::Upload(const uint8_t* rgba, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) return nullptr;
+    std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, kFormat, converted.data(),
+                      width * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
+    return t;
 }
 
 SDL_Texture* SdlPainter::DiscFor(int radius) {
@@ -307,13 +323,10 @@ SDL_Texture* SdlPainter::DiscFor(int radius) {
             const float dx = static_cast<float>(x) + 0.5f - centre,
                         dy = static_cast<float>(y) + 0.5f - centre;
             const float coverage = std::clamp(centre - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            // RGBA32 is R, G, B, A in memory order.
             const auto a = static_cast<uint32_t>(std::lround(coverage * 255));
-            const uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(a)};
-            std::memcpy(&pixels[static_cast<size_t>(y * size + x)], bytes, 4);
+            pixels[static_cast<size_t>(y * size + x)] = (a << 24) | 0xFFFFFFu;  // ARGB8888, white
         }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, size, size);
     if (t) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -18,6 +18,9 @@ namespace engine {
 
 class SdlPainter {
   public:
+    // The pixel format of every texture it makes (SDL_PIXELFORMAT_ARGB8888): the window surfaces'
+    // own and the one SDL's software blits are fastest in.
+    static constexpr uint32_t kFormat = 0x16362004u;
     explicit SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -66,6 +69,8 @@ class SdlPainter {
     void EmojiGlyph(const DrawCommand& c, Glyph& g);
     SDL_Texture* PictureFor(const DrawCommand& c);
     SDL_Texture* DiscFor(int radius);
+    // A texture of RGBA pixels (rows from the top), in kFormat.
+    SDL_Texture* Upload(const uint8_t* rgba, int width, int height);
     void SetClip(int clip, const DrawList& list);
 
     SDL_Renderer* renderer_;

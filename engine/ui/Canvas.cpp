@@ -44,12 +44,12 @@ void InstallFrameHooks() {
 void LayoutTree(GameObject* o) {
     if (!o->activeInHierarchy()) return;
     for (auto& c : o->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get())) fitter->SetLayout();
+        if ((c->roles() & UiRole::kContentSizeFitter) && c->isActiveAndEnabled())
+            static_cast<ContentSizeFitter*>(c.get())->SetLayout();
     }
     for (auto& c : o->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* group = dynamic_cast<LayoutGroup*>(c.get())) group->SetLayout();
+        if ((c->roles() & UiRole::kLayoutGroup) && c->isActiveAndEnabled())
+            static_cast<LayoutGroup*>(c.get())->SetLayout();
     }
     for (auto& child : o->children()) LayoutTree(child.get());
 }

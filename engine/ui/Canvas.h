@@ -9,11 +9,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
 class Canvas : public Component {
   public:
+    Canvas() { AddRole(UiRole::kCanvas); }
     int sortingOrder = 0;  // higher draws later (on top); ties keep creation order
 
     // Pixels per layout unit, as of the last UI update.

@@ -3,6 +3,7 @@
 // Alphas multiply down the tree; a group that is not interactable or does not block input turns
 // that off for its whole subtree, up to a group that ignores its parents.
 #include "engine/core/Component.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ class GameObject;
 
 class CanvasGroup : public Component {
   public:
+    CanvasGroup() { AddRole(UiRole::kCanvasGroup); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

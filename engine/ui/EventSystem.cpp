@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiWalk.h"
@@ -114,7 +115,11 @@ void EventSystem::PointerDown(Vector2 p) {
             press_.emplace_back().Set(c.get());
         }
     }
-    click_.Set(AsComponent(click));
+    // A click needs a press that began while its control could act: a tap that began on a screen
+    // still fading in (or under a group that takes no input) never becomes its click later.
+    Component* clickComponent = AsComponent(click);
+    click_.Set(clickComponent && CanvasGroup::AllowsInteraction(clickComponent->gameObject()) ? clickComponent
+                                                                                              : nullptr);
     drag_.Set(AsComponent(drag));
 
     SetSelectedGameObject(hit);

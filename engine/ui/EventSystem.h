@@ -4,7 +4,8 @@
 // selection and text. Each event goes to the nearest object, from the topmost hit graphic up
 // through its ancestors, with an active component handling it. Hit tests see only raycast
 // targets under enabled canvases, inside their masks and under fade groups that block input
-// (UiWalk). Whether a control may act (CanvasGroup.interactable) is the control's own check.
+// (UiWalk). Whether a control may act (CanvasGroup.interactable) is the control's own check, but a
+// click also needs the press to have begun while the control could act.
 // A drag that begins on another object than the press cancels the click (a button in a scroll
 // view). Down and up reach every active down handler on the object that takes the press, in
 // component order (a button and its press sound side by side). Runs once per frame in the

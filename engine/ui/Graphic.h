@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ struct DrawState {
 
 class Graphic : public Component {
   public:
+    Graphic() { AddRole(UiRole::kGraphic); }
     Color color = Color::white();
     bool raycastTarget = true;
     // Multiplier set by a control for its pressed and disabled looks, kept apart from `color` so

@@ -156,6 +156,20 @@ void InputField::Changed() {
 void InputField::Refresh() {
     if (textComponent) textComponent->SetText(displayText());
     if (placeholder) placeholder->SetEnabled(chars_.empty());
+    FitFont();
+}
+
+void InputField::FitFont() {
+    if (!shrinkToFit || !textComponent || lineType != LineType::SingleLine) return;
+    if (baseFontSize_ <= 0) baseFontSize_ = textComponent->fontSize;
+    textComponent->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    const float width = textComponent->transform()->rect().width;
+    float size = baseFontSize_;
+    textComponent->fontSize = size;
+    while (size > minFontSize && textComponent->preferredWidth() > width) {
+        size = std::max(minFontSize, size - 2);
+        textComponent->fontSize = size;
+    }
 }
 
 void InputField::OnTextInput(const char* utf8) {
@@ -199,10 +213,12 @@ void InputField::OnKey(KeyCode key, bool shift) {
             move(n);
             break;
         case KeyCode::Return:
-            if (lineType == LineType::MultiLineNewline)
+            if (lineType == LineType::MultiLineNewline) {
                 Insert(U"\n");
-            else
+            } else {
+                onSubmit.Invoke(text_);
                 DeactivateInputField();
+            }
             break;
         case KeyCode::Escape:
             DeactivateInputField();

@@ -6,7 +6,9 @@
 // The caret and selection are character indices into text(); the selection runs between the
 // anchor and the focus (caret) positions. A password field shows one '*' per character, never
 // the text, in its label. Notifications: onSelect when it gains focus, onValueChanged on every
-// change of the text, onEndEdit then onDeselect when it loses focus.
+// change of the text, onSubmit when Return ends the edit of a one-line field (before it loses
+// focus), onEndEdit then onDeselect when it loses focus. With shrinkToFit, a one-line field's label
+// never wraps: its font gets smaller, down to minFontSize, while the text is wider than the label.
 #include <string>
 
 #include "engine/core/ActionList.h"
@@ -37,8 +39,11 @@ class InputField : public Selectable,
     Color selectionColor = Color::FromHex(0xE6007E, 0.35f);
     float caretWidth = 4;          // layout units
     float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps it on
+    bool shrinkToFit = false;
+    float minFontSize = 24;
 
     ActionList<const std::string&> onValueChanged;
+    ActionList<const std::string&> onSubmit;
     ActionList<const std::string&> onEndEdit;
     ActionList<const std::string&> onSelect;
     ActionList<const std::string&> onDeselect;
@@ -90,6 +95,9 @@ class InputField : public Selectable,
     [[nodiscard]] bool Accepts(char32_t c, int at) const;
     [[nodiscard]] float CaretX(int index, int* line) const;  // label-local, from its lower-left
 
+    void FitFont();
+
+    float baseFontSize_ = 0;  // the label's own size, before any shrinking
     std::u32string chars_;
     std::string text_;
     int caret_ = 0;

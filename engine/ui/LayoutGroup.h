@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ struct RectOffset {
 
 class LayoutGroup : public Component, public ILayoutSource {
   public:
+    LayoutGroup() { AddRole(UiRole::kLayoutGroup); }
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

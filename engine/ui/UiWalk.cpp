@@ -36,9 +36,10 @@ bool Enter(GameObject* o, Node& n, bool drawing) {
     for (auto& c : o->components()) {
         Component* comp = c.get();
         if (comp->destroyRequested()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
-            if (!canvas->enabled()) return false;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+        if (comp->roles() & UiRole::kCanvas) {
+            if (!comp->enabled()) return false;
+        } else if (comp->roles() & UiRole::kCanvasGroup) {
+            auto* group = static_cast<CanvasGroup*>(comp);
             if (!group->enabled()) continue;
             n.alpha = group->ignoreParentGroups ? group->alpha : n.alpha * group->alpha;
             n.blocks = group->ignoreParentGroups ? group->blocksRaycasts : n.blocks && group->blocksRaycasts;
@@ -49,9 +50,16 @@ bool Enter(GameObject* o, Node& n, bool drawing) {
     return true;
 }
 
+// The enabled graphic that the component is, or nullptr.
+Graphic* AsGraphic(Component* c) {
+    if (!(c->roles() & UiRole::kGraphic) || !c->enabled() || c->destroyRequested()) return nullptr;
+    return static_cast<Graphic*>(c);
+}
+
 bool HasMask(GameObject* o) {
-    auto* mask = o->GetComponent<RectMask2D>();
-    return mask && mask->enabled();
+    for (auto& c : o->components())
+        if ((c->roles() & UiRole::kRectMask) && !c->destroyRequested()) return c->enabled();
+    return false;
 }
 
 struct Drawer {
@@ -61,7 +69,7 @@ struct Drawer {
         DrawState state{n.m, n.alpha, Vector2{n.m.c, n.m.d}.magnitude()};
         bool any = false;
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyRequested()) {
+            if (Graphic* g = AsGraphic(c.get())) {
                 g->Draw(list, state);
                 any = true;
             }
@@ -82,8 +90,7 @@ struct Drawer {
         }
         if (any)
             for (auto& c : o->components())
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyRequested())
-                    g->DrawOverlay(list, state);
+                if (Graphic* g = AsGraphic(c.get())) g->DrawOverlay(list, state);
     }
 };
 
@@ -98,8 +105,8 @@ struct Caster {
         bool inverted = false;
         Vector2 local;
         for (auto& c : o->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled() || !g->raycastTarget || g->destroyRequested()) continue;
+            Graphic* g = AsGraphic(c.get());
+            if (!g || !g->raycastTarget) continue;
             if (!inverted) {
                 local = n.m.Inverse().Apply(device);
                 inverted = true;

@@ -1,7 +1,9 @@
 #include "game/challenges/ChallengeButton.h"
 
+#include <cmath>
 #include <utility>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
@@ -51,6 +53,21 @@ void ChallengeButton::Update() {
     FrameOn();
     if (CDText) CDText->SetText("");
     timeCompleted.Invoke();
+}
+
+}  // namespace game
+
+namespace game {
+
+void ChallengeButton::OnApplicationPause(bool paused) {
+    if (paused) {
+        pauseDateTime = engine::Clock::Now();
+        return;
+    }
+    if (pauseDateTime == engine::DateTime()) return;  // resumed without a pause seen
+    const double elapsed = (engine::Clock::Now() - pauseDateTime).TotalSeconds();
+    if (elapsed > 0 && timer > 0) timer -= static_cast<float>(std::floor(elapsed));
+    pauseDateTime = {};
 }
 
 }  // namespace game

@@ -1,10 +1,12 @@
 #pragma once
 // The list button of one challenge: its name, the sponsor picture (greyed while cooling down), a
 // frame for each look, and the cooldown overlay with its countdown, which runs by itself on game
-// time. While the countdown stands at zero the button is held in its available look and raises
-// timeCompleted on every frame, so whatever is wired to it must tolerate repeated runs.
+// time and takes off the time the app spent paused, as the main-menu icons do. While the countdown stands at
+// zero the button is held in its available look and raises timeCompleted on every frame, so whatever is wired
+// to it must tolerate repeated runs.
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Math.h"
 #include "engine/core/Texture.h"
 
@@ -32,6 +34,7 @@ class ChallengeButton : public engine::Component {
     engine::GameObject* sweep = nullptr;
     engine::ActionList<> timeCompleted;
     float timer = 0;
+    engine::DateTime pauseDateTime;  // device-local, when the app was paused
 
     void FrameOn();
     // Starts the cooldown look with `time` seconds left.
@@ -40,6 +43,7 @@ class ChallengeButton : public engine::Component {
     void SetChallengeImage(engine::TexturePtr image);
 
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 };
 
 }  // namespace game

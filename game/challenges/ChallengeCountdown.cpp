@@ -7,7 +7,8 @@ namespace game {
 
 std::string ChallengeCountdown::Format(double seconds) {
     const auto total = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
-    const auto hours = static_cast<int>((total / 3600) % 24);
+    // Whole hours, not wrapped at a day: a 48-hour cooldown reads "47h 59m", never "00h 00m".
+    const auto hours = static_cast<int>(total / 3600);
     const auto minutes = static_cast<int>((total / 60) % 60);
     char text[16];
     std::snprintf(text, sizeof text, "%02dh %02dm", hours, minutes);

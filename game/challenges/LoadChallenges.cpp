@@ -12,6 +12,7 @@
 #include "engine/net/PictureDownload.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
+#include "game/challenges/CallToActionText.h"
 #include "game/challenges/ChallengeButton.h"
 #include "game/challenges/ChallengeClock.h"
 #include "game/challenges/ChallengeMainMenuIcons.h"
@@ -88,10 +89,17 @@ void LoadChallenges::GetCurrentTime() {
 }
 
 void LoadChallenges::ReloadChallenges() {
-    for (auto* button : currChallenges) engine::Destroy(button->gameObject());
+    // The old buttons stay until the new ones are built, when the clock arrives: a list emptied
+    // meanwhile would show the challenges vanishing for a round trip.
+    for (auto* button : currChallenges) stale_.push_back(button->gameObject());
     currChallenges.clear();
     challengesCD.clear();
     GetCurrentTime();
+}
+
+void LoadChallenges::DropStaleButtons() {
+    for (engine::GameObject* object : stale_) engine::Destroy(object);
+    stale_.clear();
 }
 
 void LoadChallenges::GetCooldowns(bool canLoad) {
@@ -105,6 +113,7 @@ void LoadChallenges::LoadChallenge() {
     const std::string* list =
         context && context->DataTitle() ? context->DataTitle()->Find(TitleDataKeys::kChallenges) : nullptr;
     if (!list) return;
+    DropStaleButtons();
     challenges = engine::JsonHelper::FromJson<Challenges>(*list);
     std::stable_sort(challenges.begin(), challenges.end(),
                      [](const Challenges& a, const Challenges& b) { return a.Priority < b.Priority; });
@@ -217,7 +226,7 @@ void LoadChallenges::OpenChallenge(const Challenges& challenge, bool coolDown) {
         menu->SetPlayButtonOnly();
     } else {
         const bool taken = ParseWhole<int>(CoolDowns(challenge.Id + "CDButton")).value_or(0) == 1;
-        menu->SetButtonText(challenge.TextoBotonWeb);
+        menu->SetButtonText(CallToActionText(challenge.TextoBotonWeb, challenge.RecompensaBotonWeb));
         menu->SetButtonImage(challenge.ImagenBotonWeb);
         engine::Button* web = menu->webButton;
         if (web) web->SetInteractable(!taken);
@@ -240,7 +249,8 @@ void LoadChallenges::OpenChallenge(const Challenges& challenge, bool coolDown) {
 }
 
 void LoadChallenges::PlayChallenge(const Challenges& challenge) {
-    SetPlay::SetTickets(challenge.RecompensaTickets);
+    // The reward is staged when the game's score arrives with the tickets the back end paid.
+    SetPlay::SetTickets(0);
     AddCooldown(challenge.Id + "CD", challenge.CoolDownDesafioMinutos);
     UpdateInternalValue(challenge.Id, "1", RaiseRefreshes);
     ChallengeStartReport::Send(challenge.Nombre);

@@ -60,6 +60,8 @@ class LoadChallenges : public engine::Component {
 
     void GetCurrentTime();
     void LoadChallenge();
+    // The OnRefreshUI handler: the list is built anew when the next challenge clock arrives; the old
+    // buttons stay shown until then, so that no challenge vanishes while the clock is on its way.
     void ReloadChallenges();
     void GetCooldowns(bool canLoad);
     void SetChallenge(const Challenges& challenge, engine::Button* button, bool coolDown);
@@ -72,6 +74,8 @@ class LoadChallenges : public engine::Component {
     [[nodiscard]] static double ConvertToUnixTimestamp(const engine::DateTime& date);
 
   private:
+    void DropStaleButtons();
+    std::vector<engine::GameObject*> stale_;  // the last build's buttons, until the next build
     void OpenChallenge(const Challenges& challenge, bool coolDown);
     void PlayChallenge(const Challenges& challenge);
     void WebAction(const Challenges& challenge);

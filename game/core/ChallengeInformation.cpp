@@ -63,6 +63,7 @@ void ChallengeInformation::SetFrom(const Challenges& challenge) {
     texture = challenge.LinkImagenFinalDelDesafio;
     linkVideo = challenge.LinkVideo;
     callToAction = challenge.CallToAction;
+    categories = challenge.Categorias;
 }
 
 }  // namespace game

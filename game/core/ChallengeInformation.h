@@ -4,6 +4,7 @@
 // quiz scene reads whichever object it was given. The main game's object is named "Trivolta" (as is
 // its challengeName); the quiz tells the main game from a challenge by that name. Main thread only.
 #include <string>
+#include <vector>
 
 #include "game/core/Challenges.h"
 
@@ -26,6 +27,8 @@ struct ChallengeInformation {
     std::string texture;  // URL of the end-of-game picture
     std::string linkVideo;
     std::string callToAction;
+    // The categories the game's questions come from; empty: all of them, balanced.
+    std::vector<std::string> categories;
 
     // The main game's settings, named "Trivolta"; its values are set with the game's assets.
     [[nodiscard]] static ChallengeInformation& Trivolta();

@@ -2,6 +2,7 @@
 // One sponsored challenge of the title data's "DesafiosDisponibles" list. Texts that hold numbers or
 // flags ("si", "no") stay texts; their readers compare or parse them.
 #include <string>
+#include <vector>
 
 #include "engine/json/JsonRecord.h"
 
@@ -31,14 +32,18 @@ struct Challenges {
     std::string LinkVideo;
     std::string esLinkWeb;
     std::string LinkWeb;
-    std::string TextoBotonWeb;
+    std::string TextoBotonWeb;   // "{tickets}" in it stands for RecompensaBotonWeb, written out
+    int RecompensaBotonWeb = 1;  // tickets of the call to action; records without it pay one
     std::string ImagenBotonWeb;
     std::string CallToAction;
+    // The categories its questions come from (names of the question bank, accents optional); empty or
+    // missing, as in older records: every category.
+    std::vector<std::string> Categorias;
 };
 JSON_RECORD(Challenges, Nombre, Id, CoolDownDesafioMinutos, PuntosBasicos, DesafioFinaliza,
             HoraDeFinalizacion, BonusRacha, BonusTiempo, Prendido, DescripcionDesafio, RecompensaTickets,
             Priority, PreguntasAResponder, TiempoParaResponder, LinkIconoDesafio, LinkImagenMarca,
             LinkImagenAdentroDesafio, LinkImagenFinalDelDesafio, TieneLeaderboard, PreguntasServer, LinkVideo,
-            esLinkWeb, LinkWeb, TextoBotonWeb, ImagenBotonWeb, CallToAction)
+            esLinkWeb, LinkWeb, TextoBotonWeb, RecompensaBotonWeb, ImagenBotonWeb, CallToAction, Categorias)
 
 }  // namespace game

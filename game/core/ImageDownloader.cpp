@@ -51,6 +51,10 @@ void ImageDownloader::EnsureCacheDirectory() {
 }
 
 std::string ImageDownloader::GetFileNameFromUrl(const std::string& url) {
+    return engine::Sha256::Hex(url) + ".png";
+}
+
+std::string ImageDownloader::LegacyFileName(const std::string& url) {
     const size_t slash = url.find_last_of('/');
     std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
     const bool unsafe = name.empty() || name == "." || name == ".." || name.size() > kMaxFileName ||
@@ -77,7 +81,14 @@ void ImageDownloader::Attempt(const std::string& mediaUrl, OnImageLoaded onImage
                               std::shared_ptr<engine::Backoff> retry) {
     EnsureCacheDirectory();
     const fs::path file = fs::path(cacheDirectory) / GetFileNameFromUrl(mediaUrl);
-    if (auto bytes = ReadWhole(file)) {
+    std::optional<std::string> bytes = ReadWhole(file);
+    if (!bytes) {
+        const fs::path legacy = fs::path(cacheDirectory) / LegacyFileName(mediaUrl);
+        bytes = ReadWhole(legacy);
+        std::error_code ec;
+        if (bytes) fs::rename(legacy, file, ec);
+    }
+    if (bytes) {
         auto picture = DecodeOrPlaceholder(*bytes);
         if (onImageLoaded) onImageLoaded(std::move(picture));
         return;

@@ -3,9 +3,10 @@
 // folder, and served from there on every later request, across restarts. One instance, a child of
 // the application context. Main thread only.
 //
-// - The cache file is named after the URL's last segment (query included), except that a segment
-//   that is not a safe file name (empty, "." or "..", over 255 bytes, holding a NUL) is replaced by
-//   the SHA-256 of the whole URL.
+// - The cache file is named after the whole URL (its SHA-256, ".png"), so pictures of the same file
+//   name in different folders keep apart. Files of the older naming (the URL's last segment, query
+//   included, or the SHA-256 of the URL when that segment is no safe file name) are still read: the
+//   first URL to ask for such a file takes it over under its own name.
 // - Files are written atomically (a temporary file unique to the write, then rename), so a crash or
 //   two misses of one URL writing at once never leave a torn file behind.
 // - A cache hit calls back before DownloadImage returns. A miss downloads; a failed download is
@@ -43,6 +44,8 @@ class ImageDownloader : public engine::Component {
     void DownloadImage(const std::string& mediaUrl, OnImageLoaded onImageLoaded);
 
     [[nodiscard]] static std::string GetFileNameFromUrl(const std::string& url);
+    // The name the cache gave the URL's picture before it was keyed by the whole URL.
+    [[nodiscard]] static std::string LegacyFileName(const std::string& url);
     // The picture handed over for bytes that do not decode.
     [[nodiscard]] static engine::TexturePtr Placeholder();
 

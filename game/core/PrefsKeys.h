@@ -31,6 +31,9 @@ inline constexpr IntKey kMusicMuted{"MusicMuted", 0};
 inline constexpr IntKey kFxMuted{"FxMuted", 0};
 inline constexpr FloatKey kSessionNumber{"SessionNumber", 0.0f};
 inline constexpr StringKey kLastSessionDate{"LastSessionDate", ""};
+// The game under way, as the argument of its "NewScoreSystem" submission, kept after every answer so
+// that a game the app was closed in can be scored on the next start (UnfinishedGame); "" when none.
+inline constexpr StringKey kUnfinishedGame{"UnfinishedGame", ""};
 
 [[nodiscard]] inline int Get(IntKey k) { return engine::PlayerPrefs::GetInt(k.name, k.defaultValue); }
 [[nodiscard]] inline float Get(FloatKey k) { return engine::PlayerPrefs::GetFloat(k.name, k.defaultValue); }

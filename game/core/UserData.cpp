@@ -108,6 +108,7 @@ void UserData::GetUserInventory(const std::string& key, std::function<void(int)>
     Backend().FetchInventory(engine::Guard(this,
                                            [this, key, OnSuccess](const services::Inventory& inventory) {
                                                inventoryBackoff_.Reset();
+                                               OnInventory.Raise(inventory);
                                                auto it = inventory.VirtualCurrency.find(key);
                                                if (it != inventory.VirtualCurrency.end() && OnSuccess)
                                                    OnSuccess(it->second);
@@ -116,6 +117,28 @@ void UserData::GetUserInventory(const std::string& key, std::function<void(int)>
                                  inventoryBackoff_.Retry(engine::Guard(
                                      this, [this, key, OnSuccess] { GetUserInventory(key, OnSuccess); }));
                              }));
+}
+
+void UserData::FetchInventory(std::function<void(const services::Inventory&)> ok,
+                              std::function<void(const services::Error&)> fail) {
+    Backend().FetchInventory(engine::Guard(this,
+                                           [this, ok](const services::Inventory& inventory) {
+                                               OnInventory.Raise(inventory);
+                                               if (ok) ok(inventory);
+                                           }),
+                             [fail](const services::Error& error) {
+                                 if (fail) fail(error);
+                             });
+}
+
+void UserData::CacheDisplayName(const std::string& name) {
+    if (!Data) Data = services::AccountInfo{};
+    Data->TitleDisplayName = name;
+}
+
+void UserData::CacheAvatarUrl(const std::string& url) {
+    if (!Data) Data = services::AccountInfo{};
+    Data->TitleAvatarUrl = url;
 }
 
 std::string UserData::ReadInternalValue(const json& internalData, const std::string& key) {

@@ -23,6 +23,7 @@
 #include "engine/net/Backoff.h"
 #include "engine/net/HttpTransport.h"
 #include "game/core/Questions.h"
+#include "services/Error.h"
 #include "services/backend/BackendRecords.h"
 
 namespace game {
@@ -58,6 +59,16 @@ class UserData : public engine::Component {
                              std::function<void()> OnSuccess = {});
     // Hands the balance of the currency code to OnSuccess; a code the inventory lacks never calls back.
     void GetUserInventory(const std::string& key, std::function<void(int)> OnSuccess);
+    // One inventory read without repeats (a poller's): ok gets it, fail the error.
+    void FetchInventory(std::function<void(const services::Inventory&)> ok,
+                        std::function<void(const services::Error&)> fail);
+    // Raised with every inventory the back end answers, whoever asked: every view of a balance or
+    // an item follows it, so that one fresh read brings them all up to date in the same frame.
+    engine::Event<const services::Inventory&> OnInventory;
+    // Writes the player's new name or icon into the cached account information once the back end
+    // took it, so that screens built later (Home after a game) show it.
+    void CacheDisplayName(const std::string& name);
+    void CacheAvatarUrl(const std::string& url);
 
     // The stored text of an internal-data key: member key, then its "Value"; empty when either is
     // missing or the value is not text.

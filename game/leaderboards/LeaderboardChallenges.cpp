@@ -100,6 +100,9 @@ void LeaderboardChallenges::PageDown() {
 }
 
 void LeaderboardChallenges::SetChallengeButtons(const std::string& challengeName) {
+    // Another challenge's board starts on its first page; the same one keeps its page.
+    if (challengeName != boundChallenge_) page = 0;
+    boundChallenge_ = challengeName;
     if (challengeUpButton) {
         challengeUpButton->onClick.RemoveAllListeners();
         challengeUpButton->onClick.AddListener(engine::Guard(this, [this, challengeName] {

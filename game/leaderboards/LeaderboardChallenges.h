@@ -44,7 +44,7 @@ class LeaderboardChallenges : public engine::Component {
     void PageUp();
     void PageDown();
     // Rebinds the page controls (their run-time listeners are replaced) to page through the
-    // challenge's board. The page index stays as it is.
+    // challenge's board. Another challenge than the one bound before starts on page 0.
     void SetChallengeButtons(const std::string& challengeName);
     void SetChallengeShowup(const std::string& challengeName, engine::TexturePtr picture);
     void ResetLeader();
@@ -55,6 +55,7 @@ class LeaderboardChallenges : public engine::Component {
     [[nodiscard]] int pageSize() const { return static_cast<int>(leaderSlots.size()); }
     void RequestProfile(unsigned ownRequest);
 
+    std::string boundChallenge_;
     unsigned pageRequest_ = 0;
     unsigned ownRequest_ = 0;
     engine::Backoff pageRetry_;

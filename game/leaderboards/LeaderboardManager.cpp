@@ -1,5 +1,6 @@
 #include "game/leaderboards/LeaderboardManager.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/log/Log.h"
 #include "game/leaderboards/LeaderboardRows.h"
@@ -54,8 +55,10 @@ void LeaderboardManager::RequestPage(Season& season, const std::string& leaderbo
                 if (isCurrent) gameVersion = result.Version;
                 LeaderboardRows::FillPage(*season.slots, result.Leaderboard);
                 *season.count = static_cast<int>(result.Leaderboard.size()) + 1;
-                if (isCurrent)
-                    UpdateLeaderboard(leaderboardName, gameVersion >= 1 ? gameVersion - 1 : gameVersion);
+                if (!isCurrent) return;
+                if (emptyBoard) emptyBoard->SetActive(result.Leaderboard.empty() && page == 0);
+                ShowPreviousSeason(gameVersion >= 1);
+                if (gameVersion >= 1) UpdateLeaderboard(leaderboardName, gameVersion - 1);
             }),
         engine::Guard(this, [this, &season, request, leaderboardName, version](const services::Error& error) {
             if (request != season.pageRequest) return;
@@ -108,6 +111,18 @@ void LeaderboardManager::RequestProfile(Season& season, unsigned ownRequest) {
                                     *season.noEntryValue = 0;
                                     engine::Log::Error("Leaderboard: " + error.ToString());
                                 }));
+}
+
+void LeaderboardManager::ShowPreviousSeason(bool ended) {
+    if (noPreviousSeason) noPreviousSeason->SetActive(!ended);
+    if (ended) return;
+    // Requests still in flight for an older version must not fill the rows again.
+    ++previous_.pageRequest;
+    ++previous_.ownRequest;
+    LeaderboardRows::FillPage(oldLeaderSlots, {});
+    if (oldOwnLeaderSlot) oldOwnLeaderSlot->gameObject()->SetActive(false);
+    leaderCountOLD = 1;
+    oldPage = 0;
 }
 
 void LeaderboardManager::PageUp() {

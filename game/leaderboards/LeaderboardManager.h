@@ -6,7 +6,9 @@
 //
 // Contracts beyond the fields' names:
 // - A current-season page answer stores its statistic version in gameVersion, then refreshes the
-//   previous season (gameVersion - 1, or 0 at version 0).
+//   previous season (gameVersion - 1). At version 0 no season has ended: the previous season's rows
+//   and own row are hidden and noPreviousSeason is shown instead (never the current season twice).
+// - emptyBoard is shown while the current season's first page comes back empty.
 // - A failed page request repeats the same refresh with the shared back-off, without limit; a
 //   failed own-row request falls back to the profile (name, "0", "-") and is not repeated.
 // - A newer refresh of a list supersedes an older one still in flight or waiting to repeat: only
@@ -18,6 +20,9 @@
 #include "engine/core/Component.h"
 #include "engine/net/Backoff.h"
 
+namespace engine {
+class GameObject;
+}
 namespace services {
 struct Error;
 struct LeaderboardResult;
@@ -39,6 +44,8 @@ class LeaderboardManager : public engine::Component {
     LeaderboardSlot* ownLeaderSlot = nullptr;
     std::vector<LeaderboardSlot*> oldLeaderSlots;
     LeaderboardSlot* oldOwnLeaderSlot = nullptr;
+    engine::GameObject* noPreviousSeason = nullptr;  // optional: "no season has ended yet"
+    engine::GameObject* emptyBoard = nullptr;        // optional: the blank current season's message
     int leaderCount = 0;
     int leaderCountOLD = 0;
     int value = 0;
@@ -63,6 +70,7 @@ class LeaderboardManager : public engine::Component {
     void OnDisable() override;
 
   private:
+    void ShowPreviousSeason(bool ended);
     // One season's list: the board's own fields it fills, and its requests.
     struct Season {
         Season(std::vector<LeaderboardSlot*>* s, LeaderboardSlot** o, int* p, int* c, int* v)

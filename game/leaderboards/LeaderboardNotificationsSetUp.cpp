@@ -4,9 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "game/core/Singleton.h"
+#include "game/core/UserData.h"
 #include "game/leaderboards/LeaderboardNotificationSlot.h"
 #include "game/leaderboards/MedalRule.h"
 #include "game/widgets/FlyingAsset.h"
@@ -34,13 +36,24 @@ void LeaderboardNotificationsSetUp::Update() {
 }
 
 void LeaderboardNotificationsSetUp::CheckForNotification() {
-    for (auto* row : slots)
-        if (row) engine::Destroy(row->gameObject());
-    slots = {};
-    Backend().FetchInventory(
+    auto answer =
         engine::Guard(this,
                       [this](const services::Inventory& inventory) {
+                          for (size_t i = slots.size(); i-- > 0;) {
+                              const bool held =
+                                  std::any_of(inventory.Inventory.begin(), inventory.Inventory.end(),
+                                              [&](const services::ItemInstance& item) {
+                                                  return item.ItemInstanceId == slotItems_[i];
+                                              });
+                              if (!held) RemoveRow(i);
+                          }
                           for (const auto& item : inventory.Inventory) {
+                              // An accepted result that is still held (its consumption failed) comes back.
+                              const bool shown = std::find(slotItems_.begin(), slotItems_.end(),
+                                                           item.ItemInstanceId) != slotItems_.end();
+                              const bool pending = std::find(itemId.begin(), itemId.end(),
+                                                             item.ItemInstanceId) != itemId.end();
+                              if (shown && pending) continue;
                               Backend().FetchCatalog(
                                   kCatalogVersion,
                                   engine::Guard(
@@ -50,8 +63,23 @@ void LeaderboardNotificationsSetUp::CheckForNotification() {
                                       }),
                                   Ignore);
                           }
-                      }),
-        Ignore);
+                      });
+    // Read through the player data service: every view of the balances and items follows the poll.
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        context->DataUser()->FetchInventory(answer, Ignore);
+    else
+        Backend().FetchInventory(answer, Ignore);
+}
+
+void LeaderboardNotificationsSetUp::RemoveRow(size_t i) {
+    if (slots[i]) engine::Destroy(slots[i]->gameObject());
+    if (FlyingAsset* medal = slotMedals_[i]) {
+        std::erase(medals, medal);
+        engine::Destroy(medal->gameObject());
+    }
+    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+    slotItems_.erase(slotItems_.begin() + static_cast<std::ptrdiff_t>(i));
+    slotMedals_.erase(slotMedals_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void LeaderboardNotificationsSetUp::OnCatalog(const services::ItemInstance& item,
@@ -59,8 +87,13 @@ void LeaderboardNotificationsSetUp::OnCatalog(const services::ItemInstance& item
     for (const auto& entry : catalog) {
         if (entry.ItemId != item.ItemId || !item.CustomData) continue;
         const auto& data = *item.CustomData;
-        if (std::find(itemId.begin(), itemId.end(), item.ItemInstanceId) == itemId.end())
-            itemId.push_back(item.ItemInstanceId);
+        const bool pending = std::find(itemId.begin(), itemId.end(), item.ItemInstanceId) != itemId.end();
+        const auto shown = std::find(slotItems_.begin(), slotItems_.end(), item.ItemInstanceId);
+        if (shown != slotItems_.end()) {
+            if (pending) continue;  // two polls answered for the same item
+            RemoveRow(static_cast<size_t>(shown - slotItems_.begin()));
+        }
+        if (!pending) itemId.push_back(item.ItemInstanceId);
         auto* object = slot ? engine::Instantiate(slot, container) : nullptr;
         auto* row = object ? object->GetComponent<LeaderboardNotificationSlot>() : nullptr;
         if (!row) {
@@ -69,6 +102,8 @@ void LeaderboardNotificationsSetUp::OnCatalog(const services::ItemInstance& item
             continue;
         }
         slots.push_back(row);
+        slotItems_.push_back(item.ItemInstanceId);
+        slotMedals_.push_back(nullptr);
         if (auto position = data.find("Position"); position != data.end()) {
             row->SetPosition(position->second);
             if (auto rank = ParsePosition(position->second))
@@ -83,7 +118,6 @@ void LeaderboardNotificationsSetUp::OnCatalog(const services::ItemInstance& item
 }
 
 void LeaderboardNotificationsSetUp::InstanceMedals(int positionInt, LeaderboardNotificationSlot* slot) {
-    medals = {};
     const engine::Prefab* flying = nullptr;
     switch (MedalFor(positionInt)) {
         case Medal::Gold:
@@ -112,6 +146,10 @@ void LeaderboardNotificationsSetUp::InstanceMedals(int positionInt, LeaderboardN
     }
     medals.push_back(asset);
     object->transform()->SetPosition(startPos->position());
+    // Hidden until it flies: a medal waiting at the start would sit over the rows.
+    object->SetActive(false);
+    if (auto row = std::find(slots.begin(), slots.end(), slot); row != slots.end())
+        slotMedals_[static_cast<size_t>(row - slots.begin())] = asset;
 }
 
 void LeaderboardNotificationsSetUp::Accept() {
@@ -121,16 +159,20 @@ void LeaderboardNotificationsSetUp::Accept() {
 }
 
 void LeaderboardNotificationsSetUp::ConsumeNotification(const std::string& id) {
-    Backend().CallServerFunction(
-        "ConsumeItem", {{"ItemId", id}, {"Amount", 1}}, [](const nlohmann::json&) {}, Ignore);
+    Backend().CallServerFunction("ConsumeItem", {{"ItemId", id}, {"Amount", 1}},
+                                 engine::Guard(this, [this](const nlohmann::json&) { consumed.Invoke(); }),
+                                 Ignore);
 }
 
 engine::Task LeaderboardNotificationsSetUp::StartFlyingEvent() {
-    for (size_t i = 0; i < medals.size(); ++i) {
-        medals[i]->StartFlying(endPos, nullptr);
+    const std::vector<FlyingAsset*> flight = medals;
+    medals = {};
+    for (auto& medal : slotMedals_) medal = nullptr;  // flown medals are the flight's now
+    for (FlyingAsset* medal : flight) {
+        medal->gameObject()->SetActive(true);
+        medal->StartFlying(endPos, nullptr);
         co_await engine::WaitForSeconds{0.05f};
     }
-    medals = {};
 }
 
 }  // namespace game

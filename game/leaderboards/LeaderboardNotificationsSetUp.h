@@ -1,7 +1,10 @@
 #pragma once
-// The poller of leaderboard results: every 60 s (and on its first frame) it rebuilds the rows from
-// the inventory items that the "TrofeoLeaderboard" catalogue lists, each with its medal; Accept
-// consumes the pending items ("ConsumeItem") and flies the medal of the last row to endPos.
+// The poller of leaderboard results: every 60 s (and on its first frame) it reads the inventory and
+// adds a row, with its medal, for each new item that the "TrofeoLeaderboard" catalogue lists,
+// opening the window for it; rows already shown stay as they are (an open window is not rebuilt
+// nor faded in again), and rows of items no longer held go. Accept consumes the pending items
+// ("ConsumeItem") and flies every row's medal to endPos; a medal waits hidden until its flight, and
+// goes with its row.
 //
 // The layout keeps container, startPos, endPos and flyingLayer alive as long as this component
 // (they sit in the same window). Rows and flying medals are built from the prefabs; a row prefab
@@ -44,19 +47,25 @@ class LeaderboardNotificationsSetUp : public engine::Component {
     void Start() override { CheckForNotification(); }
     void Update() override;
 
-    // Destroys the rows, then asks for the inventory and, per item, for the catalogue; each
-    // catalogue answer adds its rows when it arrives. Failures wait for the next poll.
+    // Asks for the inventory and, per item not shown yet, for the catalogue; each catalogue answer
+    // adds its rows when it arrives. Failures wait for the next poll.
     void CheckForNotification();
-    // Empties `medals`, puts the rank's medal into the row and creates its flying medal.
+    // Puts the rank's medal into the row and creates its flying medal (hidden until it flies).
     void InstanceMedals(int positionInt, LeaderboardNotificationSlot* slot);
     // Consumes every pending id (not awaited), empties `itemId` and starts the flight.
     void Accept();
     void ConsumeNotification(const std::string& id);
+    // Run when a consumption is confirmed (the layout refreshes the medal counters).
+    engine::ActionList<> consumed;
     // Flies each medal of `medals` to endPos, 0.05 s apart, then empties `medals`.
     engine::Task StartFlyingEvent();
 
   private:
     void OnCatalog(const services::ItemInstance& item, const std::vector<services::CatalogItem>& catalog);
+    void RemoveRow(size_t i);
+
+    std::vector<std::string> slotItems_;    // the item instance of each row of `slots`
+    std::vector<FlyingAsset*> slotMedals_;  // the flying medal of each row, null once flown or for none
 };
 
 }  // namespace game

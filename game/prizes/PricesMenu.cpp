@@ -1,4 +1,5 @@
 #include "game/prizes/PricesMenu.h"
+#include "game/core/UserData.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
@@ -33,35 +34,66 @@ bool HasEntry(const services::ItemInstance& item, const std::string& key) {
 
 }  // namespace
 
+void PricesMenu::Awake() {
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        inventory_ = context->DataUser()->OnInventory.Connect(
+            engine::Guard(this, [this](const services::Inventory& inventory) { OnInventory(inventory); }));
+}
+
 void PricesMenu::CheckForPrices() {
-    Backend().FetchInventory(
-        engine::Guard(this,
-                      [this](const services::Inventory& inventory) {
-                          inventoryBackoff_.Reset();
-                          if (inventory.Inventory.empty()) {
-                              if (noRewards) noRewards->SetActive(true);
-                              return;
-                          }
-                          if (noRewards) noRewards->SetActive(false);
-                          GetCatalog(inventory.Inventory);
-                      }),
-        engine::Guard(this, [this](const services::Error& error) {
-            engine::Log::Warning("Prizes: the inventory could not be read: " + error.message);
-            inventoryBackoff_.Retry(engine::Guard(this, [this] { CheckForPrices(); }));
-        }));
+    auto ok = engine::Guard(this, [this](const services::Inventory& inventory) {
+        inventoryBackoff_.Reset();
+        // Through the player data service the notification already built the list.
+        if (!inventory_.connected()) OnInventory(inventory);
+    });
+    auto fail = engine::Guard(this, [this](const services::Error& error) {
+        engine::Log::Warning("Prizes: the inventory could not be read: " + error.message);
+        inventoryBackoff_.Retry(engine::Guard(this, [this] { CheckForPrices(); }));
+    });
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        context->DataUser()->FetchInventory(ok, fail);
+    else
+        Backend().FetchInventory(ok, fail);
+}
+
+void PricesMenu::OnInventory(const services::Inventory& inventory) {
+    std::string items;
+    for (const auto& item : inventory.Inventory) {
+        items.append(item.ItemInstanceId);
+        if (HasEntry(item, "AlreadyClaimed")) items.append("=").append(Entry(item, "AlreadyClaimed"));
+        items.append(";");
+    }
+    if (built_ && items == shownItems_) return;
+    built_ = true;
+    shownItems_ = items;
+    for (engine::GameObject* object : created_) engine::Destroy(object);
+    created_.clear();
+    ++catalogRequest_;
+    if (inventory.Inventory.empty()) {
+        if (noRewards) noRewards->SetActive(true);
+        return;
+    }
+    if (noRewards) noRewards->SetActive(false);
+    GetCatalog(inventory.Inventory);
 }
 
 void PricesMenu::GetCatalog(const std::vector<services::ItemInstance>& items) {
+    // Only the newest inventory's catalogue answer builds slots.
+    const unsigned request = catalogRequest_;
     Backend().FetchCatalog(
         "",
         engine::Guard(this,
-                      [this, items](const std::vector<services::CatalogItem>& catalog) {
+                      [this, items, request](const std::vector<services::CatalogItem>& catalog) {
+                          if (request != catalogRequest_) return;
                           catalogBackoff_.Reset();
                           AddSlots(items, catalog);
                       }),
-        engine::Guard(this, [this, items](const services::Error& error) {
+        engine::Guard(this, [this, items, request](const services::Error& error) {
+            if (request != catalogRequest_) return;
             engine::Log::Warning("Prizes: the catalogue could not be read: " + error.message);
-            catalogBackoff_.Retry(engine::Guard(this, [this, items] { GetCatalog(items); }));
+            catalogBackoff_.Retry(engine::Guard(this, [this, items, request] {
+                if (request == catalogRequest_) GetCatalog(items);
+            }));
         }));
 }
 
@@ -86,6 +118,7 @@ PriceSlot* PricesMenu::Create(const engine::Prefab& prefab, const services::Item
         engine::Log::Error("Prizes: the slot template has no PriceSlot");
         return nullptr;
     }
+    created_.push_back(object);
     priceSlot->SetSlot(item);
     if (priceSlot->button) priceSlot->button->onClick.RemoveAllListeners();
     return priceSlot;

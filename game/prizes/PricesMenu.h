@@ -4,7 +4,10 @@
 // Trivolta" items are prizes (pressing one prepares its claim); every other item is a notification
 // that opens the Notification pop-up with its "TermsOrNotification" text and "Code". An item whose
 // custom data has no "AlreadyClaimed" entry shows the new-prize badge, which this screen never hides.
-// Failed fetches are repeated with the shared back-off, without limit; slots are never removed.
+// Failed fetches are repeated with the shared back-off, without limit. The list follows every
+// inventory the player data service receives (the notification poll reads one a minute): when the
+// owned items or their claimed marks changed, the slots are built again, so a prize granted while
+// the game runs appears.
 //
 // The claim itself belongs to the claim screen and its sender: the layout hands them over as
 // `claim` (fills the claim screen for an item) and `claimPrice` (starts the claim of an item
@@ -15,6 +18,7 @@
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
 #include "engine/net/Backoff.h"
 #include "services/backend/BackendRecords.h"
@@ -46,7 +50,9 @@ class PricesMenu : public engine::Component {
     std::function<void(const services::ItemInstance& item, const std::string& instanceID)> claimPrice;
     NotificationScreen* notifications = nullptr;
 
+    void Awake() override;
     void Start() override { CheckForPrices(); }
+    void OnDestroy() override { inventory_.Disconnect(); }
 
     void CheckForPrices();
     void GetCatalog(const std::vector<services::ItemInstance>& items);
@@ -61,6 +67,13 @@ class PricesMenu : public engine::Component {
     void AddPrize(const services::ItemInstance& item);
     void AddNotification(const services::ItemInstance& item);
     [[nodiscard]] PriceSlot* Create(const engine::Prefab& prefab, const services::ItemInstance& item);
+    void OnInventory(const services::Inventory& inventory);
+
+    engine::ScopedConnection inventory_;
+    std::string shownItems_;  // the owned items and their claimed marks the slots were built from
+    bool built_ = false;
+    std::vector<engine::GameObject*> created_;
+    unsigned catalogRequest_ = 0;
 
     engine::Backoff inventoryBackoff_, catalogBackoff_;
 };

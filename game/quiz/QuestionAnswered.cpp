@@ -1,5 +1,6 @@
 #include "game/quiz/QuestionAnswered.h"
 
+#include <algorithm>
 #include <span>
 
 #include "engine/core/Clock.h"
@@ -18,6 +19,7 @@
 #include "game/quiz/QuestionTimer.h"
 #include "game/quiz/ScoreSubmission.h"
 #include "game/quiz/TypeWriterText.h"
+#include "game/quiz/UnfinishedGame.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "services/Error.h"
 #include "services/Services.h"
@@ -39,12 +41,57 @@ void QuestionAnswered::Start() {
     FilterQuestions(questions);
     startGame.Invoke();
     AskQuestion();
+    KeepProgress();
+}
+
+std::string QuestionAnswered::SubmissionName() const {
+    if (!levelInfo) return {};
+    return levelInfo->challengeName == "Trivolta" || levelInfo->IsMainGame() ? "Trivolta"
+                                                                             : levelInfo->challengeName;
+}
+
+void QuestionAnswered::KeepProgress() {
+    if (!levelInfo || questions.empty() || alreadyCalculated) return;
+    UnfinishedGame::Keep(ScoreSubmission::Argument(SubmissionName(), strikeCount, timerBonus));
 }
 
 void QuestionAnswered::FilterQuestions(const std::vector<Questions>& list) {
-    categoriesFiltered["General"] =
-        BuildBalancedSelection(list, std::span<const std::string>(categories), TotalQuestions(),
-                               [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); });
+    const bool themed = levelInfo && !levelInfo->categories.empty();
+    const std::span<const std::string> wanted = themed ? std::span<const std::string>(levelInfo->categories)
+                                                       : std::span<const std::string>(categories);
+    const auto normalize = [](const std::string& s) { return ReplaceCharacter::RemoveDiacritics(s); };
+    std::vector<size_t> picked = BalancedIndices(list, wanted, TotalQuestions(), normalize);
+    if (themed && picked.empty()) {
+        engine::Log::Warning(
+            "No question of the challenge's categories in the bank; drawing from all of them");
+        picked = BalancedIndices(list, std::span<const std::string>(categories), TotalQuestions(), normalize);
+    }
+    std::vector<Questions> selection;
+    for (size_t i : picked) selection.push_back(list[i]);
+    categoriesFiltered["General"] = std::move(selection);
+    if (&list == &questions) {
+        deck_.assign(picked.rbegin(), picked.rend());
+        asked_.assign(questions.size(), false);
+    }
+}
+
+size_t QuestionAnswered::NextQuestion() {
+    if (asked_.size() != questions.size()) asked_.assign(questions.size(), false);
+    if (deck_.empty()) {
+        // The selection is used up (a bank short of the game's categories): the rest of the bank, in
+        // random order; once every question was asked, all of them again.
+        for (size_t i = 0; i < questions.size(); ++i)
+            if (!asked_[i]) deck_.push_back(i);
+        if (deck_.empty()) {
+            asked_.assign(questions.size(), false);
+            for (size_t i = 0; i < questions.size(); ++i) deck_.push_back(i);
+        }
+        ForwardShuffle(deck_);
+    }
+    const size_t pick = deck_.back();
+    deck_.pop_back();
+    asked_[pick] = true;
+    return pick;
 }
 
 void QuestionAnswered::AskQuestion() {
@@ -53,9 +100,9 @@ void QuestionAnswered::AskQuestion() {
 
 void QuestionAnswered::GenerateQuestion() {
     if (questions.empty()) return;
-    const int pick = engine::Random::Range(0, static_cast<int>(questions.size()));
-    current_ = pick;
-    const Questions q = questions[static_cast<size_t>(pick)];
+    const size_t pick = NextQuestion();
+    current_ = static_cast<int>(pick);
+    const Questions q = questions[pick];
     answersMix = {q.right, q.wrong, q.worngTwo, q.wrongThree};
     if (category) category->SetText(q.category.empty() ? "Categoria" : q.category);
     ForwardShuffle(answersMix);
@@ -80,6 +127,7 @@ void QuestionAnswered::Answer(AnswerButtons* chosen, bool right) {
         Combo();
         IncreaseTimerBonus(timerManager ? timerManager->questionTime : 0);
         ++totalCorrectAnswers;
+        KeepProgress();
         chosen->EnlargeButton();
         correctAnswer.Invoke();
     } else {
@@ -102,10 +150,16 @@ void QuestionAnswered::Combo() {
 
 void QuestionAnswered::End() {
     if (calculated || !levelInfo) return;
-    if (levelInfo->challengeName == "Trivolta")
-        UpdatePlayerHighscore("Trivolta", totalCorrectAnswers, timerBonus);
-    if (levelInfo->hasLeaderboard)
-        UpdatePlayerHighscore(levelInfo->challengeName, totalCorrectAnswers, timerBonus);
+    submissions_ = 0;
+    auto submit = [this](const std::string& name) {
+        UpdatePlayerHighscore(name, totalCorrectAnswers, timerBonus);
+        ++submissions_;
+    };
+    if (levelInfo->challengeName == "Trivolta") submit("Trivolta");
+    // Every challenge game is submitted, leaderboard or not: the back end scores it and pays its ticket
+    // reward with the score, and the end screen waits for those points.
+    const bool challenge = !levelInfo->IsMainGame() && levelInfo->challengeName != "Trivolta";
+    if (levelInfo->hasLeaderboard || challenge) submit(levelInfo->challengeName);
     calculated = true;
 }
 
@@ -122,6 +176,7 @@ void QuestionAnswered::UpdatePlayerHighscore(const std::string& leaderboardname,
 void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
     if (alreadyCalculated) return;
     retry_->Reset();
+    UnfinishedGame::Forget();
     const ScoreParts parts = ScoreSubmission::ReadReply(result);
     const std::pair<const std::optional<int32_t>&, IncreaseNumberAnimation*> targets[] = {
         {parts.base, baseScore}, {parts.streak, correctAnswerScore}, {parts.time, timerScore}};
@@ -139,10 +194,12 @@ void QuestionAnswered::OnSetScore(const nlohmann::json& result) {
                                               {"points_amount", static_cast<double>(acumulatedScore)},
                                               {"challenge_name", name}});
         if (!levelInfo || levelInfo->name != "Trivolta")
-            analytics->LogEvent("gain_tickets", {{"date_and_time", now},
-                                                 {"amount", levelInfo ? levelInfo->ticketReward : 0},
-                                                 {"source", name}});
+            analytics->LogEvent(
+                "gain_tickets",
+                {{"date_and_time", now}, {"amount", parts.tickets.value_or(0)}, {"source", name}});
     }
+    // Home animates exactly what the back end paid, not what the record promised.
+    if (levelInfo && !levelInfo->IsMainGame()) ticketsPaid.Invoke(std::max(0, parts.tickets.value_or(0)));
     if (totalScore) totalScore->SetValue(acumulatedScore);
     endGame.Invoke();
     alreadyCalculated = true;

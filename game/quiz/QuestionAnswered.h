@@ -1,11 +1,13 @@
 #pragma once
 // The quiz controller: one game per quiz screen. On its first frame it takes the question bank as
 // it is then (later pages are not used by this game), builds the balanced selection under
-// "General" (kept, not drawn from: questions are drawn from the whole bank), raises startGame and
-// draws the first question. Each draw shuffles the four answers onto the buttons and rebuilds
-// every click action, so nothing of an earlier question survives. The controller alone handles an
-// answer (Answer): it raises questionAnswered (the correct button shows its look), then runs the
-// chosen button's own steps and looks.
+// "General" over the game's categories (the challenge's, or all ten), raises startGame and draws
+// the first question. Questions are drawn from that selection, then, should a game outlast it, from
+// the rest of the bank; no question comes twice in a game until the bank is used up. Each draw
+// shuffles the four answers onto the buttons and rebuilds every click action, so nothing of an
+// earlier question survives. The controller alone handles an answer (Answer): it raises
+// questionAnswered (the correct button shows its look), then runs the chosen button's own steps and
+// looks.
 // End submits the two lists to "NewScoreSystem" (once per game, repeated on failure); the first
 // reply is shown and raises endGame.
 #include <array>
@@ -70,6 +72,8 @@ class QuestionAnswered : public engine::Component {
     IncreaseNumberAnimation* timerScore = nullptr;
     IncreaseNumberAnimation* totalScore = nullptr;
     engine::ActionList<> endGame;
+    // A challenge's points arrived with the tickets the back end paid for it (raised before endGame).
+    engine::ActionList<int> ticketsPaid;
 
     // Draws the next question; nothing when the bank is empty.
     void AskQuestion();
@@ -92,6 +96,8 @@ class QuestionAnswered : public engine::Component {
     void IncreaseTimerBonus(float time) { timerBonus.push_back(time); }
     // Submits the game; does nothing once submitted (until a failure clears the mark).
     void End();
+    // Whether End sent a submission whose points the end screen can wait for.
+    [[nodiscard]] bool AwaitsPoints() const { return calculated && submissions_ > 0; }
     void UpdatePlayerHighscore(const std::string& leaderboardname, int totalCorrectAnswers,
                                const std::vector<float>& time);
     void OnSetScore(const nlohmann::json& result);
@@ -101,8 +107,16 @@ class QuestionAnswered : public engine::Component {
 
   private:
     [[nodiscard]] int TotalQuestions() const;
+    [[nodiscard]] size_t NextQuestion();
+    // The name End submits first: "Trivolta" for the main game, the challenge's name otherwise.
+    [[nodiscard]] std::string SubmissionName() const;
+    // Keeps the game's submission as it stands, for a start after the app was closed mid-game.
+    void KeepProgress();
     std::unique_ptr<engine::Backoff> retry_;
     int current_ = -1;
+    int submissions_ = 0;
+    std::vector<size_t> deck_;  // bank positions still to ask, the next at the back
+    std::vector<bool> asked_;   // bank positions asked in this game
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/quiz/QuestionAnswered.h"
 #include "game/quiz/QuestionCounter.h"
 #include "game/quiz/QuestionTimer.h"
+#include "game/ui/ScreenAppear.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 
 namespace game {
@@ -48,9 +49,8 @@ void QuizRound::OnStart() {
         return;
     }
     counter->UpdateCounter();
-    timer->SetTimer();
-    answering_ = true;
-    // The controller draws the first question right after startGame.
+    // The controller draws the first question right after startGame; it is timed and answered once
+    // the screen has appeared.
     StartCoroutine(AnnounceFirst());
 }
 
@@ -73,7 +73,11 @@ void QuizRound::OnTimeout() {
 
 engine::Task QuizRound::AnnounceFirst() {
     co_await engine::NextFrame{};
-    if (answering_) questionShown.Invoke();
+    co_await engine::WaitUntil{[this] { return !appear || appear->appeared(); }};
+    if (finished_) co_return;
+    timer->SetTimer();
+    answering_ = true;
+    questionShown.Invoke();
 }
 
 engine::Task QuizRound::NextAfterPause() {
@@ -91,7 +95,7 @@ engine::Task QuizRound::NextAfterPause() {
 void QuizRound::OnSessionEnded() {
     timer->End();
     quiz->End();
-    if (!quiz->calculated) ShowEnd();  // a challenge without leaderboard submits nothing
+    if (!quiz->AwaitsPoints()) ShowEnd();
 }
 
 void QuizRound::ShowEnd() {

@@ -1,7 +1,8 @@
 #pragma once
-// The quiz screen's flow around the controller: each question starts the timer and the counter;
-// the first answer (handled by the controller) or the timeout, which counts as a wrong answer,
-// stops the timer from reporting and locks the buttons; after a short pause the next question
+// The quiz screen's flow around the controller: each question starts the timer and the counter (the
+// first one once the screen has appeared); the first answer (handled by the controller) or the
+// timeout, which counts as a wrong answer, stops the timer from reporting and locks the buttons;
+// after a short pause the next question
 // comes, or, after the last one, the game ends and is submitted; the points that come back are
 // counted up on the end screen, one part after another.
 #include <vector>
@@ -21,6 +22,7 @@ class AnswerButtons;
 class QuestionAnswered;
 class QuestionCounter;
 class QuestionTimer;
+class ScreenAppear;
 
 class QuizRound : public engine::Component {
   public:
@@ -29,6 +31,7 @@ class QuizRound : public engine::Component {
     QuestionCounter* counter = nullptr;
     engine::GameObject* endScreen = nullptr;
     engine::Text* resultText = nullptr;  // "7 de 10 correctas"
+    ScreenAppear* appear = nullptr;      // optional: the first question waits for the screen to appear
     float pauseAfterAnswer = 1.2f;
 
     // A question is on screen and takes an answer.

@@ -47,6 +47,7 @@ ScoreParts ScoreSubmission::ReadReply(const nlohmann::json& result) {
     read("Puntos Base", parts.base);
     read("Puntos Racha", parts.streak);
     read("Puntos Tiempo", parts.time);
+    read("Tickets", parts.tickets);
     return parts;
 }
 

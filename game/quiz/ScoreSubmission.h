@@ -14,6 +14,7 @@ struct ScoreParts {
     std::optional<int32_t> base;    // "Puntos Base"
     std::optional<int32_t> streak;  // "Puntos Racha"
     std::optional<int32_t> time;    // "Puntos Tiempo"
+    std::optional<int32_t> tickets;  // "Tickets": the challenge's reward the back end paid with the score
 };
 
 class ScoreSubmission {

@@ -39,6 +39,8 @@ void GetProfileName::ChangeName() {
         engine::Guard(this,
                       [this] {
                           retry_.Reset();
+                          if (auto* context = Singleton::Instance(); context && context->DataUser())
+                              context->DataUser()->CacheDisplayName(currName);
                           if (userNamePlaceholder) userNamePlaceholder->SetText(currName);
                           if (userNameText) userNameText->SetText(currName);
                       }),

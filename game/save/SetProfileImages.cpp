@@ -62,13 +62,16 @@ void SetProfileImages::CheckForProfilePicture() {
 }
 
 void SetProfileImages::UpdateUrlImage(const std::string& urlString) {
-    services::Services::Get().gameBackend->SetAvatarUrl(urlString,
-                                                        engine::Guard(this,
-                                                                      [this, urlString] {
-                                                                          profilePicName = urlString;
-                                                                          SetProfilePicture(urlString);
-                                                                      }),
-                                                        [](const services::Error&) {});
+    services::Services::Get().gameBackend->SetAvatarUrl(
+        urlString,
+        engine::Guard(this,
+                      [this, urlString] {
+                          if (auto* context = Singleton::Instance(); context && context->DataUser())
+                              context->DataUser()->CacheAvatarUrl(urlString);
+                          profilePicName = urlString;
+                          SetProfilePicture(urlString);
+                      }),
+        [](const services::Error&) {});
 }
 
 void SetProfileImages::SetProfilePicture(const std::string& name) {

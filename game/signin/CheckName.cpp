@@ -7,11 +7,12 @@
 #include "engine/ui/InputField.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameVersion.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/core/ServerStatusTrivo.h"
 #include "game/core/Singleton.h"
 #include "game/core/Terms.h"
 #include "game/core/UserData.h"
-#include "game/core/ServerStatusPopUp.h"
+#include "game/signin/DisplayNameEntry.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 
@@ -70,8 +71,14 @@ void CheckName::CheckForName() {
 }
 
 void CheckName::SetName() {
-    if (!insertName || insertName->text().empty()) return;
+    if (!insertName) return;
     const std::string name = insertName->text();
+    const std::string problem = DisplayNameEntry::Problem(name);
+    DisplayNameEntry::Show(nameError, problem);
+    if (!problem.empty()) return;
+    std::string previous;
+    if (auto* context = Singleton::Instance(); context && context->DataUser() && context->DataUser()->Data)
+        previous = context->DataUser()->Data->TitleDisplayName;
     Backend().SetDisplayName(name,
                              engine::Guard(this,
                                            [this] {
@@ -79,11 +86,21 @@ void CheckName::SetName() {
                                                if (insertNameWindows) insertNameWindows->SetActive(false);
                                                SuccessLogIn.Invoke();
                                            }),
-                             engine::Guard(this, [this](const services::Error&) {
+                             engine::Guard(this, [this, previous](const services::Error& error) {
+                                 if (DisplayNameEntry::IsRefusal(error)) {
+                                     setNameBackoff_.Reset();
+                                     CacheName(previous);
+                                     DisplayNameEntry::Show(nameError, DisplayNameEntry::kInvalid);
+                                     return;
+                                 }
                                  // The retry reads the field again: the player may have changed it.
                                  setNameBackoff_.Retry(engine::Guard(this, [this] { SetName(); }));
                              }));
     // Screens that show the name read it before the back end answers.
+    CacheName(name);
+}
+
+void CheckName::CacheName(const std::string& name) {
     if (auto* context = Singleton::Instance(); context && context->DataUser()) {
         auto& data = context->DataUser()->Data;
         if (!data) data = services::AccountInfo{};

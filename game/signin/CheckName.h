@@ -10,6 +10,7 @@ namespace engine {
 class GameObject;
 class Button;
 class InputField;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -23,12 +24,14 @@ class CheckName : public engine::Component {
     engine::GameObject* insertNameWindows = nullptr;  // optional
     engine::Button* buttonAccept = nullptr;
     engine::InputField* insertName = nullptr;
+    engine::Text* nameError = nullptr;  // optional: why a name was not taken
 
     void CheckStatus();
     void CheckForName();
     void SetName();
 
   private:
+    static void CacheName(const std::string& name);
     engine::Backoff statusBackoff_, nameBackoff_, setNameBackoff_;
 };
 

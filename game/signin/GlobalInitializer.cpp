@@ -1,14 +1,17 @@
 #include "game/signin/GlobalInitializer.h"
 
+#include "game/signin/DisplayNameEntry.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneChangerManager.h"
+#include "game/signin/DisplayNameEntry.h"
 #include "game/signin/SignInSteps.h"
 #include "services/Services.h"
 #include "services/analytics/Analytics.h"
@@ -171,7 +174,10 @@ void GlobalInitializer::ShowNamePrompt() {
 }
 
 void GlobalInitializer::SetName() {
-    if (!insertName || insertName->text().empty()) return;
+    if (!insertName) return;
+    const std::string problem = DisplayNameEntry::Problem(insertName->text());
+    DisplayNameEntry::Show(nameError, problem);
+    if (!problem.empty()) return;
     Backend().SetDisplayName(insertName->text(),
                              engine::Guard(this,
                                            [this] {
@@ -183,7 +189,13 @@ void GlobalInitializer::SetName() {
                                                else
                                                    RaiseSuccess();
                                            }),
-                             engine::Guard(this, [this](const services::Error&) { Fail(); }));
+                             engine::Guard(this, [this](const services::Error& error) {
+                                 // A refused name is the player's to change, not a lost connection.
+                                 if (DisplayNameEntry::IsRefusal(error))
+                                     DisplayNameEntry::Show(nameError, DisplayNameEntry::kInvalid);
+                                 else
+                                     Fail();
+                             }));
 }
 
 void GlobalInitializer::RaiseSuccess() {

@@ -14,6 +14,7 @@ namespace engine {
 class GameObject;
 class Button;
 class InputField;
+class Text;
 }  // namespace engine
 namespace services {
 class AppleSignIn;
@@ -30,6 +31,7 @@ class GlobalInitializer : public engine::Component {
     engine::GameObject* insertNameWindows = nullptr;
     engine::Button* buttonAccept = nullptr;
     engine::InputField* insertName = nullptr;
+    engine::Text* nameError = nullptr;  // optional: why a name was not taken
     SceneChangerManager* sceneMan = nullptr;
 
     void Start() override;

@@ -12,14 +12,18 @@ namespace game {
 
 void DisplayCurrency::Awake() {
     onRefresh_ = GameEvents::OnRefreshUI.Connect<&DisplayCurrency::DisplayTickets>(this);
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        inventory_ = context->DataUser()->OnInventory.Connect([this](const services::Inventory& inventory) {
+            if (auto it = inventory.VirtualCurrency.find("TK"); it != inventory.VirtualCurrency.end() && text)
+                text->SetText(std::to_string(it->second));
+        });
 }
 
 void DisplayCurrency::DisplayTickets() {
     auto* context = Singleton::Instance();
     if (!context || !context->DataUser()) return;
-    context->DataUser()->GetUserInventory("TK", engine::Guard(this, [this](int balance) {
-                                              if (text) text->SetText(std::to_string(balance));
-                                          }));
+    // The label is set by the inventory notification the answer raises.
+    context->DataUser()->GetUserInventory("TK", {});
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The ticket counter label: shows the "TK" balance on its first frame and again on every
-// interface refresh (GameEvents::OnRefreshUI).
+// interface refresh (GameEvents::OnRefreshUI), and follows every inventory the player data service
+// receives (whoever asked for it).
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -21,6 +22,7 @@ class DisplayCurrency : public engine::Component {
 
   private:
     engine::ScopedConnection onRefresh_;
+    engine::ScopedConnection inventory_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/net/Backoff.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/quiz/CurrentSettings.h"
+#include "game/quiz/UnfinishedGame.h"
 #include "services/Error.h"
 #include "services/Services.h"
 #include "services/analytics/Analytics.h"
@@ -16,7 +17,8 @@ PlayGame::PlayGame() : retry_(std::make_unique<engine::Backoff>()) {}
 PlayGame::~PlayGame() = default;
 
 void PlayGame::PlayTrivolta() {
-    if (inFlight_) return;
+    // A game left unfinished is being scored; a new one opened now would take its answers.
+    if (inFlight_ || UnfinishedGame::Busy()) return;
     inFlight_ = true;
     Request();
 }

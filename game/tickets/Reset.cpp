@@ -104,9 +104,13 @@ void Reset::Update() {
     const ResetTimeOfDay at{hora, min, seg};
     if (canReset) {
         const engine::DateTime moment = ResetClock::StatusMoment(dateTimeOffsetStatus, at);
+        if (resetTicketsTimer) resetTicketsTimer->SetNextReset(moment);
         if ((moment - now).TotalMillisecondsExact() <= 0 && !stop) ResetTickets();
-    } else if (ResetClock::WeeklyMoment(now, dia, at) < now) {
+    } else if (const engine::DateTime weekly = ResetClock::WeeklyMoment(now, dia, at); weekly < now) {
+        if (resetTicketsTimer) resetTicketsTimer->SetNextReset(weekly.AddDays(7));
         GetResetTicketsInfo();
+    } else if (resetTicketsTimer) {
+        resetTicketsTimer->SetNextReset(weekly);
     }
 }
 
@@ -114,14 +118,19 @@ void Reset::ResetTickets() {
     stop = true;
     auto* backend = Backend();
     if (!backend) return;
-    backend->CallServerFunction(
-        "ResetTickets", nullptr, engine::Guard(this,
-                                               [this](const nlohmann::json&) {
-                                                   resetRetry_->Reset();
-                                                   RefreshPlay();
-                                                   GameEvents::RefreshUI();
-                                               }),
-        engine::Guard(this, [this](const services::Error&) { resetRetry_->Retry(engine::Guard(this, [this] { ResetTickets(); })); }));
+    backend->CallServerFunction("ResetTickets", nullptr,
+                                engine::Guard(this,
+                                              [this](const nlohmann::json&) {
+                                                  resetRetry_->Reset();
+                                                  RefreshPlay();
+                                                  GameEvents::RefreshUI();
+                                                  // The status moved to the next reset; the countdown follows
+                                                  // it.
+                                                  GetResetTicketsInfo();
+                                              }),
+                                engine::Guard(this, [this](const services::Error&) {
+                                    resetRetry_->Retry(engine::Guard(this, [this] { ResetTickets(); }));
+                                }));
 }
 
 }  // namespace game

@@ -20,12 +20,19 @@ DateTime ResetClock::WeeklyMoment(DateTime nowLocal, int dia, ResetTimeOfDay at)
 }
 
 std::string ResetClock::UntilMidnight(DateTime nowLocal) {
-    const engine::TimeSpan left = nowLocal.Date().AddDays(1) - nowLocal;
+    return Until(nowLocal, nowLocal.Date().AddDays(1));
+}
+
+std::string ResetClock::Until(DateTime nowLocal, DateTime moment) {
+    const int64_t ms = (moment - nowLocal).TotalMillisecondsExact();
+    const int64_t minutes = ms <= 0 ? 0 : ms / 60'000;
+    const int64_t hours = minutes / 60;
     char buffer[32];
-    if (left.Hours() == 0)
-        std::snprintf(buffer, sizeof buffer, "%02dm", left.Minutes());
+    if (hours == 0)
+        std::snprintf(buffer, sizeof buffer, "%02dm", static_cast<int>(minutes % 60));
     else
-        std::snprintf(buffer, sizeof buffer, "%02dh %02dm", left.Hours(), left.Minutes());
+        std::snprintf(buffer, sizeof buffer, "%02lldh %02dm", static_cast<long long>(hours),
+                      static_cast<int>(minutes % 60));
     return buffer;
 }
 

@@ -21,6 +21,9 @@ public:
     [[nodiscard]] static engine::DateTime WeeklyMoment(engine::DateTime nowLocal, int dia, ResetTimeOfDay at);
     // The time to the next local midnight: "13h 55m", or "30m" under an hour.
     [[nodiscard]] static std::string UntilMidnight(engine::DateTime nowLocal);
+    // The time to a local moment in the same forms, hours not wrapped at a day ("53h 10m"); "00m"
+    // once it has passed.
+    [[nodiscard]] static std::string Until(engine::DateTime nowLocal, engine::DateTime moment);
 };
 
 }  // namespace game

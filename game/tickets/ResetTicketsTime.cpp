@@ -15,7 +15,9 @@ void ResetTicketsTime::SetTimer(int h, int m, int s) {
 
 void ResetTicketsTime::Update() {
     if (!started) return;
-    const std::string text = ResetClock::UntilMidnight(engine::Clock::Now());
+    const engine::DateTime now = engine::Clock::Now();
+    const std::string text =
+        hasNextReset ? ResetClock::Until(now, nextReset) : ResetClock::UntilMidnight(now);
     if (timerText) timerText->SetText(text);
     if (playTimerText) playTimerText->SetText(text);
 }

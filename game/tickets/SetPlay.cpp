@@ -15,6 +15,17 @@
 namespace game {
 void SetPlay::Awake() {
     GetTrivoltaTitleData();
+    // The slots follow every balance that arrives, as the header's counter does.
+    if (auto* context = Singleton::Instance(); context && context->DataUser())
+        inventory_ = context->DataUser()->OnInventory.Connect(
+            engine::Guard(this, [this](const services::Inventory& inventory) {
+                if (auto it = inventory.VirtualCurrency.find("TK"); it != inventory.VirtualCurrency.end())
+                    OnBalance(it->second);
+            }));
+}
+
+void SetPlay::OnDestroy() {
+    inventory_.Disconnect();
 }
 
 void SetPlay::SetShown(engine::GameObject* object, bool shown) {
@@ -24,21 +35,21 @@ void SetPlay::SetShown(engine::GameObject* object, bool shown) {
 void SetPlay::GetAmountTickets() {
     auto* context = Singleton::Instance();
     if (!context || !context->DataUser()) return;
-    context->DataUser()->GetUserInventory("TK",
-                                          engine::Guard(this, [this](int balance) { OnBalance(balance); }));
+    // OnBalance runs through the inventory notification the answer raises.
+    context->DataUser()->GetUserInventory("TK", {});
 }
 
 void SetPlay::OnBalance(int balance) {
+    // A reward staged for more than the balance holds cannot have arrived whole: show the balance.
+    if (balance - ticketAmount < 0) ticketAmount = 0;
     const int n = balance - ticketAmount;
-    if (n >= 5) {
-        SetShown(playButton, true);
-        return;
-    }
-    SetShown(playButton, false);
-    if (n < 0) return;
+    SetShown(playButton, n >= 5);
+    // Every slot is set, not only the filled ones: a balance that went down empties slots too, and
+    // the row the play button covers is full.
+    for (int i = 0; i < static_cast<int>(tickets.size()); ++i)
+        SetShown(tickets[static_cast<size_t>(i)], i < n);
+    if (n >= 5) return;
     realTicketAmount = n;
-    for (int i = 0; i < n && i < static_cast<int>(tickets.size()); ++i)
-        SetShown(tickets[static_cast<size_t>(i)], true);
     balanceReceived = true;
 }
 

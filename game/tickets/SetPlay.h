@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/ProcessState.h"
 
@@ -52,8 +53,11 @@ class SetPlay : public engine::Component {
     void Start() override { GetAmountTickets(); }
     void Update() override;
 
+    void OnDestroy() override;
+
   private:
     void Animate();
+    engine::ScopedConnection inventory_;
     void SetShown(engine::GameObject* object, bool shown);
     bool textsFilled_ = false;
     bool refreshAsked_ = false;

@@ -9,7 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
+#include "game/ui/SwipeGesture.h"
 #include "game/ui/UIBottomBarButton.h"
+#include "game/ui/UIHomeScreenManager.h"
 #include "game/widgets/LateralButtonAnimation.h"
 
 namespace game {
@@ -31,15 +33,28 @@ void SwipeMenu::Start() {
     SnapToMenu(currentMenuIndex);
 }
 
+int SwipeMenu::ShownIndex() const {
+    const int shown = homeManager ? homeManager->ActiveIndex() : -1;
+    return shown >= 0 && shown <= LastIndex() ? shown : currentMenuIndex;
+}
+
+bool SwipeMenu::HandlesGesture() const {
+    return isDragging || dragEndFrame_ == engine::Time::frameCount();
+}
+
 void SwipeMenu::DragMoved(engine::Vector2 delta) {
     if (isSnapping) return;
     ERR_FAIL_NULL(panel);
+    if (!isDragging) dragStart_ = ShownIndex();
+    const float moved = delta.x * SwipeGesture::UnitsPerPixel(this);
+    const float dt = engine::Time::unscaledDeltaTime();
+    speed_ = dt > 0 ? moved / dt : 0;
     const engine::Vector2 p = panel->anchoredPosition();
-    panel->SetAnchoredPosition({std::clamp(p.x + delta.x, minPosition, maxPosition), p.y});
+    panel->SetAnchoredPosition({std::clamp(p.x + moved, minPosition, maxPosition), p.y});
     isDragging = true;
 }
 
-void SwipeMenu::DragEnded(engine::Vector2 delta) {
+void SwipeMenu::DragEnded(engine::Vector2 /*delta*/) {
     if (!isDragging) return;
     ERR_FAIL_NULL(panel);
     const float x = panel->anchoredPosition().x;
@@ -49,17 +64,18 @@ void SwipeMenu::DragEnded(engine::Vector2 delta) {
         const float d = std::fabs(x + static_cast<float>(i) * panelWidth);
         if (d < best) best = d, nearest = i;
     }
-    int target = currentMenuIndex;
-    if (best < panelWidth * 0.25f)
+    const float offset = x + static_cast<float>(dragStart_) * panelWidth;  // above 0: moved right
+    int target = dragStart_;
+    if (std::fabs(offset) >= panelWidth * 0.5f)
         target = nearest;
-    else if (delta.x > 0)
-        target = std::clamp(currentMenuIndex - 1, 0, std::max(0, LastIndex()));
-    else if (delta.x < 0)
-        target = std::clamp(currentMenuIndex + 1, 0, std::max(0, LastIndex()));
+    else
+        target = std::clamp(dragStart_ - SwipeGesture::Direction({offset, 0}, speed_), 0,
+                            std::max(0, LastIndex()));
     currentMenuIndex = target;
     SnapToMenu(target);
     CustomFunction(currentMenuIndex);
     isDragging = false;
+    dragEndFrame_ = engine::Time::frameCount();
 }
 
 void SwipeMenu::SnapToMenu(int menuIndex) {

@@ -48,6 +48,10 @@ UIHomeScreen* UIHomeScreenManager::FindHomeScreenByCategory(UIHomeScreenType cat
     return it == HomeScreens.end() ? nullptr : *it;
 }
 
+int UIHomeScreenManager::ActiveIndex() const {
+    return ActiveScreen ? static_cast<int>(ActiveScreen->Category) : -1;
+}
+
 UIBottomBarButton* UIHomeScreenManager::FindHomeButtonByCategory(UIHomeScreenType category) const {
     auto it = std::find_if(HomeButtons.begin(), HomeButtons.end(),
                            [&](auto* b) { return b->Category == category; });

@@ -43,6 +43,9 @@ class UIHomeScreenManager : public engine::Component {
     void RemoveHomeButton(UIBottomBarButton* homeButton);
     [[nodiscard]] UIHomeScreen* FindHomeScreenByCategory(UIHomeScreenType category) const;
     [[nodiscard]] UIBottomBarButton* FindHomeButtonByCategory(UIHomeScreenType category) const;
+    // The shown tab's place in the strip (its category's value), the one tab index that the bar, the
+    // drag pager and the swipe detector all move; -1 before a tab is shown.
+    [[nodiscard]] int ActiveIndex() const;
     void InitializeManager() {}
 
     void Start() override;

@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "engine/core/LayoutLink.h"
+#include "engine/core/Time.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"
+#include "game/ui/SwipeGesture.h"
+#include "game/ui/SwipeMenu.h"
+#include "game/ui/UIHomeScreen.h"
 #include "game/ui/UIHomeScreenManager.h"
 
 namespace game {
@@ -46,33 +50,50 @@ engine::Task UISlideMenus::Watch() {
 void UISlideMenus::HandleTouch() {
     if (engine::Input::touchCount() < 1) return;
     const engine::Touch touch = engine::Input::GetTouch(0);
+    if (touch.phase == engine::TouchPhase::Began) {
+        touchStart_ = touch.position;
+        touchSpeed_ = 0;
+        return;
+    }
+    const float dt = engine::Time::unscaledDeltaTime();
+    if (touch.phase == engine::TouchPhase::Moved && dt > 0) touchSpeed_ = touch.deltaPosition.x / dt;
     if (touch.phase == engine::TouchPhase::Ended) HandleSwipe(touch);
 }
 
 void UISlideMenus::HandleSwipe(const engine::Touch& touch) {
-    const float dx = touch.deltaPosition.x;
-    const float dy = touch.deltaPosition.y;
-    if (!(std::fabs(dx) > std::fabs(dy))) return;
-    if (dx >= 0.3f)
+    if (pager && pager->HandlesGesture()) return;
+    const float units = SwipeGesture::UnitsPerPixel(this);
+    const int direction =
+        SwipeGesture::Direction((touch.position - touchStart_) * units, touchSpeed_ * units);
+    if (direction > 0)
         SwipeRight();
-    else if (dx <= -0.3f)
+    else if (direction < 0)
         SwipeLeft();
+}
+
+int UISlideMenus::ShownIndex() const {
+    if (homeManager && homeManager->ActiveScreen)
+        for (size_t i = 0; i < menus.size(); ++i)
+            if (menus[i] == homeManager->ActiveScreen->Category) return static_cast<int>(i);
+    return currentMenu;
 }
 
 void UISlideMenus::Show() {
     ERR_FAIL_NULL(homeManager);
-    homeManager->ShowHomeScreen(menus[static_cast<size_t>(currentMenu)]);
+    homeManager->ButtonPressed(menus[static_cast<size_t>(currentMenu)]);
 }
 
 void UISlideMenus::SwipeRight() {
-    if (currentMenu <= 0) return;
-    --currentMenu;
+    const int shown = ShownIndex();
+    if (shown <= 0) return;
+    currentMenu = shown - 1;
     Show();
 }
 
 void UISlideMenus::SwipeLeft() {
-    if (currentMenu >= static_cast<int>(menus.size()) - 1) return;
-    ++currentMenu;
+    const int shown = ShownIndex();
+    if (shown >= static_cast<int>(menus.size()) - 1) return;
+    currentMenu = shown + 1;
     Show();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The swipe detector of the home screen: a quick horizontal swipe shows the neighbouring tab. It
-// keeps its own tab index (apart from the drag pager's and the bottom bar's) and pauses while any
-// screen or pop-up is open: a request that opens something stops the touch watcher, one that
-// closes something starts it again. At most one watcher runs.
+// The swipe detector of the home screen: a horizontal swipe (SwipeGesture: far enough, or a quick
+// flick, measured from where the touch began) anywhere on the screen shows the neighbouring tab of
+// the one shown, the one tab index the bar and the drag pager move too. A touch that dragged the
+// strip is the drag pager's, so one flick never moves two tabs. It pauses while any screen or pop-up
+// is open: a request that opens something stops the touch watcher, one that closes something starts
+// it again. At most one watcher runs.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,19 +17,21 @@
 
 namespace game {
 
+class SwipeMenu;
 class UIHomeScreenManager;
 
 class UISlideMenus : public engine::Component {
   public:
     UIHomeScreenManager* homeManager = nullptr;
     int currentMenu = 1;
+    SwipeMenu* pager = nullptr;  // optional: the strip's drag pager
     std::vector<UIHomeScreenType> menus{UIHomeScreenType::Notifications, UIHomeScreenType::Menu,
                                         UIHomeScreenType::Challenges, UIHomeScreenType::Leaderboard};
 
     void StartSwipe();
     void CancelSwipe();
     void HandleTouch();
-    // dx, dy: the touch's movement during its last frame, in pixels.
+    // The touch has ended: its movement since it began, and its speed at the end, decide.
     void HandleSwipe(const engine::Touch& touch);
     void SwipeRight();
     void SwipeLeft();
@@ -41,6 +45,9 @@ class UISlideMenus : public engine::Component {
   private:
     engine::Task Watch();
     void Show();
+    [[nodiscard]] int ShownIndex() const;
+    engine::Vector2 touchStart_;
+    float touchSpeed_ = 0;  // pixels per second of the touch's last movement
     // While enabled.
     engine::ScopedConnection screenSelection_, popUpSelection_;
     engine::CoroutineHandle watcher_;

@@ -222,6 +222,9 @@ void HttpConnection::Dispatch() {
     req.headers.reserve(16);
     for (const auto& field : message) req.headers.emplace_back(field.name_string(), field.value());
     req.body = std::move(message.body());
+    error_code peerError;
+    const auto peer = socket_.remote_endpoint(peerError);
+    if (!peerError) req.peer = peer.address().to_string();
     keepAlive_ = message.keep_alive();
     head_ = req.method == "HEAD";
     parser_.reset();

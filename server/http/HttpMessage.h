@@ -17,6 +17,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order
     std::string body;
     std::vector<std::string> matches;  // a raw route's regular-expression groups, [0] the whole path
+    std::string peer;                  // the client's address as the socket saw it
 
     // The first header of that name, compared without regard to case; empty when absent.
     [[nodiscard]] std::string Header(std::string_view name) const;

@@ -55,6 +55,9 @@ void Guarded(const HttpRequest& req, HttpResponse& res, const HttpRouter::OnFail
 void HttpRouter::Post(const std::string& path, HttpServer::JsonHandler handler) {
     post_[path] = Route{std::move(handler), {}, {}, true};
 }
+void HttpRouter::PostForm(const std::string& path, HttpServer::JsonHandler handler) {
+    post_[path] = Route{std::move(handler), {}, {}, true, true};
+}
 void HttpRouter::Get(const std::string& path, HttpServer::JsonHandler handler) {
     get_[path] = Route{std::move(handler), {}, {}, false};
 }
@@ -115,6 +118,16 @@ bool HttpRouter::Answer(HttpRequest& req, HttpResponse& res, const OpenStream& o
 
 void HttpRouter::AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res) {
     nlohmann::json body = nlohmann::json::object();
+    if (route.form) {
+        if (req.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+            return WriteError(res, 415, "UnsupportedMediaType", "the body must be application/x-www-form-urlencoded");
+        for (auto& field : ParseQuery(req.body)) req.params.insert(std::move(field));
+        return Guarded(req, res, onFailure_, [&] {
+            JsonRequest request{req, std::move(body)};
+            JsonReply reply = route.json(request);
+            WriteReply(req, reply, res);
+        });
+    }
     if (route.post && !req.body.empty()) {
         if (NestedTooDeep(req.body, kMaxDepth))
             return WriteError(res, 400, "InvalidArgument", "the body is nested too deeply");

@@ -25,6 +25,8 @@ class HttpRouter {
     explicit HttpRouter(OnFailure onFailure) : onFailure_(std::move(onFailure)) {}
 
     void Post(const std::string& path, HttpServer::JsonHandler handler);
+    // A POST route of a URL-encoded form: its fields join the query's parameters, the body reads {}.
+    void PostForm(const std::string& path, HttpServer::JsonHandler handler);
     void Get(const std::string& path, HttpServer::JsonHandler handler);
     void GetRaw(const std::string& pattern, HttpServer::RawHandler handler);
     void GetStream(const std::string& path, std::string contentType, HttpServer::StreamHandler handler);
@@ -43,6 +45,7 @@ class HttpRouter {
         HttpServer::StreamHandler stream;
         std::string streamType;
         bool post = false;
+        bool form = false;
     };
     void AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res);
     void WriteReply(const HttpRequest& req, JsonReply& reply, HttpResponse& res);

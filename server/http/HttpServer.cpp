@@ -21,6 +21,9 @@ HttpServer::~HttpServer() {
 void HttpServer::Post(const std::string& path, JsonHandler handler) {
     front_->router.Post(path, std::move(handler));
 }
+void HttpServer::PostForm(const std::string& path, JsonHandler handler) {
+    front_->router.PostForm(path, std::move(handler));
+}
 void HttpServer::Get(const std::string& path, JsonHandler handler) {
     front_->router.Get(path, std::move(handler));
 }

@@ -64,6 +64,14 @@ struct JsonRequest {
     [[nodiscard]] std::string Header(const std::string& name) const { return http.Header(name); }
     [[nodiscard]] bool HasParam(const std::string& name) const { return http.HasParam(name); }
     [[nodiscard]] std::string Param(const std::string& name) const { return http.Param(name); }
+    // Names of the query's (or a posted form's) fields, repeats included.
+    [[nodiscard]] std::vector<std::string> ParamNames() const {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : http.params) names.push_back(name);
+        return names;
+    }
+    // The peer's address as the socket saw it.
+    [[nodiscard]] std::string ClientAddress() const { return http.peer; }
 };
 
 class HttpFront;
@@ -82,6 +90,9 @@ class HttpServer {
 
     // A POST route whose body must be a JSON object (an empty body reads as {}).
     void Post(const std::string& path, JsonHandler handler);
+    // A POST route whose body is a URL-encoded form (a web form's post); its JsonRequest::body is
+    // {} and the fields are read through Param. The answer is JSON as for every route.
+    void PostForm(const std::string& path, JsonHandler handler);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
     void Get(const std::string& path, JsonHandler handler);
     // A GET route answering anything (pictures); `pattern` is a regular expression matching the whole

@@ -69,8 +69,9 @@ protected:
     }
 };
 
-json Points(int base, int streak, int time) {
-    return {{"Puntos Base", base}, {"Puntos Racha", streak}, {"Puntos Tiempo", time}};
+// With the tickets the game paid: a challenge's reward, 0 for the main game.
+json Points(int base, int streak, int time, int tickets = 0) {
+    return {{"Puntos Base", base}, {"Puntos Racha", streak}, {"Puntos Tiempo", time}, {"Tickets", tickets}};
 }
 
 TEST_F(EconomyGame, AMainGameFromEntryToTheLeaderboard) {
@@ -129,12 +130,15 @@ TEST_F(EconomyGame, AMainGameFromEntryToTheLeaderboard) {
 TEST_F(EconomyGame, AChallengeItsRewardAndTheTicketReset) {
     SignIn("challenger", "Beto");
     EXPECT_EQ(Call("UpdateInternalData", {{"idKey", "101"}, {"idValue", "1"}}), nullptr);
-    EXPECT_EQ(Call("NewScoreSystem", {{"Leaderboardname", "Café Aurora"}, {"Racha", {1, 2}}, {"Tiempo", {1, 1}}}),
-              Points(200, 45, 10));
+    EXPECT_EQ(
+        Call("NewScoreSystem", {{"Leaderboardname", "Café Aurora"}, {"Racha", {1, 2}}, {"Tiempo", {1, 1}}}),
+        Points(200, 45, 10, 5));
     EXPECT_EQ(Board("Café Aurora", 0).Leaderboard.at(0).StatValue, 255);
+    EXPECT_EQ(Inventory().VirtualCurrency["TK"], 20) << "the game's reward, paid with its score";
+    // The call to action pays its one ticket once.
     EXPECT_EQ(Call("AddTicketReward", {{"Leaderboardname", "Café Aurora"}}), nullptr);
     EXPECT_EQ(Call("AddTicketReward", {{"Leaderboardname", "Café Aurora"}}), nullptr);
-    EXPECT_EQ(Inventory().VirtualCurrency["TK"], 20);
+    EXPECT_EQ(Inventory().VirtualCurrency["TK"], 21);
 
     const json internal = Call("GetUserInternalData");
     ASSERT_TRUE(internal.contains("CanReset"));

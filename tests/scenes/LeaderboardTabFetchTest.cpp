@@ -64,7 +64,9 @@ using Names = std::vector<std::string>;
 
 TEST_F(LeaderboardTabFetches, EachBoardOnceAsItComesIntoViewAndNothingWhileHidden) {
     EXPECT_EQ(Fetched(), Names{}) << "the tab is hidden";
-    const Names seasons{"Trivolta", "Trivolta"};  // the current season, then the previous one
+    // The current season; the fake's statistic is at version 0, so no season has ended and the
+    // previous one is not fetched.
+    const Names seasons{"Trivolta"};
     struct Step {
         const char* click;
         Names fetched;

@@ -12,6 +12,7 @@
 #include "game/core/UserData.h"
 #include "game/quiz/AnswerButtons.h"
 #include "game/quiz/QuestionAnswered.h"
+#include "game/quiz/QuestionCounter.h"
 #include "game/quiz/QuizRound.h"
 #include "game/tickets/SetPlay.h"
 #include "scenes/SceneRegistry.h"
@@ -20,6 +21,7 @@
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
 #include "support/FakeHttpTransport.h"
+#include "support/UiInput.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -38,7 +40,9 @@ struct Client {
     test::FakeAnalytics analytics;
     test::World world;
 
-    explicit Client(int tickets) {
+    // keptGame: what the device kept of a game the app was closed in (the preferences of a former run).
+    explicit Client(int tickets, const std::string& keptGame = "") {
+        if (!keptGame.empty()) game::prefs::Set(game::prefs::kUnfinishedGame, keptGame);
         Http::SetTransport(&http);
         http.Respond("public/questions", test::FakeHttpTransport::Ok(kPage));
         game::ClientSettings::Get().serverUrl = "http://trivia.test/";
@@ -138,4 +142,79 @@ TEST(MainGame, APlayerWithFewerThanFiveTicketsCannotStart) {
     for (auto* s : play->tickets) slots += s->activeSelf();
     EXPECT_EQ(slots, 4);
     EXPECT_EQ(GameObject::Find("Contador Tickets")->GetComponentInChildren<Text>()->text(), "4");
+}
+
+// A double tap on the play button, the second tap a few frames after the first: it lands where an
+// answer button will be, once the quiz is there; it must not answer a question the player has not
+// seen, nor start a second game.
+TEST(MainGame, ADoubleTapOnPlayStartsOneGameAndAnswersNothing) {
+    for (int gap : {1, 4, 8, 14}) {
+        SCOPED_TRACE(gap);
+        Client c(10);
+        test::UiInput input(c.world);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Jugar (Button)") != nullptr; }));
+        c.world.Advance(1);
+        const auto at = test::UiInput::ScreenCenter("Jugar (Button)");
+        ASSERT_TRUE(at);
+        input.ClickAt(*at);
+        c.world.Frames(gap);
+        input.ClickAt(*at);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::SceneName() == "Quiz"; }));
+        auto* round = Client::InScene<game::QuizRound>();
+        ASSERT_TRUE(c.world.RunUntil([&] { return round->answering(); }));
+        c.world.Advance(0.5);
+        EXPECT_TRUE(round->answering()) << "no answer was given";
+        EXPECT_EQ(round->counter->questionAsked, 1) << "still the first question";
+        EXPECT_EQ(c.backend.Count("JugarTrivolta"), 1u);
+        // A tap once the screen is there does answer.
+        ASSERT_TRUE(input.Click("Respuesta 1"));
+        c.world.Frames(2);
+        EXPECT_FALSE(round->answering());
+    }
+}
+
+// The app closed after three answers of a main game: the next start scores the game as played so
+// far (the back end still holds it open) and tells the player; nothing is lost silently.
+TEST(MainGame, AGameTheAppWasClosedInIsScoredOnTheNextStartAndThePlayerIsTold) {
+    std::string kept;
+    {
+        Client c(10);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Jugar (Button)") != nullptr; }));
+        Client::Shown("Jugar (Button)")->GetComponent<Button>()->Press();
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::SceneName() == "Quiz"; }));
+        auto* round = Client::InScene<game::QuizRound>();
+        for (int q = 0; q < 3; ++q) {
+            ASSERT_TRUE(c.world.RunUntil([&] { return round->answering(); }));
+            for (game::AnswerButtons* b : round->quiz->buttons)
+                if (b->text() == round->quiz->CurrentQuestion()->right) {
+                    b->ButtonConfig()->Press();
+                    break;
+                }
+        }
+        c.world.Frames(2);
+        EXPECT_EQ(c.backend.Count("NewScoreSystem"), 0u);
+        kept = game::prefs::Get(game::prefs::kUnfinishedGame);
+        ASSERT_FALSE(kept.empty());
+    }  // the window closes mid-game
+    {
+        Client c(5, kept);
+        ASSERT_TRUE(c.world.RunUntil([] { return Client::Shown("Partida Sin Terminar") != nullptr; }));
+        ASSERT_EQ(c.backend.Count("NewScoreSystem"), 1u);
+        const auto& sent = c.backend.Last("NewScoreSystem")->args[0];
+        EXPECT_EQ(sent["Leaderboardname"], "Trivolta");
+        EXPECT_EQ(sent["Racha"], Json({1, 2, 3}));
+        EXPECT_EQ(sent["Tiempo"].size(), 3u);
+        EXPECT_EQ(GameObject::Find("Mensaje Partida")->GetComponent<Text>()->text(),
+                  "Tu última partida quedó sin terminar: la contamos hasta donde llegaste, con 875 puntos.");
+        Client::Shown("Entendido Partida (Button)")->GetComponent<Button>()->Press();
+        EXPECT_EQ(Client::Shown("Partida Sin Terminar"), nullptr);
+        kept = game::prefs::Get(game::prefs::kUnfinishedGame);
+        EXPECT_TRUE(kept.empty()) << "scored once";
+    }
+    {
+        Client c(5, kept);
+        c.world.Advance(1);
+        EXPECT_EQ(c.backend.Count("NewScoreSystem"), 0u) << "scored once";
+        EXPECT_EQ(Client::Shown("Partida Sin Terminar"), nullptr);
+    }
 }

@@ -98,6 +98,52 @@ TEST_F(StartFlowTest, ANewPlayerNamesThemselvesAcceptsTheTermsOnceAndLandsOnHome
     EXPECT_EQ(backend.Last("UpdateInternalData")->args[0], (json{{"idKey", "Terms"}, {"idValue", 1}}));
 }
 
+// What the prompt says to a name it cannot take, on the start-up path and at the name gate alike:
+// an empty or blank name is not sent and says why; the back end's refusal says so once, without a
+// retry; Enter sends; a long name stays on one line.
+TEST_F(StartFlowTest, TheNamePromptSaysWhyANameIsNotTakenAndEnterSendsIt) {
+    backend.displayName = "";
+    backend.ServerFunction("GetUserInternalData").Succeed(json::object());
+    world.LoadScene("Start");
+    world.Frames(5);
+    ASSERT_TRUE(Shown("InsertName"));
+    test::UiInput input(world);
+    auto error = [] {
+        return Shown("Error Nombre") ? test::UiQuery::Label("Error Nombre").value_or("") : "";
+    };
+
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    EXPECT_EQ(error(), "Escribí tu nombre para seguir.");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "    "));
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    world.Frames(5);
+    EXPECT_EQ(error(), "Ese nombre no es válido. Probá con otro.");
+    EXPECT_EQ(backend.Count("SetDisplayName"), 0u) << "a blank name is not sent";
+
+    backend.setDisplayName.FailOnce(
+        {services::ErrorCode::InvalidArgument, "display name is not allowed", 400});
+    auto* field = test::UiQuery::FindAny("Nombre (InputField)")->GetComponent<engine::InputField>();
+    field->SetText("");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "Rechazado"));
+    ASSERT_TRUE(input.Click("Aceptar (Button)"));
+    world.Advance(3);
+    EXPECT_EQ(backend.Count("SetDisplayName"), 1u) << "a refused name is not sent again by itself";
+    EXPECT_EQ(error(), "Ese nombre no es válido. Probá con otro.");
+    EXPECT_TRUE(Shown("InsertName"));
+    EXPECT_EQ(Scene(), "Start") << "a refusal is no lost connection";
+
+    field->SetText("");
+    ASSERT_TRUE(input.Type("Nombre (InputField)", "Maximiliano Wenceslao Gu"));
+    EXPECT_EQ(field->textComponent->layout().lines.size(), 1u) << "the name stays on one line";
+    EXPECT_LE(field->textComponent->layout().preferredWidth, field->textComponent->transform()->rect().width);
+    input.PressKey(engine::KeyCode::Return);
+    world.Frames(5);
+    EXPECT_EQ(backend.Count("SetDisplayName"), 2u);
+    EXPECT_EQ(backend.displayName, "Maximiliano Wenceslao Gu");
+    EXPECT_FALSE(Shown("InsertName"));
+    EXPECT_TRUE(Shown("Terminos"));
+}
+
 TEST_F(StartFlowTest, TheNamePromptRisesAboveTheOnScreenKeyboardWhileTyping) {
     backend.displayName = "";
     world.LoadScene("Start");

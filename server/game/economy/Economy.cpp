@@ -1,5 +1,6 @@
 #include "server/game/economy/Economy.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,19 @@ void Economy::OnInternalDataWritten(Transaction& tx, int64_t playerId, const std
     if (value != "1" || key.empty() || key.find_first_not_of("0123456789") != std::string::npos) return;
     auto challenge = FindChallenge("Id", key);
     if (!challenge) return;
-    Games::Open(tx, playerId, challenge->value("Nombre", std::string()), nowMs);
+    // The client's own cooldown keys are the client's to write; the server counts from the game it
+    // opened last, so that rewriting "1" opens nothing within the cooldown.
+    const int64_t cooldownMs =
+        std::max<int64_t>(0, challenge->value("CoolDownDesafioMinutos", int64_t{0})) * 60'000;
+    const std::string name = challenge->value("Nombre", std::string());
+    if (!Games::OpenAfterCooldown(tx, playerId, name, nowMs, cooldownMs))
+        ServerLog::Info("a play of \"" + name + "\" within its cooldown opens no game");
+}
+
+int64_t Economy::CallToActionReward(const nlohmann::json& challenge) {
+    const auto it = challenge.find("RecompensaBotonWeb");
+    if (it == challenge.end() || !it->is_number_integer()) return 1;
+    return std::max<int64_t>(0, it->get<int64_t>());
 }
 
 std::string Economy::TitleValue(const std::string& key) {

@@ -44,6 +44,9 @@ public:
     // The "DesafiosDisponibles" record whose `member` equals `value`.
     [[nodiscard]] std::optional<nlohmann::json> FindChallenge(const std::string& member, const std::string& value);
     [[nodiscard]] ResetSchedule TicketReset();
+    // Tickets of a challenge's call to action: its "RecompensaBotonWeb", 1 for records without one
+    // (every button text of the older records promises one ticket).
+    [[nodiscard]] static int64_t CallToActionReward(const nlohmann::json& challenge);
     // Writes a server-side internal-data value.
     static void WriteInternal(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
                               int64_t nowMs);

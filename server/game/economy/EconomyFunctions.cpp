@@ -29,20 +29,26 @@ std::optional<int64_t> ParseInt(const std::string& text) {
     return value;
 }
 
-nlohmann::json PointsJson(const GamePoints& points) {
-    return {{"Puntos Base", points.base}, {"Puntos Racha", points.streak}, {"Puntos Tiempo", points.time}};
+nlohmann::json PointsJson(const ScoredGame& game) {
+    return {{"Puntos Base", game.points.base},
+            {"Puntos Racha", game.points.streak},
+            {"Puntos Tiempo", game.points.time},
+            {"Tickets", game.tickets}};
 }
 
-// The lists of a submission; only a member that is not an array of numbers is refused.
+// The lists of a submission. Both are required: a game without correct answers sends empty lists,
+// so a missing list is a broken client, and scoring it as zero would close the game for nothing.
 GameReport ReadReport(const nlohmann::json& args) {
     GameReport report;
     auto list = [&args](const char* name) -> const nlohmann::json& {
-        static const nlohmann::json kEmpty = nlohmann::json::array();
         auto it = args.find(name);
-        if (it == args.end() || it->is_null()) return kEmpty;
-        if (!it->is_array()) throw ApiError::BadRequest(std::string("member \"") + name + "\" must be an array");
+        if (it == args.end() || it->is_null())
+            throw ApiError::BadRequest(std::string("missing member \"") + name + "\"");
+        if (!it->is_array())
+            throw ApiError::BadRequest(std::string("member \"") + name + "\" must be an array");
         for (const auto& v : *it) {
-            if (!v.is_number()) throw ApiError::BadRequest(std::string("member \"") + name + "\" must hold numbers");
+            if (!v.is_number())
+                throw ApiError::BadRequest(std::string("member \"") + name + "\" must hold numbers");
         }
         return *it;
     };
@@ -66,7 +72,7 @@ nlohmann::json AddTicketReward(Economy& economy, FunctionCall& call) {
         ServerLog::Info("AddTicketReward: \"" + name + "\" already rewarded in this cooldown");
         return nullptr;
     }
-    Wallet::Credit(call.tx, call.playerId, Wallet::kTickets, std::max<int64_t>(0, challenge->value("RecompensaTickets", int64_t{0})));
+    Wallet::Credit(call.tx, call.playerId, Wallet::kTickets, Economy::CallToActionReward(*challenge));
     call.tx.Execute(
         "INSERT INTO ticket_rewards (player_id, challenge, granted_ms) VALUES (?, ?, ?) "
         "ON CONFLICT(player_id, challenge) DO UPDATE SET granted_ms = excluded.granted_ms",
@@ -89,17 +95,25 @@ nlohmann::json NewScoreSystem(Economy& economy, FunctionCall& call) {
         ServerLog::Warning("NewScoreSystem: no game is named \"" + name + "\"; nothing scored");
         return PointsJson({});
     }
-    if (!Games::IsOpen(call.tx, call.playerId, name)) {
-        return PointsJson(Games::LastPoints(call.tx, call.playerId, name));
-    }
+    if (!Games::IsOpen(call.tx, call.playerId, name))
+        return PointsJson(Games::Last(call.tx, call.playerId, name));
     if (auto changes = ScoreRules::Clamp(*rules, report); !changes.empty()) {
         ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" + name +
                            "\": " + changes);
     }
-    const GamePoints points = ScoreRules::Score(*rules, report);
-    economy.statistics().Add(call.tx, call.playerId, name, points.Total(), call.nowMillis, call.afterCommit);
-    Games::Scored(call.tx, call.playerId, name, points);
-    return PointsJson(points);
+    ScoredGame game{ScoreRules::Score(*rules, report), 0};
+    const auto challenge = name == Economy::kMainGame ? std::nullopt : economy.FindChallenge("Nombre", name);
+    if (!challenge || challenge->value("TieneLeaderboard", false))
+        economy.statistics().Add(call.tx, call.playerId, name, game.points.Total(), call.nowMillis,
+                                 call.afterCommit);
+    // The reward is paid with the score, and a game opens once per cooldown, so it is paid once per
+    // cooldown; the reply says what was paid, which is what the client animates.
+    if (challenge) {
+        game.tickets = std::max<int64_t>(0, challenge->value("RecompensaTickets", int64_t{0}));
+        Wallet::Credit(call.tx, call.playerId, Wallet::kTickets, game.tickets);
+    }
+    Games::Scored(call.tx, call.playerId, name, game);
+    return PointsJson(game);
 }
 
 nlohmann::json SetScoreWithoutTickets(Economy& economy, FunctionCall& call) {

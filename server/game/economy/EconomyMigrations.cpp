@@ -60,6 +60,8 @@ const std::vector<Migration>& EconomyMigrations() {
          "  challenge TEXT NOT NULL,"
          "  granted_ms INTEGER NOT NULL,"
          "  PRIMARY KEY (player_id, challenge));"},
+        {103, "economy: the tickets a scored challenge game paid",
+         "ALTER TABLE games ADD COLUMN tickets INTEGER NOT NULL DEFAULT 0;"},
     };
     return migrations;
 }

@@ -9,23 +9,34 @@ void Games::Open(Transaction& tx, int64_t playerId, const std::string& statistic
         {playerId, statistic, nowMs});
 }
 
+bool Games::OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs,
+                              int64_t cooldownMs) {
+    auto row = tx.QueryOne("SELECT opened_ms FROM games WHERE player_id = ? AND statistic = ?",
+                           {playerId, statistic});
+    if (row && nowMs - row->Int(0) < cooldownMs) return false;
+    Open(tx, playerId, statistic, nowMs);
+    return true;
+}
+
 bool Games::IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic) {
     auto row = tx.QueryOne("SELECT open FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
     return row && row->Int(0) == 1;
 }
 
-void Games::Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const GamePoints& points) {
+void Games::Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const ScoredGame& game) {
     tx.Execute(
-        "UPDATE games SET open = 0, points_base = ?, points_streak = ?, points_time = ? "
+        "UPDATE games SET open = 0, points_base = ?, points_streak = ?, points_time = ?, tickets = ? "
         "WHERE player_id = ? AND statistic = ?",
-        {points.base, points.streak, points.time, playerId, statistic});
+        {game.points.base, game.points.streak, game.points.time, game.tickets, playerId, statistic});
 }
 
-GamePoints Games::LastPoints(Transaction& tx, int64_t playerId, const std::string& statistic) {
-    auto row = tx.QueryOne("SELECT points_base, points_streak, points_time FROM games WHERE player_id = ? AND statistic = ?",
-                           {playerId, statistic});
+ScoredGame Games::Last(Transaction& tx, int64_t playerId, const std::string& statistic) {
+    auto row = tx.QueryOne(
+        "SELECT points_base, points_streak, points_time, tickets FROM games WHERE player_id = ? AND "
+        "statistic = ?",
+        {playerId, statistic});
     if (!row) return {};
-    return {row->Int(0), row->Int(1), row->Int(2)};
+    return {{row->Int(0), row->Int(1), row->Int(2)}, row->Int(3)};
 }
 
 }  // namespace server

@@ -1,7 +1,8 @@
 #pragma once
 // The games a player opened and how they were scored, one row per player and statistic: a main game
-// is opened by "JugarTrivolta", a challenge by the write of "1" under its id. A game is scored once;
-// its points are kept so that a repeated submission (a lost reply) answers them again.
+// is opened by "JugarTrivolta", a challenge by the write of "1" under its id once its cooldown, counted
+// from the last game it opened, is over. A game is scored once; its points and the tickets it paid are
+// kept so that a repeated submission (a lost reply) answers them again.
 #include <cstdint>
 #include <string>
 
@@ -10,15 +11,26 @@
 
 namespace server {
 
+struct ScoredGame {
+    GamePoints points;
+    int64_t tickets = 0;  // the challenge's reward paid with the score
+    bool operator==(const ScoredGame&) const = default;
+};
+
 class Games {
 public:
     static void Open(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs);
+    // Opens a game unless the last one was opened less than `cooldownMs` ago (open or scored, it is
+    // then left as it is). Answers whether a game was opened.
+    static bool OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic,
+                                  int64_t nowMs, int64_t cooldownMs);
     // Whether a game of the statistic is open and unscored.
     [[nodiscard]] static bool IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic);
     // Closes the open game with its points.
-    static void Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const GamePoints& points);
-    // The points of the last scored game, zeros when there was none.
-    [[nodiscard]] static GamePoints LastPoints(Transaction& tx, int64_t playerId, const std::string& statistic);
+    static void Scored(Transaction& tx, int64_t playerId, const std::string& statistic,
+                       const ScoredGame& game);
+    // The last scored game, zeros when there was none.
+    [[nodiscard]] static ScoredGame Last(Transaction& tx, int64_t playerId, const std::string& statistic);
 };
 
 }  // namespace server

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+
 #include "../ui/UiScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Renderer.h"
@@ -18,6 +23,11 @@ using namespace engine;
 namespace {
 uint32_t Rgb(const Texture& t, int x, int y) {
     return t.GetPixel(x, y) >> 8;
+}
+
+void Paint(Texture& t, uint32_t rgba) {
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) t.SetPixel(x, y, rgba);
 }
 
 struct PauseProbe : Component {
@@ -170,6 +180,99 @@ TEST(Renderer, WindowMinimisePausesAndMouseBecomesInput) {
     (void)Input::BeginFrame();
     EXPECT_TRUE(Input::GetMouseButtonDown());
     EXPECT_EQ(Input::mousePosition(), (Vector2{100, 60}));  // y up from the bottom
+}
+
+// A frame is painted when anything drawn changed, whoever changed it (a field set directly, as a
+// tween step does, a text, a picture or its pixels, an object shown or hidden), and only then.
+TEST(Renderer, PaintsAFrameOnlyWhenSomethingDrawnChangedAndShowsItAtOnce) {
+    test::World world;
+    auto renderer = Renderer::Create({Renderer::Backend::Offscreen, 540, 960, ""});
+    ASSERT_TRUE(renderer);
+    renderer->Install();
+    Image* panel = nullptr;
+    Image* picture = nullptr;
+    Text* label = nullptr;
+    auto pixels = std::make_shared<Texture>(4, 4);
+    world.Load([&](Scene&) {
+        auto* canvas = test::MakeCanvas();
+        panel = test::MakePanel("Panel", canvas, {0, 400}, {200, 200}, Color::FromHex(0xFF0000));
+        picture = test::MakePanel("Picture", canvas, {0, -400}, {200, 200});
+        label = test::MakeRect("Label", canvas, {0, 0}, {1000, 200})->AddComponent<Text>();
+        label->SetText("12");
+        label->fontSize = 120;
+    });
+    world.Frames(1);
+    const uint64_t first = renderer->paintedFrames();
+    EXPECT_GE(first, 1u);
+    world.Frames(5);
+    EXPECT_EQ(renderer->paintedFrames(), first);  // nothing changed: nothing painted
+
+    const struct { int x, y; } pictureAt{270, 480 + 200};  // the picture's centre in pixels, y down
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool(const Texture&)> shown;
+    };
+    const Change changes[] = {
+        {"a colour set directly", [&] { panel->color = Color::FromHex(0x0000FF); },
+         [](const Texture& t) { return Rgb(t, 270, 280) == 0x0000FFu; }},
+        {"a move",
+         [&] {
+             panel->transform()->SetAnchoredPosition({100, 400});
+         },
+         [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x0000FFu; }},
+        {"a text", [&] { label->SetText("13"); }, [&](const Texture&) { return true; }},
+        {"a picture set",
+         [&] {
+             Paint(*pixels, 0x00FF00FFu);
+             picture->sprite = pixels;
+         },
+         [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0x00FF00u; }},
+        {"its pixels changed",
+         [&] {
+             Paint(*pixels, 0xFF0000FFu);
+             pixels->MarkChanged();
+         },
+         [&](const Texture& t) { return Rgb(t, pictureAt.x, pictureAt.y) == 0xFF0000u; }},
+        {"an object hidden", [&] { panel->gameObject()->SetActive(false); },
+         [](const Texture& t) { return Rgb(t, 270 + 95, 280) == 0x3B1370u; }},
+    };
+    for (const Change& change : changes) {
+        const uint64_t before = renderer->paintedFrames();
+        const Texture old = renderer->ReadPixels();
+        change.make();
+        world.Frames(1);
+        EXPECT_EQ(renderer->paintedFrames(), before + 1) << change.what;
+        const Texture now = renderer->ReadPixels();
+        EXPECT_NE(now.pixels, old.pixels) << change.what;
+        EXPECT_TRUE(change.shown(now)) << change.what;
+        world.Frames(3);
+        EXPECT_EQ(renderer->paintedFrames(), before + 1) << change.what << ": painted again unchanged";
+    }
+    renderer->Invalidate();
+    world.Frames(1);
+    EXPECT_EQ(renderer->paintedFrames(), first + std::size(changes) + 1);
+}
+
+// What a window showed may be gone once it is uncovered or shown again: that repaints even though
+// nothing drawn changed, and an unchanged frame after it does not.
+TEST(Renderer, AnExposedWindowIsPaintedAgain) {
+    test::World world;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto renderer = Renderer::Create({Renderer::Backend::Window, 540, 960, "test"});
+    if (!renderer) GTEST_SKIP() << "no video driver";
+    renderer->Install();
+    world.Load([&](Scene&) { test::MakePanel("Panel", test::MakeCanvas(), {0, 0}, {200, 200}); });
+    world.Frames(3);
+    const uint64_t painted = renderer->paintedFrames();
+    EXPECT_GE(painted, 1u);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    Engine::Get().pump.Raise();
+    world.Frames(3);
+    EXPECT_EQ(renderer->paintedFrames(), painted + 1);
 }
 
 // A player's name may hold emoji, which Lato lacks: they come from the colour emoji font, in their

@@ -18,12 +18,18 @@ using engine::DateTime;
 using engine::GameObject;
 using game::ChallengeCountdown;
 
-TEST(ChallengeCountdown, ShowsTheHoursOfTheDayAndTheMinutesWithTwoDigits) {
+TEST(ChallengeCountdown, ShowsTheWholeHoursAndTheMinutesWithTwoDigits) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{30 * 3600, "06h 00m"}, {61, "00h 01m"}, {59, "00h 00m"},
-                 {0, "00h 00m"},         {-5, "00h 00m"}, {23 * 3600 + 59 * 60 + 59, "23h 59m"}};
+    } cases[] = {{30 * 3600, "30h 00m"},
+                 {61, "00h 01m"},
+                 {59, "00h 00m"},
+                 {0, "00h 00m"},
+                 {-5, "00h 00m"},
+                 {23 * 3600 + 59 * 60 + 59, "23h 59m"},
+                 {48 * 3600 - 1, "47h 59m"},
+                 {24 * 3600 + 60, "24h 01m"}};
     for (const auto& c : cases) EXPECT_EQ(ChallengeCountdown::Format(c.seconds), c.text) << c.seconds;
 }
 
@@ -57,7 +63,7 @@ TEST(ChallengeButton, CountsDownGreyedThenHoldsTheAvailableLookAndRaisesEveryFra
     EXPECT_EQ(w.completed, 1) << "an available button raises timeCompleted";
     w.button->FrameOff(30 * 3600);
     w.world.Frames(1);
-    EXPECT_EQ(w.button->CDText->text(), "05h 59m");
+    EXPECT_EQ(w.button->CDText->text(), "29h 59m");
     EXPECT_TRUE(w.button->CD->activeSelf());
     EXPECT_EQ(w.button->challengeImage->material, engine::Image::Material::Grayscale);
 
@@ -73,7 +79,7 @@ TEST(ChallengeButton, CountsDownGreyedThenHoldsTheAvailableLookAndRaisesEveryFra
     EXPECT_EQ(w.completed, after + 3);
 }
 
-TEST(ChallengeMainMenuIcons, APauseShortensTheIconsCountdownButNotTheListButtons) {
+TEST(ChallengeMainMenuIcons, APauseShortensTheCountdownsOfIconsAndListButtonsAlike) {
     Widgets w;
     w.button->FrameOff(3600);
     w.icon->FrameOff(3600);
@@ -83,7 +89,7 @@ TEST(ChallengeMainMenuIcons, APauseShortensTheIconsCountdownButNotTheListButtons
     w.icon->OnApplicationPause(false);
     w.button->OnApplicationPause(false);
     EXPECT_FLOAT_EQ(w.icon->timer, 3000);
-    EXPECT_FLOAT_EQ(w.button->timer, 3600);
+    EXPECT_FLOAT_EQ(w.button->timer, 3000);
 }
 
 TEST(ChallengeMenu, TheClosingCountdownRunsToMinute59OfTheHourBefore) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "CatalogueFixture.h"
 #include "engine/core/GameObject.h"
@@ -123,7 +124,31 @@ TEST(LoadChallenges, OpeningAChallengeFillsTheSettingsAndTheDetail) {
     EXPECT_FALSE(c.menu->webButton->interactable()) << "the reward was taken in this cooldown";
 }
 
-TEST(LoadChallenges, PlayStagesTheRewardAndStoresTheCooldownEvenAfterTheSceneIsGone) {
+// The label states what the call to action pays: "{tickets}" is the record's RecompensaBotonWeb
+// written out, one ticket for records that name no amount; a text without it stays as written.
+TEST(LoadChallenges, TheCallToActionLabelStatesTheAmountItPays) {
+    const struct {
+        const char* text;
+        std::optional<int> reward;
+        const char* shown;
+    } cases[] = {{"Visitá la tienda y ganá {tickets}", std::nullopt, "Visitá la tienda y ganá un ticket"},
+                 {"Visitá la tienda y ganá {tickets}", 3, "Visitá la tienda y ganá 3 tickets"},
+                 {"Visitá la tienda", 2, "Visitá la tienda"}};
+    for (const auto& k : cases) {
+        Catalogue c;
+        auto withWeb = Challenge("Marca", "8", 2);
+        withWeb["LinkWeb"] = "http://marca.test/promo";
+        withWeb["esLinkWeb"] = "si";
+        withWeb["TextoBotonWeb"] = k.text;
+        if (k.reward) withWeb["RecompensaBotonWeb"] = *k.reward;
+        c.SetChallenges(json::array({withWeb}));
+        c.Build();
+        c.catalogue->currChallenges[0]->currButton->Press();
+        EXPECT_EQ(c.menu->buttonWebText->text(), k.shown);
+    }
+}
+
+TEST(LoadChallenges, PlayStoresTheCooldownEvenAfterTheSceneIsGoneAndStagesNoRewardYet) {
     Catalogue c;
     c.SetChallenges(json::array({Challenge("Cine", "7", 1)}));
     c.backend.statistics = {{"Trivolta", 90, 0}, {"Cine", 250, 1}};
@@ -135,7 +160,7 @@ TEST(LoadChallenges, PlayStagesTheRewardAndStoresTheCooldownEvenAfterTheSceneIsG
 
     c.menu->play->Press();
     EXPECT_EQ(c.played, 1);
-    EXPECT_EQ(game::SetPlay::ticketAmount, 3);
+    EXPECT_EQ(game::SetPlay::ticketAmount, 0) << "the reward is staged when the score says it was paid";
     engine::Destroy(c.catalogue->gameObject());  // the play action leaves for the quiz
     c.world.Frames(6);
 
@@ -208,6 +233,17 @@ TEST(LoadChallenges, ARefreshRebuildsTheListFromTheNewInternalData) {
     c.SetInternal("1CD", std::to_string(kChallengeNow + 7200));
     c.SetInternal("1", "1");
     game::GameEvents::RefreshUI();
+    c.world.Frames(3);
+    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
+    EXPECT_EQ(c.catalogue->currChallenges.size(), 2u);
+
+    // While the next clock is on its way the list stays as it was: no challenge vanishes meanwhile.
+    c.backend.fetchServerTime.Hold();
+    game::GameEvents::RefreshUI();
+    c.world.Frames(3);
+    EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
+    c.backend.fetchServerTime.Hold(false);
+    c.backend.Release("FetchServerTime");
     c.world.Frames(3);
     EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
     EXPECT_EQ(c.catalogue->currChallenges.size(), 2u);

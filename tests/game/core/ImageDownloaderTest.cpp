@@ -85,7 +85,7 @@ TEST_F(ImageDownloaderTest, AMissDownloadsCachesAsPngAndLaterRequestsAreServedFr
     auto first = Load(url);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->width, 8);
-    auto bytes = AtomicFile::Read(CacheFile("logo.jpg?v=2"));
+    auto bytes = AtomicFile::Read(CacheFile(ImageDownloader::GetFileNameFromUrl(url)));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 8), "\x89PNG\r\n\x1a\n");
 
@@ -97,15 +97,32 @@ TEST_F(ImageDownloaderTest, AMissDownloadsCachesAsPngAndLaterRequestsAreServedFr
     EXPECT_EQ(http.Count(url), 1u);
 }
 
-TEST_F(ImageDownloaderTest, UrlsWithTheSameLastSegmentShareOneFile) {
+TEST_F(ImageDownloaderTest, UrlsWithTheSameLastSegmentKeepTheirOwnPictures) {
     http.Respond("https://a.example/x/icon.png", FakeHttpTransport::Ok(Png(3, 3, 0xFF0000FF)));
     http.Respond("https://b.example/y/icon.png", FakeHttpTransport::Ok(Png(5, 5, 0x00FF00FF)));
     ASSERT_EQ(Load("https://a.example/x/icon.png").size(), 1u);
     auto second = Load("https://b.example/y/icon.png");
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0]->width, 3);
-    EXPECT_EQ(second[0]->GetPixel(0, 0), 0xFF0000FFu);
-    EXPECT_EQ(http.Count("https://b.example/y/icon.png"), 0u);
+    EXPECT_EQ(second[0]->width, 5);
+    EXPECT_EQ(second[0]->GetPixel(0, 0), 0x00FF00FFu);
+    // Both are cached: neither is asked again.
+    EXPECT_EQ(Load("https://a.example/x/icon.png")[0]->width, 3);
+    EXPECT_EQ(Load("https://b.example/y/icon.png")[0]->width, 5);
+    EXPECT_EQ(http.Count("https://a.example/x/icon.png"), 1u);
+    EXPECT_EQ(http.Count("https://b.example/y/icon.png"), 1u);
+}
+
+TEST_F(ImageDownloaderTest, AFileOfTheOlderNamingIsStillReadAndTakenOverByItsUrl) {
+    ASSERT_TRUE(AtomicFile::Write(CacheFile("marca.png"), Png(4, 4, 0x123456FF)));
+    const std::string url = "https://cdn.example/sponsors/marca.png";
+    auto got = Load(url);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->width, 4);
+    EXPECT_EQ(http.Count(url), 0u);
+    EXPECT_TRUE(fs::exists(CacheFile(ImageDownloader::GetFileNameFromUrl(url))));
+    // Another folder's picture of that name is now its own download.
+    http.Respond("https://cdn.example/otros/marca.png", FakeHttpTransport::Ok(Png(6, 6, 0xFFFFFFFF)));
+    EXPECT_EQ(Load("https://cdn.example/otros/marca.png")[0]->width, 6);
 }
 
 TEST_F(ImageDownloaderTest, OfflineRequestsRepeatAndCallBackOnceTheNetworkReturns) {
@@ -137,20 +154,22 @@ TEST_F(ImageDownloaderTest, BytesThatDoNotDecodeGiveThePlaceholder) {
     EXPECT_FALSE(fs::exists(CacheFile("page.png")));
 }
 
-TEST_F(ImageDownloaderTest, UnsafeLastSegmentsAreNamedByTheHashOfTheUrl) {
+TEST_F(ImageDownloaderTest, FilesAreNamedByTheWholeUrlAndTheOlderNamesByTheLastSafeSegment) {
     const std::string tooLong = "https://cdn.example/" + std::string(256, 'a');
     const std::string withNul = std::string("https://cdn.example/a\0b.png", 27);
     for (const std::string& url : {std::string("https://cdn.example/"), std::string("https://cdn.example/."),
                                    std::string("https://cdn.example/.."), tooLong, withNul})
-        EXPECT_EQ(ImageDownloader::GetFileNameFromUrl(url), Sha256::Hex(url)) << url.size();
-    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/" + std::string(255, 'a')),
+        EXPECT_EQ(ImageDownloader::LegacyFileName(url), Sha256::Hex(url)) << url.size();
+    EXPECT_EQ(ImageDownloader::LegacyFileName("https://cdn.example/" + std::string(255, 'a')),
               std::string(255, 'a'));
-    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/q/..x?y=/z"), "z");
-    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("sin-barra.png"), "sin-barra.png");
+    EXPECT_EQ(ImageDownloader::LegacyFileName("https://cdn.example/q/..x?y=/z"), "z");
+    EXPECT_EQ(ImageDownloader::LegacyFileName("sin-barra.png"), "sin-barra.png");
+    EXPECT_EQ(ImageDownloader::GetFileNameFromUrl("https://cdn.example/.."),
+              Sha256::Hex("https://cdn.example/..") + ".png");
 
     http.Respond("https://cdn.example/..", FakeHttpTransport::Ok(Png(1, 1, 0xFFFFFFFF)));
     ASSERT_EQ(Load("https://cdn.example/..").size(), 1u);
-    EXPECT_TRUE(fs::exists(CacheFile(Sha256::Hex("https://cdn.example/.."))));
+    EXPECT_TRUE(fs::exists(CacheFile(ImageDownloader::GetFileNameFromUrl("https://cdn.example/.."))));
     EXPECT_TRUE(fs::is_directory(images->cacheDirectory));
 }
 
@@ -162,7 +181,8 @@ TEST_F(ImageDownloaderTest, APictureThatCannotBeWrittenIsStillHandedOver) {
     auto got = Load("https://cdn.example/full.png");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetPixel(3, 3), 0x123456FFu);
-    EXPECT_TRUE(world.LogContains("Cannot write the cached picture full.png"));
+    EXPECT_TRUE(world.LogContains("Cannot write the cached picture " +
+                                  ImageDownloader::GetFileNameFromUrl("https://cdn.example/full.png")));
 }
 
 TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
@@ -180,5 +200,10 @@ TEST_F(ImageDownloaderTest, NoTemporaryFilesAreLeftBehind) {
     for (const auto& entry : fs::directory_iterator(images->cacheDirectory))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"p0.png", "p1.png", "p2.png"}));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.push_back(
+            ImageDownloader::GetFileNameFromUrl("https://cdn.example/p" + std::to_string(i) + ".png"));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }

@@ -53,8 +53,10 @@ TEST(TitleDataRecords, DeclareTheirMembersLetterForLetterInOrder) {
                                                 "esLinkWeb",
                                                 "LinkWeb",
                                                 "TextoBotonWeb",
+                                                "RecompensaBotonWeb",
                                                 "ImagenBotonWeb",
-                                                "CallToAction"}));
+                                                "CallToAction",
+                                                "Categorias"}));
     EXPECT_EQ(MemberNames<ServerStatusTrivo>(), (Names{"Status", "Message"}));
     EXPECT_EQ(MemberNames<GameVersion>(), (Names{"iOSVersion", "AndroidVersion", "PopupTitle", "PopupDesc"}));
     EXPECT_EQ(MemberNames<Terms>(), (Names{"Terminos"}));

@@ -82,7 +82,7 @@ TEST(LeaderboardChallenges, StartsEmptyAndShowsTheBoundChallengeInPagesOfItsRowC
     EXPECT_EQ(b.board->page, 0);
 }
 
-TEST(LeaderboardChallenges, AnotherChallengeKeepsThePageAndOnlyItsControlsStayBound) {
+TEST(LeaderboardChallenges, AnotherChallengeStartsOnItsFirstPageAndOnlyItsControlsStayBound) {
     ChallengeBoard b;
     b.standings.Set("Cine", 0, 20);
     b.standings.Set("Gol", 0, 3);
@@ -94,16 +94,22 @@ TEST(LeaderboardChallenges, AnotherChallengeKeepsThePageAndOnlyItsControlsStayBo
     ASSERT_EQ(b.board->page, 2);
 
     b.Bind("Gol");
-    EXPECT_EQ(b.LastPage(), json::array({"Gol", 2 * kRows, kRows, nullptr}));
-    EXPECT_EQ(b.board->leaderCount, 0);
-    for (auto* slot : b.board->leaderSlots) EXPECT_FALSE(Shown(slot));
+    EXPECT_EQ(b.board->page, 0);
+    EXPECT_EQ(b.LastPage(), json::array({"Gol", 0, kRows, nullptr}));
+    EXPECT_EQ(b.board->leaderCount, 3);
     b.board->challengeUpButton->Press();
     b.world.Frames(3);
-    EXPECT_EQ(b.board->page, 2) << "an empty page refuses the next one";
+    EXPECT_EQ(b.board->page, 0) << "a page that was not full refuses the next one";
     b.board->challengeDownButton->Press();
     b.world.Frames(3);
-    EXPECT_EQ(b.LastPage(), json::array({"Gol", kRows, kRows, nullptr}));
+    EXPECT_EQ(b.board->page, 0);
     EXPECT_EQ(b.backend.Count("FetchLeaderboard"), 6u) << "the Cine listeners are gone";
+    // Binding the same challenge again keeps its page.
+    b.Bind("Cine");
+    b.board->challengeUpButton->Press();
+    b.world.Frames(3);
+    b.Bind("Cine");
+    EXPECT_EQ(b.board->page, 1);
 }
 
 TEST(LeaderboardChallenges, EveryFailedRequestIsRepeated) {

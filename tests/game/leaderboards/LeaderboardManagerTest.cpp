@@ -31,6 +31,9 @@ struct MainBoard {
             board->ownLeaderSlot = test::MakeSlot("Propia", object);
             board->oldLeaderSlots = test::MakeSlots("Fila Anterior ", object, 7);
             board->oldOwnLeaderSlot = test::MakeSlot("Propia Anterior", object);
+            board->noPreviousSeason =
+                engine::GameObject::Create("Sin Temporada Anterior", object->transform());
+            board->emptyBoard = engine::GameObject::Create("Ranking Vacio", object->transform());
         });
     }
     void Run(int frames = 4) {
@@ -83,18 +86,30 @@ TEST(LeaderboardManager, ARefreshShowsTheCurrentSeasonThenThePreviousOneWithOneB
     EXPECT_EQ(b.backend.Count("FetchPlayerProfile"), 1u);
 }
 
-TEST(LeaderboardManager, AStatisticAtVersionZeroShowsTheSameSeasonTwiceAndAnEmptyBoardHidesEveryRow) {
+// At version 0 no season has ended: the previous card says so instead of showing the current season
+// again. A blank current board shows its empty state; both go once there is something to show.
+TEST(LeaderboardManager, AtVersionZeroNoSeasonHasEndedAndABlankBoardShowsItsEmptyState) {
     MainBoard b;
     b.Run();
-    EXPECT_EQ(b.backend.Last("FetchLeaderboard")->args, json::array({"Trivolta", 0, 7, 0}));
+    EXPECT_EQ(b.backend.Count("FetchLeaderboard"), 1u) << "no previous season to fetch";
     EXPECT_EQ(b.board->leaderCount, 1);
-    EXPECT_EQ(b.board->leaderCountOLD, 1);
     EXPECT_EQ(b.Rows(), std::vector<std::optional<Row>>(7));
     EXPECT_EQ(b.Rows(true), std::vector<std::optional<Row>>(7));
+    EXPECT_FALSE(Shown(b.board->oldOwnLeaderSlot));
+    EXPECT_TRUE(b.board->noPreviousSeason->activeSelf());
+    EXPECT_TRUE(b.board->emptyBoard->activeSelf());
     b.board->PageUp();
     b.board->PageUpOLD();
     EXPECT_EQ(b.board->page, 0);
     EXPECT_EQ(b.board->oldPage, 0);
+
+    b.standings.Set("Trivolta", 1, 3);
+    b.standings.Set("Trivolta", 0, 2);
+    b.board->UpdateLeaderboard(LeaderboardManager::kMainStatistic);
+    b.Run();
+    EXPECT_FALSE(b.board->noPreviousSeason->activeSelf());
+    EXPECT_FALSE(b.board->emptyBoard->activeSelf());
+    EXPECT_EQ(b.Rows(true)[1], Player(2, 1000));
 }
 
 TEST(LeaderboardManager, PagesAdvanceOnlyAfterAFullPageAndDoNotFetchByThemselves) {

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "game/core/UserData.h"
+
+#include "game/core/Singleton.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Clipboard.h"
 #include "engine/ui/Image.h"
@@ -136,19 +140,24 @@ TEST(LeaderboardNotifications, OnlyCatalogueItemsWithCustomDataBecomeRowsAndAreP
     EXPECT_TRUE(n.list->itemId.empty());
 }
 
-TEST(LeaderboardNotifications, AcceptFliesOnlyTheLastRowsMedalAndLandsOnTheTarget) {
+TEST(LeaderboardNotifications, EveryRowsMedalWaitsHiddenThenAllFlyAndLandOnTheTarget) {
     Notifications n({Result("a", services::TextMap{{"Position", "3"}}),
                      Result("b", services::TextMap{{"Position", "300"}})});
-    ASSERT_EQ(n.list->medals.size(), 1u);
-    auto* last = n.list->medals[0];
-    EXPECT_EQ(last->gameObject()->name(), "Medalla plata");
+    ASSERT_EQ(n.list->medals.size(), 2u);
+    const auto flight = n.list->medals;
+    EXPECT_EQ(flight[0]->gameObject()->name(), "Medalla oro");
+    EXPECT_EQ(flight[1]->gameObject()->name(), "Medalla plata");
+    for (auto* medal : flight) EXPECT_FALSE(medal->gameObject()->activeSelf()) << "nothing over the rows yet";
     n.list->Accept();
-    EXPECT_TRUE(last->started);
+    EXPECT_TRUE(flight[0]->started);
+    EXPECT_TRUE(flight[0]->gameObject()->activeSelf());
+    n.world.Frames(4);
+    EXPECT_TRUE(flight[1]->started) << "the next one 0.05 s later";
     n.world.Advance(2);
-    EXPECT_TRUE(n.endPos->activeSelf()) << "the target shows once the medal landed";
-    EXPECT_FALSE(last->gameObject()->activeSelf());
+    EXPECT_TRUE(n.endPos->activeSelf()) << "the target shows once the medals landed";
+    for (auto* medal : flight) EXPECT_FALSE(medal->gameObject()->activeSelf());
     EXPECT_TRUE(n.list->medals.empty());
-    EXPECT_EQ(n.list->slots.size(), 2u) << "rows stay until the next poll";
+    EXPECT_EQ(n.list->slots.size(), 2u) << "rows stay until the items are gone";
 }
 
 TEST(LeaderboardNotifications, AcceptWithNothingPendingCallsNoServerFunction) {
@@ -159,19 +168,33 @@ TEST(LeaderboardNotifications, AcceptWithNothingPendingCallsNoServerFunction) {
     EXPECT_EQ(n.backend.Count("ConsumeItem"), 0u);
 }
 
-TEST(LeaderboardNotifications, EveryMinuteTheRowsAreRebuiltAndAnUnacceptedResultComesBack) {
+// The poll leaves an open window alone: the same results keep their rows and open nothing again; a
+// new result adds its row and opens the window; a consumed one takes its row (and medal) away.
+TEST(LeaderboardNotifications, EveryMinuteOnlyNewResultsAddRowsAndGoneOnesLeave) {
     Notifications n({Result("a", services::TextMap{{"Position", "3"}})});
     auto* first = n.Row(0);
     n.backend.fetchInventory.FailOnce({services::ErrorCode::ServerError, "caído"});
     n.world.Advance(61);
     EXPECT_EQ(n.backend.Count("FetchInventory"), 2u);
-    EXPECT_TRUE(n.list->slots.empty()) << "the rows went; the failed poll added none";
-    EXPECT_EQ(n.list->itemId, std::vector<std::string>{"a"}) << "pending ids survive a poll";
+    ASSERT_EQ(n.list->slots.size(), 1u) << "a failed poll changes nothing";
     n.world.Advance(60);
     ASSERT_EQ(n.list->slots.size(), 1u);
-    EXPECT_NE(n.Row(0), first);
-    EXPECT_EQ(n.opened, 2);
+    EXPECT_EQ(n.Row(0), first) << "not rebuilt";
+    EXPECT_EQ(n.opened, 1) << "not opened again";
     EXPECT_EQ(n.list->itemId, std::vector<std::string>{"a"}) << "no duplicate";
+    EXPECT_EQ(n.flyingCreated.size(), 1u);
+
+    n.backend.inventory.Inventory.push_back(Result("b", services::TextMap{{"Position", "600"}}));
+    n.world.Advance(60);
+    ASSERT_EQ(n.list->slots.size(), 2u);
+    EXPECT_EQ(n.opened, 2);
+    EXPECT_EQ(n.list->medals.size(), 2u);
+
+    n.backend.inventory.Inventory.erase(n.backend.inventory.Inventory.begin());
+    n.world.Advance(60);
+    ASSERT_EQ(n.list->slots.size(), 1u);
+    EXPECT_EQ(n.list->medals.size(), 1u) << "the gone row's medal went with it";
+    EXPECT_EQ(n.list->medals[0]->gameObject()->name(), "Medalla bronce");
 }
 
 TEST(LeaderboardNotifications, TheMedalCountersShowTheirOwnCurrency) {
@@ -192,6 +215,11 @@ TEST(LeaderboardNotifications, TheMedalCountersShowTheirOwnCurrency) {
     EXPECT_EQ(medals->goldMedals->text(), "3");
     EXPECT_EQ(medals->silverMedals->text(), "?") << "no \"MP\" balance: unchanged";
     EXPECT_EQ(medals->bronceMedals->text(), "12");
+    // A medal received: the next inventory read, whoever made it, shows it.
+    backend.inventory.VirtualCurrency["MO"] = 4;
+    game::Singleton::Instance()->DataUser()->GetUserInventory("TK", {});
+    world.Frames(2);
+    EXPECT_EQ(medals->goldMedals->text(), "4");
 }
 
 TEST(NotificationScreen, ShowsTheBodyThatFitsTheCodeAndCopiesIt) {

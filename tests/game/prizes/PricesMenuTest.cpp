@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/core/UserData.h"
+
+#include "game/core/Singleton.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/net/Http.h"
 #include "engine/gfx/PictureCodec.h"
@@ -146,6 +150,7 @@ TEST(PricesMenu, FailedFetchesAreRepeatedUntilTheyAnswer) {
     EXPECT_EQ(s.Slots().size(), 1u);
     // A second screen over the same back end whose first answers fail.
     s.backend.ClearCalls();
+    s.backend.inventory.Inventory.push_back(Prize("p2", {}));
     s.backend.fetchInventory.FailOnce({services::ErrorCode::ServerError, "caído"});
     s.backend.fetchCatalog.FailOnce({services::ErrorCode::TimedOut, "lento"});
     s.backend.fetchCatalog.FailOnce({services::ErrorCode::TimedOut, "lento"});
@@ -154,6 +159,23 @@ TEST(PricesMenu, FailedFetchesAreRepeatedUntilTheyAnswer) {
     EXPECT_EQ(s.backend.Count("FetchInventory"), 2u);
     EXPECT_EQ(s.backend.Count("FetchCatalog"), 3u);
     EXPECT_EQ(s.Slots().size(), 2u);
+}
+
+// A prize granted while the game runs appears with the next inventory anyone reads (the header's
+// counter, the result poll), without leaving and coming back.
+TEST(PricesMenu, APrizeGrantedWhileRunningAppearsWithTheNextInventoryRead) {
+    PrizeScreen s({});
+    EXPECT_TRUE(s.noRewards->activeSelf());
+    s.backend.inventory.Inventory.push_back(Prize("p1", {{"TituloDelPremio", "Entradas"}}));
+    game::Singleton::Instance()->DataUser()->GetUserInventory("TK", {});
+    s.world.Frames(3);
+    EXPECT_FALSE(s.noRewards->activeSelf());
+    ASSERT_EQ(s.Slots().size(), 1u);
+    // The same items again build nothing anew.
+    const auto before = s.Slots();
+    game::Singleton::Instance()->DataUser()->GetUserInventory("TK", {});
+    s.world.Frames(3);
+    EXPECT_EQ(s.Slots(), before);
 }
 
 TEST(PricesMenu, PressingAPrizePreparesItsOwnClaimAndTheClaimGreysTheSlotAtOnce) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -201,9 +202,46 @@ TEST(QuestionAnswered, AnEmptyBankStartsTheGameAndDrawsNothing) {
 
 TEST(QuestionAnswered, StoresTheBalancedSelectionUnderGeneral) {
     Quiz f({Q("a", "1", "Música"), Q("b", "2", "Historia"), Q("c", "3", "Música"), Q("d", "4", "Otra")}, 3);
-    const auto& general = f.quiz->categoriesFiltered["General"];
-    ASSERT_EQ(general.size(), 3u);
-    EXPECT_EQ(general[0].question, "b");
-    EXPECT_EQ(general[1].question, "a");
-    EXPECT_EQ(general[2].question, "c");
+    std::multiset<std::string> general;
+    for (auto& q : f.quiz->categoriesFiltered["General"]) general.insert(q.question);
+    EXPECT_EQ(general, (std::multiset<std::string>{"a", "b", "c"}));
+}
+
+TEST(QuestionAnswered, NoQuestionComesTwiceInAGameUntilTheBankIsUsedUp) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        Random::InitState(seed);
+        std::vector<Questions> bank;
+        for (int i = 0; i < 12; ++i)
+            bank.push_back(Q("q" + std::to_string(i), "r" + std::to_string(i), "Historia"));
+        bank.push_back(Q("sin categoría", "x", "Astrología"));
+        Quiz f(bank, 10);
+        std::set<std::string> asked{f.question->text()};
+        for (int i = 1; i < 13; ++i) {
+            f.quiz->AskQuestion();
+            EXPECT_TRUE(asked.insert(f.question->text()).second)
+                << "seed " << seed << ": " << f.question->text();
+        }
+        f.quiz->AskQuestion();  // a fourteenth draw has to repeat one
+        EXPECT_TRUE(asked.contains(f.question->text()));
+    }
+}
+
+TEST(QuestionAnswered, AChallengeThatNamesCategoriesAsksOnlyThoseBalanced) {
+    std::vector<Questions> bank;
+    for (const char* category : {"Geografía", "Ciencia", "Tecnología", "Historia"})
+        for (int i = 0; i < 6; ++i)
+            bank.push_back(Q(std::string(category) + std::to_string(i),
+                             std::string(category) + "!" + std::to_string(i), category));
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        Random::InitState(seed);
+        Quiz f(bank, 8);
+        f.settings.categories = {"Ciencia", "Tecnologia"};
+        f.quiz->FilterQuestions(f.quiz->questions);
+        std::map<std::string, int> per;
+        for (int i = 0; i < 8; ++i) {
+            f.quiz->AskQuestion();
+            ++per[f.category->text()];
+        }
+        EXPECT_EQ(per, (std::map<std::string, int>{{"Ciencia", 4}, {"Tecnología", 4}})) << "seed " << seed;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -33,15 +34,47 @@ std::vector<std::string> Ids(const std::vector<Q>& qs) {
 }
 }  // namespace
 
-TEST(BalancedSelection, GoesRoundTheCategoriesInOrderAndSkipsOthers) {
+TEST(BalancedSelection, TakesTheCategoriesInTurnSkipsOthersAndNeverRepeats) {
     const std::vector<Q> bank{{"h1", "Historia"}, {"h2", "Historia"}, {"h3", "Historia"}, {"g1", "Geografía"},
                               {"x1", "Astrología"}, {"m1", "Música"},  {"g2", "Geografia"}, {"h4", "historia"}};
-    EXPECT_EQ(Ids(game::BuildBalancedSelection(bank, kCategories, 10, StripAccents)),
-              (std::vector<std::string>{"h1", "g1", "m1", "h2", "g2", "h3"}));
-    EXPECT_EQ(Ids(game::BuildBalancedSelection(bank, kCategories, 4, StripAccents)),
-              (std::vector<std::string>{"h1", "g1", "m1", "h2"}));
+    engine::Random::InitState(1);
+    // All six of the three categories, whatever the order.
+    auto all = Ids(game::BuildBalancedSelection(bank, kCategories, 10, StripAccents));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"g1", "g2", "h1", "h2", "h3", "m1"}));
+    // Four: one of each category first, then one more.
+    for (int round = 0; round < 50; ++round) {
+        std::map<std::string, int> per;
+        for (auto& id : Ids(game::BuildBalancedSelection(bank, kCategories, 4, StripAccents)))
+            ++per[id.substr(0, 1)];
+        EXPECT_EQ(per.size(), 3u);
+        for (auto& [category, count] : per) EXPECT_LE(count, 2) << category;
+    }
     EXPECT_TRUE(game::BuildBalancedSelection(std::vector<Q>{{"x", "Otra"}}, kCategories, 10, StripAccents).empty());
     EXPECT_TRUE(game::BuildBalancedSelection(std::vector<Q>{}, kCategories, 10, StripAccents).empty());
+}
+
+// Ten categories of 75 questions in bank order, a game of 10: every game asks each category once,
+// and the games do not repeat each other's questions in the same order.
+TEST(BalancedSelection, AGameOfTenOverTenCategoriesAsksEachOnceAndGamesDiffer) {
+    const std::array<std::string, 10> ten{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    std::vector<Q> bank;
+    for (const auto& c : ten)
+        for (int i = 0; i < 75; ++i) bank.push_back({c + std::to_string(i), c});
+    engine::Random::InitState(9);
+    std::set<std::vector<std::string>> games;
+    std::set<std::string> firsts;
+    for (int game = 0; game < 20; ++game) {
+        const auto ids =
+            Ids(game::BuildBalancedSelection(bank, ten, 10, [](const std::string& s) { return s; }));
+        std::set<std::string> categories;
+        for (const auto& id : ids) categories.insert(id.substr(0, 1));
+        EXPECT_EQ(categories.size(), 10u) << "game " << game;
+        games.insert(ids);
+        firsts.insert(ids[0].substr(0, 1));
+    }
+    EXPECT_EQ(games.size(), 20u);
+    EXPECT_GT(firsts.size(), 3u) << "the first question is not always of the first category";
 }
 
 TEST(AnswerShuffle, EveryOrderOfFourComesUpAndTheFirstMayStay) {

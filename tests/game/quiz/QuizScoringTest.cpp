@@ -67,10 +67,20 @@ TEST(QuizScoring, EndSubmitsUnderTheRightNamesOnce) {
         ChallengeInformation info;
         std::vector<std::string> names;
     } cases[] = {
-        {[] { auto t = ChallengeInformation::Trivolta(); t.totalQuestions = 10; return t; }(), {"Trivolta"}},
-        {[] { auto t = ChallengeInformation::Trivolta(); t.hasLeaderboard = true; return t; }(), {"Trivolta", "Trivolta"}},
+        {[] {
+             auto t = ChallengeInformation::Trivolta();
+             t.totalQuestions = 10;
+             return t;
+         }(),
+         {"Trivolta"}},
+        {[] {
+             auto t = ChallengeInformation::Trivolta();
+             t.hasLeaderboard = true;
+             return t;
+         }(),
+         {"Trivolta", "Trivolta"}},
         {Challenge("Cine", true), {"Cine"}},
-        {Challenge("Cine", false), {}},
+        {Challenge("Cine", false), {"Cine"}},  // scored and paid, though it ranks nobody
     };
     for (const auto& c : cases) {
         Scoring s(c.info);
@@ -119,14 +129,19 @@ TEST(QuizScoring, TheFirstReplyIsShownAndLoggedAndLaterOnesAreIgnored) {
 
 TEST(QuizScoring, AChallengeLogsItsTicketGain) {
     Scoring s(Challenge("Cine", true, 4));
-    s.backend.ServerFunction("NewScoreSystem").Succeed(Json{{"Puntos Base", 10}, {"Puntos Racha", 2}, {"Puntos Tiempo", 3}});
+    // The record promises 4; the back end paid 3, and 3 is what Home animates.
+    std::vector<int> paid;
+    s.quiz->ticketsPaid.AddListener([&paid](int tickets) { paid.push_back(tickets); });
+    s.backend.ServerFunction("NewScoreSystem")
+        .Succeed(Json{{"Puntos Base", 10}, {"Puntos Racha", 2}, {"Puntos Tiempo", 3}, {"Tickets", 3}});
     s.quiz->End();
     s.world.Frames(2);
     ASSERT_EQ(s.analytics.names(), (std::vector<std::string>{"challenge_end", "gain_tickets"}));
     const auto& p = s.analytics.events[1].parameters;
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].name, "date_and_time");
-    EXPECT_EQ(p[1], AnalyticsParameter("amount", 4));
+    EXPECT_EQ(p[1], AnalyticsParameter("amount", 3));
+    EXPECT_EQ(paid, std::vector<int>{3});
     EXPECT_EQ(p[2], AnalyticsParameter("source", "Cine"));
     EXPECT_FLOAT_EQ(s.quiz->acumulatedScore, 15);
 }

@@ -131,6 +131,8 @@ TEST_F(ProfileTest, AnEmptyAvatarGetsTheDefaultIconStoredAndShownOnceAccepted) {
     world.Frames(1);
     EXPECT_EQ(Shown(), "icono-trivo-01");
     EXPECT_EQ(chooser->profilePicName, "icono-trivo-01");
+    EXPECT_EQ(game::Singleton::Instance()->DataUser()->Data->TitleAvatarUrl, "icono-trivo-01")
+        << "the cached account information follows, for the screens built later";
     EXPECT_EQ(Marked(), -1);
     chooser->MarkCurrentIcon();  // the layout does so when the chooser opens
     EXPECT_EQ(Marked(), 0);
@@ -226,8 +228,8 @@ TEST_F(ProfileNameTest, ANewNameIsStoredAndShownOnceAcceptedAndAnEmptyFieldSends
     world.Frames(1);
     EXPECT_EQ(field->userNameText->text(), "Bea");
     EXPECT_EQ(field->userNamePlaceholder->text(), "Bea");
-    // The cached account information is not changed by the profile.
-    EXPECT_EQ(game::GetProfileName::CachedName(), "Ana");
+    // The cached account information follows, so that Home built after a game shows the new name.
+    EXPECT_EQ(game::GetProfileName::CachedName(), "Bea");
 }
 
 TEST_F(ProfileNameTest, AFailedChangeIsSentAgainWithTheFieldsCurrentText) {

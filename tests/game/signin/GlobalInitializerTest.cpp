@@ -186,11 +186,19 @@ TEST_F(GlobalInitializerTest, AFailedAccountFetchGoesOnAsIfNamed) {
     EXPECT_FALSE(PromptShown());
 }
 
-TEST_F(GlobalInitializerTest, ARejectedNameEndsInTheFallback) {
+// A refused name is the player's to change: the prompt stays, nothing is resent; a lost connection
+// still ends in the fallback.
+TEST_F(GlobalInitializerTest, ARejectedNameKeepsThePromptAndAFailedOneEndsInTheFallback) {
     backend.displayName = "";
-    backend.setDisplayName.Fail({ErrorCode::InvalidArgument, "bad name", 400});
+    backend.setDisplayName.FailOnce({ErrorCode::InvalidArgument, "bad name", 400});
+    backend.setDisplayName.FailOnce({ErrorCode::ConnectionFailed, "refused"});
     Start(RuntimePlatform::LinuxPlayer, 0);
     nameField->SetText("x");
+    accept->Press();
+    world.Frames(30);
+    EXPECT_NE(SceneName(), "MainMenu");
+    EXPECT_EQ(backend.Count("SetDisplayName"), 1u);
+    EXPECT_FALSE(world.LogContains("Login failed"));
     accept->Press();
     world.Frames(3);
     EXPECT_EQ(SceneName(), "MainMenu");

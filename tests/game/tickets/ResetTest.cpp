@@ -67,7 +67,7 @@ TEST(Reset, ReadsTheMainGameScheduleAndTheStatusThenWaitsForTheWeeklyMoment) {
     EXPECT_FALSE(r.reset->canReset);
     EXPECT_EQ(r.backend.Count("GetUserInternalData"), 1u) << "next Monday is still ahead";
     EXPECT_TRUE(r.reset->play->balanceReceived) << "the slots are refreshed with the status";
-    EXPECT_EQ(r.label->text(), "13h 54m") << "counts to midnight, not to the reset";
+    EXPECT_EQ(r.label->text(), "129h 54m") << "counts to Monday 20:00, not to midnight";
     EXPECT_EQ(r.playLabel->text(), r.label->text());
     EXPECT_EQ(r.backend.Count("ResetTickets"), 0u);
 }
@@ -89,6 +89,7 @@ TEST(Reset, AStatusWhoseMomentHasComeRequestsTheResetOnceAndRefreshes) {
     r.world.Frames(5);
     EXPECT_TRUE(r.reset->canReset);
     EXPECT_EQ(r.backend.Count("ResetTickets"), 0u);
+    EXPECT_EQ(r.label->text(), "00m") << "less than a minute to the status's moment";
     r.world.Advance(61);
     EXPECT_EQ(r.backend.Count("ResetTickets"), 1u);
     EXPECT_EQ(r.backend.Last("ResetTickets")->args[0], nullptr);

@@ -78,10 +78,10 @@ TEST(SetPlay, SlotsAndPlayButtonFollowTheBalanceBeforeTheStagedReward) {
         bool button;
         int slotsAtOnce, flights, slotsInTheEnd, stagedAfter;
     } cases[] = {
-        {7, 0, true, 0, 0, 0, 0},  // five or more: the slots are left alone
+        {7, 0, true, 5, 0, 5, 0},   // five or more: the full row, under the play button
         {7, 4, false, 3, 2, 5, 0},  // two fly into slots 3 and 4; the rest has no free slot
         {2, 0, false, 2, 0, 2, 0},
-        {3, 5, false, 0, 0, 0, 5},  // a reward larger than the balance stays staged
+        {3, 5, false, 3, 0, 3, 0},  // a reward larger than the balance cannot have arrived: the balance
         {5, 5, false, 0, 5, 5, 0},
     };
     for (const auto& c : cases) {
@@ -97,6 +97,10 @@ TEST(SetPlay, SlotsAndPlayButtonFollowTheBalanceBeforeTheStagedReward) {
         if (c.flights > 0 && c.slotsInTheEnd == 5) {
             EXPECT_TRUE(e.button->activeSelf()) << "shown when the fifth lands";
         }
+        // A later balance sets every slot, emptied ones included.
+        e.play->OnBalance(1);
+        EXPECT_EQ(e.shownSlots(), 1) << c.balance << "/" << c.staged;
+        EXPECT_FALSE(e.button->activeSelf());
     }
 }
 

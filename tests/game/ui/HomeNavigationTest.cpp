@@ -80,6 +80,7 @@ struct Home {
             pager = strip->gameObject()->AddComponent<game::SwipeMenu>();
             pager->panel = strip;
             pager->menus = panels;
+            pager->homeManager = manager;
             swipes = home->AddComponent<game::UISlideMenus>();
             swipes->homeManager = manager;
         });
@@ -128,32 +129,53 @@ TEST(SlidePanel, SlidesToTheShownTabWithASmoothStep) {
     EXPECT_FLOAT_EQ(h.x(), -2 * kWidth);
 }
 
-TEST(SwipeMenu, ReleasingNearATabSnapsToItWhateverTheLastMovement) {
+namespace {
+// Drags the strip by `step` pixels a frame for `frames` frames (the world's frames are 1/60 s).
+void DragBy(Home& h, float step, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        h.pager->DragMoved({step, 0});
+        h.world.Frames(1);
+    }
+}
+}  // namespace
+
+TEST(SwipeMenu, AShortSlowDragSpringsBackAndAFlickOrALongDragMovesOneTab) {
     Home h;
     h.world.Advance(1);
-    h.pager->DragMoved({-kWidth * 0.2f, 0});
-    h.pager->DragEnded({-5, 0});
+    DragBy(h, -10, 10);  // 100 units at 600 a second
+    h.pager->DragEnded({});
     EXPECT_EQ(h.pager->currentMenuIndex, 1);
     h.world.Advance(1);
     EXPECT_FLOAT_EQ(h.x(), -kWidth);
+
+    DragBy(h, -40, 2);  // 80 units at 2400 a second
+    h.pager->DragEnded({});
+    EXPECT_EQ(h.pager->currentMenuIndex, 2);
+    EXPECT_EQ(h.manager->ActiveScreen, h.screens[2]);
+    h.world.Advance(1);
+
+    DragBy(h, -10, 30);  // 300 units, slowly
+    h.pager->DragEnded({});
+    EXPECT_EQ(h.pager->currentMenuIndex, 3);
+    h.world.Advance(1);
+    EXPECT_FLOAT_EQ(h.x(), -3 * kWidth);
 }
 
-TEST(SwipeMenu, ReleasingBetweenTabsFollowsTheLastMovementAndSelectsTheTab) {
+TEST(SwipeMenu, ADragPastHalfATabGoesToTheNearestAndSelectsIt) {
     Home h;
     h.world.Advance(1);
     h.pager->DragMoved({kWidth * 0.5f, 0});
     h.pager->DragEnded({3, 0});
-    EXPECT_EQ(h.pager->currentMenuIndex, 0);
+    EXPECT_EQ(h.pager->currentMenuIndex, 0) << "halfway between two tabs: the lower";
     EXPECT_EQ(h.manager->ActiveScreen, h.screens[0]);
     ASSERT_NE(h.highlight->currentButtonImage, nullptr);
     EXPECT_EQ(h.highlight->currentButtonImage->gameObject()->name(), "Premios Icon");
     h.world.Advance(1);
     EXPECT_FLOAT_EQ(h.x(), 0);
 
-    h.pager->DragMoved({kWidth * 0.5f, 0});  // clamped at the first tab
+    DragBy(h, kWidth * 0.3f, 2);  // clamped at the first tab
     EXPECT_FLOAT_EQ(h.x(), 0);
-    h.pager->DragMoved({-kWidth * 0.4f, 0});
-    h.pager->DragEnded({4, 0});
+    h.pager->DragEnded({});
     EXPECT_EQ(h.pager->currentMenuIndex, 0) << "at the first tab a move right stays there";
 }
 
@@ -172,23 +194,34 @@ TEST(SwipeMenu, DragsAreIgnoredWhileSnapping) {
     EXPECT_FALSE(h.pager->isSnapping);
 }
 
-TEST(UISlideMenus, QuickHorizontalSwipesChangeTabWithinBounds) {
+// The touch ends where it is (it began at the origin), at rest: only its distance counts.
+TEST(UISlideMenus, SwipesFarEnoughChangeTheShownTabWithinBounds) {
     Home h;
     h.world.Frames(1);
     const struct {
-        Vector2 delta;
-        int menu;
-    } cases[] = {{{-2, 1}, 2}, {{-0.2f, 0}, 2}, {{-1, 3}, 2}, {{-5, 0}, 3}, {{-5, 0}, 3},
-                 {{1, 0}, 2},  {{0.3f, 0}, 1},  {{9, 0}, 0},  {{9, 0}, 0}};
+        Vector2 moved;
+        UIHomeScreenType shown;
+    } cases[] = {{{-300, 10}, UIHomeScreenType::Challenges},  {{-100, 0}, UIHomeScreenType::Challenges},
+                 {{-250, 300}, UIHomeScreenType::Challenges}, {{-400, 0}, UIHomeScreenType::Leaderboard},
+                 {{-400, 0}, UIHomeScreenType::Leaderboard},  {{0.3f, 0}, UIHomeScreenType::Leaderboard},
+                 {{260, 0}, UIHomeScreenType::Challenges},    {{900, 0}, UIHomeScreenType::Menu},
+                 {{900, 0}, UIHomeScreenType::Notifications}, {{900, 0}, UIHomeScreenType::Notifications}};
     for (const auto& c : cases) {
         Touch t;
-        t.deltaPosition = c.delta;
+        t.position = c.moved;
         t.phase = TouchPhase::Ended;
         h.swipes->HandleSwipe(t);
-        EXPECT_EQ(h.swipes->currentMenu, c.menu) << c.delta.x << "," << c.delta.y;
+        EXPECT_EQ(h.manager->ActiveScreen->Category, c.shown) << c.moved.x << "," << c.moved.y;
     }
-    EXPECT_EQ(h.manager->ActiveScreen, h.screens[0]);
-    EXPECT_EQ(h.pager->currentMenuIndex, 1) << "the pager keeps its own index";
+    // The bar moves the same index the swipes count from.
+    GameObject::Find(std::string("Boton ") + kIcons[3])
+        ->GetComponent<game::UIBottomBarButton>()
+        ->SelectScreen();
+    Touch t;
+    t.position = {300, 0};
+    t.phase = TouchPhase::Ended;
+    h.swipes->HandleSwipe(t);
+    EXPECT_EQ(h.manager->ActiveScreen, h.screens[2]);
 }
 
 TEST(UISlideMenus, APopUpPausesTheWatcherAndClosingItLeavesExactlyOne) {
@@ -243,10 +276,11 @@ TEST(UIBottomBarButton, TheSelectedLookFollowsTheShownTabByTapAndBySwipe) {
     h.world.Advance(1);
     h.pager->DragMoved({kWidth * 0.5f, 0});
     h.pager->DragEnded({3, 0});
-    expectSelected(0, "after a drag");  // the pager still counted from the Menu tab
+    expectSelected(2, "after a drag");  // from the tab the bar had selected
+    h.world.Advance(1);
     Touch t;
-    t.deltaPosition = {-5, 0};
+    t.position = {-300, 0};
     t.phase = TouchPhase::Ended;
     h.swipes->HandleSwipe(t);
-    expectSelected(2, "after a quick swipe");
+    expectSelected(3, "after a swipe");
 }

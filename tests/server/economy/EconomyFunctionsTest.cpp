@@ -66,17 +66,18 @@ namespace {
 TEST(EconomyFunctions, AChallengeRewardIsCreditedOncePerCooldown) {
     test::EconomyServer s;
     const std::string token = s.SignIn("rewarded");
-    const json reward = {{"Leaderboardname", "Café Aurora"}};  // 5 tickets, 1440 minutes
+    // The call to action of "Café Aurora": 1 ticket (its RecompensaBotonWeb), 1440 minutes.
+    const json reward = {{"Leaderboardname", "Café Aurora"}};
     ASSERT_EQ(s.Call(token, "AddTicketReward", reward), nullptr);
-    EXPECT_EQ(s.Balance(token, "TK"), 20);
+    EXPECT_EQ(s.Balance(token, "TK"), 16);
     ASSERT_EQ(s.Call(token, "AddTicketReward", reward), nullptr);
-    EXPECT_EQ(s.Balance(token, "TK"), 20);
+    EXPECT_EQ(s.Balance(token, "TK"), 16);
     s.context().ShiftClock(kDay - 1000);
     ASSERT_EQ(s.Call(token, "AddTicketReward", reward), nullptr);
-    EXPECT_EQ(s.Balance(token, "TK"), 20);
+    EXPECT_EQ(s.Balance(token, "TK"), 16);
     s.context().ShiftClock(2000);
     ASSERT_EQ(s.Call(token, "AddTicketReward", reward), nullptr);
-    EXPECT_EQ(s.Balance(token, "TK"), 25);
+    EXPECT_EQ(s.Balance(token, "TK"), 17);
     EXPECT_EQ(s.Call(token, "AddTicketReward", {{"Leaderboardname", "Nadie"}})["status"], 404);
 }
 

@@ -6,8 +6,9 @@ namespace {
 
 using nlohmann::json;
 
-json Points(int64_t base, int64_t streak, int64_t time) {
-    return {{"Puntos Base", base}, {"Puntos Racha", streak}, {"Puntos Tiempo", time}};
+// The reply also says the tickets the game paid: a challenge's reward, 0 for the main game.
+json Points(int64_t base, int64_t streak, int64_t time, int64_t tickets = 0) {
+    return {{"Puntos Base", base}, {"Puntos Racha", streak}, {"Puntos Tiempo", time}, {"Tickets", tickets}};
 }
 
 int64_t StatValue(test::EconomyServer& s, const std::string& token, const std::string& statistic) {
@@ -60,11 +61,11 @@ TEST(Scoring, AChallengeIsScoredWhenItsPlayWasRecordedAndUsesItsOwnSettings) {
     // "Café Aurora" (id 101): 100 per answer, 15 per streak step, 5 per second.
     EXPECT_EQ(s.Score(token, "Café Aurora", {1, 2}, {1, 1}), Points(0, 0, 0));
     ASSERT_EQ(s.Call(token, "UpdateInternalData", {{"idKey", "101"}, {"idValue", "1"}}), nullptr);
-    EXPECT_EQ(s.Score(token, "Café Aurora", {1, 2}, {1, 1}), Points(200, 45, 10));
+    EXPECT_EQ(s.Score(token, "Café Aurora", {1, 2}, {1, 1}), Points(200, 45, 10, 5));
     EXPECT_EQ(StatValue(s, token, "Café Aurora"), 255);
     // Writing "0" (the cooldown over) opens nothing.
     ASSERT_EQ(s.Call(token, "UpdateInternalData", {{"idKey", "101"}, {"idValue", "0"}}), nullptr);
-    EXPECT_EQ(s.Score(token, "Café Aurora", {1}, {1}), Points(200, 45, 10));
+    EXPECT_EQ(s.Score(token, "Café Aurora", {1}, {1}), Points(200, 45, 10, 5));
     EXPECT_EQ(StatValue(s, token, "Café Aurora"), 255);
     // An unknown game answers zeros, never an error.
     EXPECT_EQ(s.Score(token, "Nadie", {1}, {1}), Points(0, 0, 0));
