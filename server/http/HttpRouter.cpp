@@ -39,6 +39,7 @@ void Guarded(const HttpRequest& req, HttpResponse& res, const HttpRouter::OnFail
         run();
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
+        for (const auto& [name, value] : e.headers()) res.SetHeader(name, value);
     } catch (const StoreError& e) {
         if (fail) fail("storage failure answering " + req.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");
