@@ -18,7 +18,7 @@ pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 find_package(ZLIB REQUIRED)
 # Asio and Beast are header-only (libboost-dev).
 find_package(Boost 1.74 REQUIRED)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 find_package(simdjson QUIET)
 
 # The base library (engine/log, json, text, crypto) is what the client and the server share.

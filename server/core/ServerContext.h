@@ -64,6 +64,9 @@ class ServerContext {
     // The folder that holds the database; the mail outbox sits in it.
     [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
     void SetDataDir(std::string dir) { dataDir_ = std::move(dir); }
+    // Where the sponsors' videos are (served with byte ranges at /videos); empty serves none.
+    [[nodiscard]] const std::string& videosDir() const { return videosDir_; }
+    void SetVideosDir(std::string dir) { videosDir_ = std::move(dir); }
     [[nodiscard]] bool simulatorEnabled() const { return simulatorEnabled_; }
     void SetSimulatorEnabled(bool enabled) { simulatorEnabled_ = enabled; }
 
@@ -86,6 +89,7 @@ class ServerContext {
     std::string baseUrl_;
     std::string picturesDir_;
     std::string dataDir_ = ".";
+    std::string videosDir_;
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};
     FunctionRegistry functions_;
