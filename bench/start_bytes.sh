@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Bytes the server writes while the release client starts against it (headless, 8 s each): a first
-# start with an empty data folder, then a second start of the same player with its bank unchanged.
-# The server reports its total at exit; the difference between runs is each start's share.
+# Bytes the server writes while the release client starts against it (headless, 8 s each) for a
+# player with an account, a name and the terms accepted (as bench/startup.sh seeds one): a first
+# start with nothing kept, then a second start with the bank unchanged. The server reports what it
+# wrote at exit; each start runs against a fresh server process on the same database.
 # Usage: bench/start_bytes.sh [BUILD_DIR] [SECONDS]   (default build/rel, 8)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,17 +12,36 @@ work="$(mktemp -d)"
 trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
-served() {  # runs one client start against a fresh server process on the same database
+served() {  # NAME: one client start against a fresh server process on the same database
   "$build/app/trivia-server" --port 0 --db "$work/server.db" >"$work/out" 2>"$work/err" &
   pid=$!
   for _ in $(seq 200); do [ -s "$work/out" ] && break; sleep 0.05; done
   base="$(head -n1 "$work/out")"
-  timeout "$seconds" "$build/app/trivia" --headless --server "$base" --data-dir "$work/player" >/dev/null 2>&1 || true
-  kill -INT "$pid"; wait "$pid" 2>/dev/null || true
-  grep -ho '[0-9]* bytes written' "$work/out" "$work/err" | awk '{print $1}' | tail -n1
+  timeout -k 2 "$seconds" "$build/app/trivia" --headless --server "$base" --data-dir "$work/player" \
+    >"$work/client.log" 2>&1 </dev/null || true
+  kill -INT "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$1: $(grep -ho '[0-9]* bytes written' "$work/out" "$work/err" | awk '{print $1}' | tail -n1) bytes"
 }
 
-first="$(served)"
-second="$(served)"
-echo "first start:     $first bytes"
-echo "returning start: $second bytes"
+mkdir -p "$work/player"
+python3 -c 'import secrets; print(secrets.token_hex(16), end="")' >"$work/player/device-id"
+"$build/app/trivia-server" --port 0 --db "$work/server.db" >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 200); do [ -s "$work/out" ] && break; sleep 0.05; done
+python3 - "$(head -n1 "$work/out")" "$(cat "$work/player/device-id")" <<'PY'
+import json, sys, urllib.request
+base, device = sys.argv[1], sys.argv[2]
+def call(op, body, token=None):
+    req = urllib.request.Request(f"{base}/game/{op}", json.dumps(body).encode(), {"Content-Type": "application/json"})
+    if token:
+        req.add_header("X-Session-Token", token)
+    return json.load(urllib.request.urlopen(req))
+token = call("SignInWithCustomId", {"customId": device, "createAccount": True})["sessionToken"]
+call("SetDisplayName", {"displayName": "Jugadora Banco"}, token)
+call("CallServerFunction", {"functionName": "UpdateInternalData", "functionParameter": {"idKey": "Terms", "idValue": 1}}, token)
+PY
+kill -INT "$pid"; wait "$pid" 2>/dev/null || true
+
+served "first start    "
+served "returning start"

@@ -1,12 +1,16 @@
 #include "server/http/EncodedBodies.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace server {
 
 namespace {
 constexpr int kGzipLevel = 9;
 constexpr int kBrotliQuality = 11;
+constexpr int kQuickGzipLevel = 1;
+constexpr int kQuickBrotliQuality = 5;
+constexpr size_t kSmallBody = 64 << 10;
 
 uint64_t Fnv1a(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
@@ -45,14 +49,36 @@ EncodedBodies::Entry::Entry(const std::shared_ptr<const std::string>& body)
 std::shared_ptr<const std::string> EncodedBodies::Entry::Encoded(ContentCoding coding) {
     auto body = body_.lock();
     if (!body || coding == ContentCoding::Identity) return body;
-    // Held while compressing: a second request for the same page waits for these bytes instead of
-    // compressing them again.
-    std::lock_guard lock(mutex_);
-    auto& slot = coding == ContentCoding::Gzip ? gzip_ : brotli_;
-    if (!slot)
-        slot = std::make_shared<const std::string>(
-            Compress(coding, *body, coding == ContentCoding::Gzip ? kGzipLevel : kBrotliQuality));
-    return slot;
+    const bool gzip = coding == ContentCoding::Gzip;
+    {
+        std::lock_guard lock(mutex_);
+        auto& slot = gzip ? gzip_ : brotli_;
+        if (slot) return slot;
+        if (body->size() < kSmallBody) {
+            // Small texts (the title data) take milliseconds: made here, once, while others wait.
+            slot = std::make_shared<const std::string>(
+                Compress(coding, *body, gzip ? kGzipLevel : kBrotliQuality));
+            return slot;
+        }
+        // The kept bytes take a second or more for a bank of megabytes at these levels: they are made
+        // on a thread of their own, and requests meanwhile get a quick compression of their own.
+        bool& started = gzip ? gzipStarted_ : brotliStarted_;
+        if (!started) {
+            started = true;
+            std::thread([self = shared_from_this(), body, coding, gzip] {
+                try {
+                    auto kept = std::make_shared<const std::string>(
+                        Compress(coding, *body, gzip ? kGzipLevel : kBrotliQuality));
+                    std::lock_guard lock(self->mutex_);
+                    (gzip ? self->gzip_ : self->brotli_) = std::move(kept);
+                } catch (const std::exception&) {
+                    // Nothing kept: the requests go on with their quick compressions.
+                }
+            }).detach();
+        }
+    }
+    return std::make_shared<const std::string>(
+        Compress(coding, *body, gzip ? kQuickGzipLevel : kQuickBrotliQuality));
 }
 
 std::shared_ptr<EncodedBodies::Entry> EncodedBodies::Find(const std::shared_ptr<const std::string>& body) {

@@ -2,7 +2,8 @@
 // The validators and compressed forms of the bodies that routes hand out as shared text (pages kept
 // per content revision, the title data): each body is hashed once and compressed once per coding,
 // then served from memory for as long as its route keeps handing out the same text. Compressing a
-// question bank of megabytes at a high level takes seconds, far too long to pay per request.
+// question bank of megabytes at a high level takes seconds, far too long to pay per request, and
+// too long for the first request to wait for.
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -15,12 +16,13 @@ namespace server {
 
 class EncodedBodies {
   public:
-    class Entry {
+    class Entry : public std::enable_shared_from_this<Entry> {
       public:
         explicit Entry(const std::shared_ptr<const std::string>& body);
         // A strong validator: the same bytes always give the same tag, in every process.
         [[nodiscard]] const std::string& etag() const { return etag_; }
-        // The body in that coding, compressed on first use; nullptr when the body is gone.
+        // The body in that coding; nullptr when the body is gone. The kept bytes are compressed once,
+        // beside the requests; until they are ready, each request gets a quick compression.
         [[nodiscard]] std::shared_ptr<const std::string> Encoded(ContentCoding coding);
 
       private:
@@ -29,6 +31,7 @@ class EncodedBodies {
         std::string etag_;
         std::mutex mutex_;
         std::shared_ptr<const std::string> gzip_, brotli_;
+        bool gzipStarted_ = false, brotliStarted_ = false;
     };
 
     // The entry of that text (made on first sight); never nullptr.

@@ -210,7 +210,7 @@ void HttpGameBackend::FetchTitleData(OnDone<const TextMap&> ok, OnError fail) {
                               return BackendWire::Texts(
                                   BackendWire::Member(reply, "data", json::value_t::object));
                           }),
-         std::move(fail), "title-data-" + baseUrl_);
+         std::move(fail), "title-data");
 }
 
 void HttpGameBackend::WritePlayerData(const TextMap& data, OnDone<> ok, OnError fail) {
