@@ -43,10 +43,10 @@ LEVELS = {
     "server": [
         (["store"], False),
         (["http"], False),
-        (["content", "identity"], False),
+        (["content", "simulator"], False),
         (["core"], False),
         (["questions"], False),
-        (["game", "accounts", "database"], True),
+        (["game", "accounts", "identity", "database"], True),
         ([""], False),
     ],
     "game": [

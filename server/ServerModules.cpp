@@ -1,8 +1,10 @@
 #include "server/ServerModules.h"
 
+#include "server/database/DatabaseModule.h"
 #include "server/accounts/AccountsModule.h"
 #include "server/game/GameModule.h"
 #include "server/game/economy/EconomyModule.h"
+#include "server/identity/IdentityModule.h"
 
 namespace server {
 
@@ -10,6 +12,11 @@ std::vector<std::unique_ptr<ServerModule>> ServerModules() {
     std::vector<std::unique_ptr<ServerModule>> modules;
     modules.push_back(std::make_unique<GameModule>());
     modules.push_back(std::make_unique<EconomyModule>());
+    // The database checks its callers' ID tokens with the identity module, so it registers after it.
+    auto identity = std::make_unique<IdentityModule>();
+    auto database = std::make_unique<DatabaseModule>(*identity);
+    modules.push_back(std::move(identity));
+    modules.push_back(std::move(database));
     modules.push_back(std::make_unique<AccountsModule>());
     return modules;
 }

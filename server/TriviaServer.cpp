@@ -56,6 +56,8 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     context_->SetPicturesDir(options_.picturesDir);
     context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);
+    const auto dbDir = std::filesystem::absolute(options_.dbPath).parent_path();
+    context_->SetDataDir(dbDir.string());
     for (auto& module : modules_) module->Seed(*context_);
 
     HttpServerOptions http;

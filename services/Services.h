@@ -9,6 +9,8 @@ class GameServicesSignIn;
 class AppleSignIn;
 class CrashReports;
 class PushMessaging;
+class IdentityProvider;
+class RealtimeDatabase;
 class AccountApi;
 
 struct Services {
@@ -19,6 +21,8 @@ struct Services {
     CrashReports* crashReports = nullptr;
     PushMessaging* pushMessaging = nullptr;
     AccountApi* accountApi = nullptr;
+    IdentityProvider* identityProvider = nullptr;
+    RealtimeDatabase* realtimeDatabase = nullptr;
 
     [[nodiscard]] static Services& Get();
     static void Install(const Services& services);

@@ -30,6 +30,8 @@
 #include "services/accounts/HttpAccountApi.h"
 #include "services/backend/HttpGameBackend.h"
 #include "services/crash/FileCrashReports.h"
+#include "services/database/HttpRealtimeDatabase.h"
+#include "services/identity/HttpIdentityProvider.h"
 #include "services/push/DesktopPushMessaging.h"
 #include "services/platform/DesktopAppleSignIn.h"
 #include "services/platform/DesktopGameServicesSignIn.h"
@@ -135,8 +137,12 @@ int main(int argc, char** argv) {
     // The account API lives under the same base URL as the question service.
     services::HttpAccountApi accounts(settings.QuestionServiceBase().empty() ? settings.serverUrl
                                                                              : settings.QuestionServiceBase());
-    services::Services::Install(
-        {&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging, &accounts});
+    services::HttpIdentityProvider identity(baseUrl);
+    services::HttpRealtimeDatabase database(baseUrl, identity);
+    services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging,
+                                 &accounts, &identity, &database});
+    // The player of the last run is signed in again (the session lives in the secure store).
+    identity.Restore();
 
     engine::Renderer::Options render;
     render.title = "Trivolta";

@@ -73,6 +73,7 @@ struct HttpClient::Transfer {
     bool owned = false;
     std::weak_ptr<void> owner;
     HttpResponse response;
+    std::string pending;  // streamed body bytes not handed over yet
     std::string statusLine;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -82,7 +83,9 @@ struct HttpClient::Transfer {
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        auto* t = static_cast<Transfer*>(self);
+        // Handed over after curl_multi_perform returns, since the receiver may cancel this transfer.
+        (t->request.onBody ? t->pending : t->response.body).append(data, size * count);
         return size * count;
     }
 
@@ -205,6 +208,28 @@ void HttpClient::Poll() {
     int running = 0;
     curl_multi_perform(multi, &running);
 
+    // Streamed pieces of bodies, only of answers that are not errors (those come whole at the end).
+    std::vector<HttpRequestId> streaming;
+    for (const auto& [id, t] : transfers_) {
+        if (!t->pending.empty()) streaming.push_back(id);
+    }
+    for (HttpRequestId id : streaming) {
+        auto it = transfers_.find(id);
+        if (it == transfers_.end()) continue;  // cancelled by an earlier receiver
+        Transfer& t = *it->second;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400 || (t.owned && t.owner.expired())) {
+            t.response.body += t.pending;
+            t.pending.clear();
+            continue;
+        }
+        const std::string bytes = std::move(t.pending);
+        t.pending.clear();
+        auto receive = t.request.onBody;
+        receive(bytes);
+    }
+
     std::vector<std::unique_ptr<Transfer>> finished;
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
@@ -216,6 +241,9 @@ void HttpClient::Poll() {
         auto it = transfers_.find(raw->id);
         if (it == transfers_.end()) continue;
         HttpResponse& r = raw->response;
+        // What arrived in the last turn goes with the completion.
+        r.body += raw->pending;
+        raw->pending.clear();
         if (code == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(raw->easy, CURLINFO_RESPONSE_CODE, &status);

@@ -14,19 +14,19 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 HttpRequest HttpRequest::Get(std::string url, HttpHeaders headers) {
-    return HttpRequest{HttpMethod::Get, std::move(url), std::move(headers), {}};
+    return HttpRequest{HttpMethod::Get, std::move(url), std::move(headers), {}, {}};
 }
 
 HttpRequest HttpRequest::PostJson(std::string url, std::string json, HttpHeaders headers) {
     headers.emplace_back("Content-Type", "application/json");
-    return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), std::move(json)};
+    return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), std::move(json), {}};
 }
 
 HttpRequest HttpRequest::PostForm(std::string url,
                                   const std::vector<std::pair<std::string, std::string>>& fields,
                                   HttpHeaders headers) {
     headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), UrlEncodeForm(fields)};
+    return HttpRequest{HttpMethod::Post, std::move(url), std::move(headers), UrlEncodeForm(fields), {}};
 }
 
 std::string HttpResponse::Header(std::string_view name) const {

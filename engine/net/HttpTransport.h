@@ -30,6 +30,10 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;
+    // For long-lived responses (server-sent events): when set, the body is handed over in pieces as
+    // it arrives, on the main thread, and the completion's body holds only what was not handed over.
+    // A transport that cannot stream leaves it unused and delivers the body with the completion.
+    std::function<void(const std::string& bytes)> onBody;
 
     [[nodiscard]] static HttpRequest Get(std::string url, HttpHeaders headers = {});
     // Content-Type: application/json.

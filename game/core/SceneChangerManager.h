@@ -1,6 +1,7 @@
 #pragma once
 // Moves between scenes: at once, or through the one-frame loading transition (the Loading screen
 // shown, one frame, then hidden as the named scene loads).
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -12,6 +13,8 @@ class GameObject;
 
 namespace game {
 
+class PlayerInfoManager;
+
 class SceneChangerManager : public engine::Component {
   public:
     engine::GameObject* loading = nullptr;  // optional loading indicator
@@ -21,6 +24,10 @@ class SceneChangerManager : public engine::Component {
     void LoadWhenCompleted(const std::string& sceneName);
     // The loading transition itself; also started directly by other sign-ins.
     engine::Task WaitUntilServerLoad(std::string sceneName);
+    // The record of the cloud save's player holder (the cloud-save manager made first if there is
+    // none); none when the manager has no holder. Defined with the cloud save (game/save), which
+    // sits above this folder.
+    [[nodiscard]] std::shared_ptr<PlayerInfoManager> SetPlayer();
 };
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "server/store/ChangeFeed.h"
 #include "server/store/Counters.h"
 #include "server/store/WriteBatcher.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 namespace server {
 

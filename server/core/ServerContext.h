@@ -71,6 +71,9 @@ class ServerContext {
     // Where the rendered PNG pictures are; empty serves none.
     [[nodiscard]] const std::string& picturesDir() const { return picturesDir_; }
     void SetPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
+    // The folder that holds the database; the mail outbox sits in it.
+    [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
+    void SetDataDir(std::string dir) { dataDir_ = std::move(dir); }
     // Where the sponsors' videos are (served with byte ranges at /videos); empty serves none.
     [[nodiscard]] const std::string& videosDir() const { return videosDir_; }
     void SetVideosDir(std::string dir) { videosDir_ = std::move(dir); }
@@ -96,6 +99,7 @@ class ServerContext {
     std::string assetsDir_;
     std::string baseUrl_;
     std::string picturesDir_;
+    std::string dataDir_ = ".";
     std::string videosDir_;
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};

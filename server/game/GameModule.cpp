@@ -11,7 +11,7 @@
 #include "server/game/PlayerRoutes.h"
 #include "server/game/SignInRoutes.h"
 #include "server/http/HttpServer.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 #include "server/questions/QuestionRoutes.h"
 #include "server/store/CoreMigrations.h"
 

@@ -10,7 +10,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
 #include "server/store/RetryOnConflict.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 namespace server {
 

@@ -1,6 +1,7 @@
 #pragma once
 // One numbered schema step. Versions are unique across all modules: 1-99 belong to the core
-// (accounts, sessions, content), 100-199 to the economy, further blocks of 100 to later modules.
+// (accounts, sessions, content), 100-199 to the economy, 600-699 to
+// identity, 700-799 to the realtime database, further blocks of 100 to later modules.
 // A step, once released, is never edited: a change is a new step.
 #include <string>
 

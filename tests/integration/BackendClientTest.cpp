@@ -10,7 +10,7 @@
 #include "server/content/Content.h"
 #include "server/core/ServerContext.h"
 #include "server/core/Sessions.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 #include "services/backend/HttpGameBackend.h"
 #include "support/TestServer.h"
 #include "support/World.h"

@@ -4,7 +4,7 @@
 #include "support/TestServer.h"
 
 #include "server/core/Sessions.h"
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 namespace {
 

@@ -98,6 +98,13 @@ class TestServer {
         return PostRaw(path, body.dump(), token);
     }
     HttpResult Get(const std::string& path) { return Decode(client_->Get(path.c_str())); }
+    // Calls of the identity provider and the realtime database, with "Authorization: Bearer".
+    HttpResult PostBearer(const std::string& path, const nlohmann::json& body, const std::string& idToken) {
+        return Decode(client_->Post(path.c_str(), Bearer(idToken), body.dump(), "application/json"));
+    }
+    HttpResult GetBearer(const std::string& path, const std::string& idToken) {
+        return Decode(client_->Get(path.c_str(), Bearer(idToken)));
+    }
 
     // Signs in a new custom-id account and answers its session token.
     std::string SignIn(const std::string& customId) {
@@ -106,6 +113,11 @@ class TestServer {
     }
 
   private:
+    static httplib::Headers Bearer(const std::string& idToken) {
+        httplib::Headers headers;
+        if (!idToken.empty()) headers.emplace("Authorization", "Bearer " + idToken);
+        return headers;
+    }
     static void Write(const std::filesystem::path& path, const std::string& text) {
         std::ofstream(path) << text;
     }

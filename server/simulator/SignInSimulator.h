@@ -31,6 +31,8 @@ struct AppleGrant {
 struct AppleIdentity {
     std::string user;
     std::string email;
+    std::string audience;  // the app the token was issued for
+    std::string nonce;     // as the client passed it to the authorisation (a digest of its raw nonce)
 };
 
 class SignInSimulator {
@@ -44,8 +46,10 @@ class SignInSimulator {
     // Each code is good for one exchange before it expires.
     [[nodiscard]] std::optional<GameServicesAccount> RedeemServerAuthCode(const std::string& code);
 
+    static constexpr const char* kAudience = "trivia";
+
     [[nodiscard]] AppleGrant IssueAppleToken(const std::string& user, const std::string& nonce,
-                                             const std::string& email);
+                                             const std::string& email, const std::string& audience = kAudience);
     // The identity of a token this simulator signed and that has not expired.
     [[nodiscard]] std::optional<AppleIdentity> VerifyAppleToken(const std::string& token) const;
 

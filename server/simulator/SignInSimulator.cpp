@@ -1,4 +1,4 @@
-#include "server/identity/SignInSimulator.h"
+#include "server/simulator/SignInSimulator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,10 +73,10 @@ std::optional<GameServicesAccount> SignInSimulator::RedeemServerAuthCode(const s
 }
 
 AppleGrant SignInSimulator::IssueAppleToken(const std::string& user, const std::string& nonce,
-                                            const std::string& email) {
+                                            const std::string& email, const std::string& audience) {
     const int64_t now = now_();
     const nlohmann::json claims = {{"iss", kIssuer},
-                                   {"aud", "trivia"},
+                                   {"aud", audience},
                                    {"sub", user},
                                    {"nonce", nonce},
                                    {"email", email},
@@ -106,7 +106,8 @@ std::optional<AppleIdentity> SignInSimulator::VerifyAppleToken(const std::string
     const auto exp = claims.find("exp");
     if (exp == claims.end() || !exp->is_number_integer() || exp->get<int64_t>() * 1000 <= now_())
         return std::nullopt;
-    return AppleIdentity{claims.value("sub", ""), claims.value("email", "")};
+    return AppleIdentity{claims.value("sub", ""), claims.value("email", ""), claims.value("aud", ""),
+                         claims.value("nonce", "")};
 }
 
 void SignInSimulator::Register(HttpServer& http) {
@@ -130,7 +131,9 @@ void SignInSimulator::Register(HttpServer& http) {
         const std::string nonce = in.OptionalString("nonce", 128).value_or("");
         const std::string email = in.OptionalString("email", 254).value_or("");
         const std::string fullName = in.OptionalString("fullName", 100).value_or("");
-        auto grant = IssueAppleToken(user, nonce, email);
+        // Another app's audience, for trying out a server's refusal of a token meant for someone else.
+        const std::string audience = in.OptionalString("audience", 64).value_or(kAudience);
+        auto grant = IssueAppleToken(user, nonce, email, audience);
         return nlohmann::json{{"user", grant.user},
                               {"identityToken", grant.identityToken},
                               {"authorizationCode", grant.authorizationCode},

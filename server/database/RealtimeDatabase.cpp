@@ -1,0 +1,194 @@
+#include "server/database/RealtimeDatabase.h"
+
+#include <chrono>
+
+#include "server/http/ApiError.h"
+#include "server/http/HttpStream.h"
+
+namespace server {
+
+namespace {
+const nlohmann::json* Find(const nlohmann::json& document, const DatabasePath& path) {
+    const nlohmann::json* node = &document;
+    for (const auto& key : path.inside) {
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(key);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+    }
+    return node->is_null() ? nullptr : node;
+}
+
+void Apply(nlohmann::json& document, const DatabasePath& path, const nlohmann::json& value) {
+    if (value.is_null()) {
+        if (path.inside.empty()) {
+            document = nullptr;
+            return;
+        }
+        nlohmann::json* node = &document;
+        for (size_t i = 0; i + 1 < path.inside.size(); ++i) {
+            if (!node->is_object()) return;
+            auto it = node->find(path.inside[i]);
+            if (it == node->end()) return;
+            node = &*it;
+        }
+        if (node->is_object()) node->erase(path.inside.back());
+        return;
+    }
+    // Writing below a value that is not an object replaces it with one, as a path names members.
+    nlohmann::json* node = &document;
+    for (const auto& key : path.inside) {
+        if (!node->is_object()) *node = nlohmann::json::object();
+        node = &(*node)[key];
+    }
+    *node = value;
+}
+}  // namespace
+
+RealtimeDatabase::RealtimeDatabase(Store& store, std::function<int64_t()> nowMillis)
+    : store_(store), now_(std::move(nowMillis)), pinger_([this] { KeepAlive(); }) {}
+
+RealtimeDatabase::~RealtimeDatabase() {
+    {
+        std::lock_guard lock(pingMutex_);
+        stopping_ = true;
+    }
+    pingWake_.notify_all();
+    pinger_.join();
+}
+
+RealtimeDatabase::Document RealtimeDatabase::Load(Transaction& tx, const std::string& uid) const {
+    auto row = tx.QueryOne("SELECT value, version FROM database_documents WHERE uid = ?", {uid});
+    if (!row) return {};
+    Document document;
+    document.value = nlohmann::json::parse(row->Text(0), nullptr, false);
+    if (document.value.is_discarded()) throw StoreError("a stored document is not JSON: " + uid);
+    document.version = row->Int(1);
+    return document;
+}
+
+RealtimeDatabase::Value RealtimeDatabase::Get(const DatabasePath& path) const {
+    auto tx = store_.Begin(TxMode::Read);
+    const Document document = Load(*tx, path.uid);
+    Value out;
+    out.version = document.version;
+    if (const auto* found = Find(document.value, path)) {
+        out.exists = true;
+        out.value = *found;
+    }
+    return out;
+}
+
+void RealtimeDatabase::Set(const DatabasePath& path, const nlohmann::json& value) {
+    std::lock_guard lock(mutex_);
+    auto tx = store_.Begin(TxMode::Write);
+    Document document = Load(*tx, path.uid);
+    const nlohmann::json before = document.value;
+    Apply(document.value, path, value);
+    if (document.value == before) return;  // nothing changed: no version, no event
+    ++document.version;
+    if (document.value.is_null()) {
+        tx->Execute("DELETE FROM database_documents WHERE uid = ?", {path.uid});
+    } else {
+        std::string text = document.value.dump();
+        if (text.size() > kMaxDocumentBytes)
+            throw ApiError(413, "ValueTooLarge", "the user's data would pass 256 KiB");
+        tx->Execute(
+            "INSERT INTO database_documents (uid, value, version, updated_ms) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (uid) DO UPDATE SET value = excluded.value, version = excluded.version, "
+            "updated_ms = excluded.updated_ms",
+            {path.uid, std::move(text), document.version, now_()});
+    }
+    tx->Commit();
+    Tell(path.uid, document);
+}
+
+std::string RealtimeDatabase::Event(const DatabasePath& path, const Value& value) {
+    const nlohmann::json data{{"path", path.Text()}, {"exists", value.exists}, {"value", value.value}};
+    return "event: value\ndata: " + data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+           "\n\n";
+}
+
+std::string RealtimeDatabase::EventAt(const DatabasePath& path, const Document& document) {
+    Value value;
+    value.version = document.version;
+    if (const auto* found = Find(document.value, path)) {
+        value.exists = true;
+        value.value = *found;
+    }
+    return Event(path, value);
+}
+
+bool RealtimeDatabase::SendValue(Watcher& watcher, const Document& document, const std::string& event) {
+    if (event == watcher.lastEvent) return watcher.stream->open();
+    watcher.lastEvent = event;
+    // The version as the event's id: a client that reconnects can tell whether it missed one.
+    return watcher.stream->Send("id: " + std::to_string(document.version) + "\n" + event);
+}
+
+void RealtimeDatabase::Tell(const std::string& uid, const Document& document) {
+    auto it = watchers_.find(uid);
+    if (it == watchers_.end()) return;
+    auto& list = it->second;
+    // Watchers of one path (a player's devices, a benchmark's thousands) share one serialisation.
+    std::unordered_map<std::string, std::string> events;
+    const size_t before = list.size();
+    std::erase_if(list, [&](Watcher& w) {
+        const std::string key = w.path.Text();
+        auto found = events.find(key);
+        if (found == events.end()) found = events.emplace(key, EventAt(w.path, document)).first;
+        return !SendValue(w, document, found->second);
+    });
+    watcherCount_ -= before - list.size();
+    if (list.empty()) watchers_.erase(it);
+}
+
+void RealtimeDatabase::Watch(const DatabasePath& path, const std::shared_ptr<HttpStream>& stream) {
+    std::lock_guard lock(mutex_);
+    Document document;
+    {
+        auto tx = store_.Begin(TxMode::Read);
+        document = Load(*tx, path.uid);
+    }
+    Watcher watcher{path, stream, {}};
+    if (!SendValue(watcher, document, EventAt(path, document))) return;
+    watchers_[path.uid].push_back(std::move(watcher));
+    ++watcherCount_;
+}
+
+void RealtimeDatabase::DeleteUser(Transaction& tx, const std::string& uid) {
+    tx.Execute("DELETE FROM database_documents WHERE uid = ?", {uid});
+}
+
+void RealtimeDatabase::UserDeleted(const std::string& uid) {
+    std::lock_guard lock(mutex_);
+    auto it = watchers_.find(uid);
+    if (it == watchers_.end()) return;
+    for (auto& watcher : it->second) {
+        const Document none{nullptr, 0};
+        SendValue(watcher, none, EventAt(watcher.path, none));
+        watcher.stream->Close();
+    }
+    watcherCount_ -= it->second.size();
+    watchers_.erase(it);
+}
+
+size_t RealtimeDatabase::watcherCount() const {
+    std::lock_guard lock(mutex_);
+    return watcherCount_;
+}
+
+void RealtimeDatabase::KeepAlive() {
+    std::unique_lock wait(pingMutex_);
+    while (!pingWake_.wait_for(wait, std::chrono::milliseconds(kKeepAliveMs), [this] { return stopping_; })) {
+        std::lock_guard lock(mutex_);
+        for (auto it = watchers_.begin(); it != watchers_.end();) {
+            const size_t before = it->second.size();
+            std::erase_if(it->second, [](Watcher& w) { return !w.stream->Send(": keep-alive\n\n"); });
+            watcherCount_ -= before - it->second.size();
+            it = it->second.empty() ? watchers_.erase(it) : std::next(it);
+        }
+    }
+}
+
+}  // namespace server

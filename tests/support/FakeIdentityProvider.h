@@ -1,0 +1,88 @@
+#pragma once
+// A scripted identity provider: each operation is recorded in `calls` and answered on the next frame
+// (through engine::MainThread) with `nextResult`; a successful sign-in makes `nextUser` (or a new
+// guest) the signed-in user and raises SignedInUserChanged, as the real one does.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/MainThread.h"
+#include "services/identity/IdentityProvider.h"
+
+namespace test {
+
+class FakeIdentityProvider final : public services::IdentityProvider {
+  public:
+    [[nodiscard]] const std::optional<services::IdentityUser>& SignedInUser() const override { return user; }
+
+    // Signs the user in at once and raises the change.
+    void SetUser(std::optional<services::IdentityUser> next) {
+        user = std::move(next);
+        SignedInUserChanged.Raise();
+    }
+    [[nodiscard]] static services::IdentityUser Guest(const std::string& id) {
+        services::IdentityUser u;
+        u.userId = id;
+        return u;
+    }
+
+    void SignInWithEmail(const std::string& email, const std::string&, Completion done) override {
+        SignIn("SignInWithEmail:" + email, std::move(done));
+    }
+    void CreateEmailAccount(const std::string& email, const std::string&, Completion done) override {
+        SignIn("CreateEmailAccount:" + email, std::move(done));
+    }
+    void SignInAsGuest(Completion done) override { SignIn("SignInAsGuest", std::move(done)); }
+    void SignInWithAppleCredential(const services::AppleIdCredential& c, Completion done) override {
+        SignIn("SignInWithAppleCredential:" + c.rawNonce, std::move(done));
+    }
+    void LinkCredential(const services::IdentityCredential&, Completion done) override {
+        Answer("LinkCredential", std::move(done));
+    }
+    void SendPasswordReset(const std::string& email, Completion done) override {
+        Answer("SendPasswordReset:" + email, std::move(done));
+    }
+    void ChangeAccountEmail(const std::string& email, Completion done) override {
+        Answer("ChangeAccountEmail:" + email, std::move(done));
+    }
+    void ChangeAccountPassword(const std::string&, Completion done) override {
+        Answer("ChangeAccountPassword", std::move(done));
+    }
+    void ChangeAccountDisplayName(const std::string& name, Completion done) override {
+        if (nextResult.ok() && user) user->displayName = name;
+        Answer("ChangeAccountDisplayName:" + name, std::move(done));
+    }
+    void ReauthenticateWithEmail(const std::string& email, const std::string&, Completion done) override {
+        Answer("ReauthenticateWithEmail:" + email, std::move(done));
+    }
+    void DeleteSignedInUser(Completion done) override { Answer("DeleteSignedInUser", std::move(done)); }
+    void SignOutUser() override {
+        calls.emplace_back("SignOutUser");
+        SetUser(std::nullopt);
+    }
+    void FreshIdToken(std::function<void(const std::string&)> done) override { done(user ? "token" : ""); }
+
+    std::optional<services::IdentityUser> user;
+    std::optional<services::IdentityUser> nextUser;
+    services::IdentityResult nextResult{services::IdentityOutcome::Succeeded, {}};
+    std::vector<std::string> calls;
+
+  private:
+    void Answer(std::string call, Completion done) {
+        calls.push_back(std::move(call));
+        const auto result = nextResult;
+        engine::MainThread::Post([done = std::move(done), result] {
+            if (done) done(result);
+        });
+    }
+    void SignIn(std::string call, Completion done) {
+        calls.push_back(std::move(call));
+        const auto result = nextResult;
+        engine::MainThread::Post([this, done = std::move(done), result] {
+            if (result.ok()) SetUser(nextUser ? *nextUser : Guest("guest-" + std::to_string(calls.size())));
+            if (done) done(result);
+        });
+    }
+};
+
+}  // namespace test
