@@ -56,8 +56,12 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     context_->SetPicturesDir(options_.picturesDir);
     context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);
-    const auto dbDir = std::filesystem::absolute(options_.dbPath).parent_path();
-    context_->SetDataDir(dbDir.string());
+    std::filesystem::path dataDir = options_.dataDir;
+    if (dataDir.empty())
+        dataDir = options_.dbPath.find("://") == std::string::npos
+                      ? std::filesystem::absolute(options_.dbPath).parent_path()
+                      : std::filesystem::current_path();
+    context_->SetDataDir(dataDir.string());
     for (auto& module : modules_) module->Seed(*context_);
 
     HttpServerOptions http;

@@ -25,6 +25,9 @@ struct TriviaServerOptions {
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     std::string videosDir = DefaultVideosDir();      // rendered videos; empty: serve none
     int threads = 64;
+    // Where the server keeps its files beside the database (the mail outbox); empty: the database
+    // file's folder, or the working folder for a PostgreSQL server, which has no file.
+    std::string dataDir;
     // The "/simulator/" routes mint platform credentials for anyone who asks: only for a server
     // that a single developer's client reaches (the embedded one, or one started with --simulator).
     bool simulator = false;

@@ -61,6 +61,7 @@ class TestServer {
         Write(assets / "questions" / "fixture.json", questions.dump());
         server::TriviaServerOptions options;
         options.dbPath = dbLocation_ = TestServerStore(dir_);
+        options.dataDir = dir_.string();
         redis_ = TestServerRedis();
         if (redis_) options.redisUrl = redis_->url();
         options.assetsDir = assets.string();
