@@ -46,7 +46,7 @@ LEVELS = {
         (["content", "identity"], False),
         (["core"], False),
         (["questions"], False),
-        (["game", "accounts", "database"], True),
+        (["game", "accounts", "database", "admin"], True),
         ([""], False),
     ],
     "game": [

@@ -1,5 +1,6 @@
 #include "server/ServerModules.h"
 
+#include "server/admin/AdminModule.h"
 #include "server/game/GameModule.h"
 #include "server/game/economy/EconomyModule.h"
 
@@ -8,7 +9,11 @@ namespace server {
 std::vector<std::unique_ptr<ServerModule>> ServerModules() {
     std::vector<std::unique_ptr<ServerModule>> modules;
     modules.push_back(std::make_unique<GameModule>());
-    modules.push_back(std::make_unique<EconomyModule>());
+    auto economy = std::make_unique<EconomyModule>();
+    auto admin = std::make_unique<AdminModule>(*economy);
+    modules.push_back(std::move(economy));
+    // After the economy: the console's routes use the economy that registered first.
+    modules.push_back(std::move(admin));
     return modules;
 }
 

@@ -8,11 +8,15 @@
 #include <string>
 #include <thread>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
+#include "server/admin/Operators.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
 #include "server/store/SqliteStore.h"
@@ -29,6 +33,7 @@ Usage:
   trivia-server new-season STATISTIC [--db FILE]
   trivia-server grant-item PLAYER ITEM [KEY=VALUE...] [--db FILE]
   trivia-server set-catalog VERSION FILE [--db FILE]
+  trivia-server add-operator NAME [--db FILE]
   trivia-server --help
 
 Serving (the default):
@@ -51,6 +56,12 @@ Content (also while a server runs on the same database; it sees the change withi
                           Every record is checked first: one bad record imports nothing.
   set-title-data KEY FILE stores the whole text of FILE as the title-data value of KEY.
 
+Console:
+  add-operator NAME       adds an operator of the web console at <base>/admin/ (or sets a new
+                          password for NAME, closing its sessions); the password (8 characters or
+                          more) is read from a prompt, or as the first line of standard input. The
+                          console answers 404 until an operator exists.
+
 The protocol of every endpoint is in docs/protocol.md.
 )";
 
@@ -69,6 +80,29 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// Asks twice with the echo off on a terminal; otherwise takes the first line of the input.
+std::string ReadPassword() {
+    std::string password;
+    if (!isatty(STDIN_FILENO)) {
+        std::getline(std::cin, password);
+        return password;
+    }
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::string again;
+    std::cerr << "Password: " << std::flush;
+    std::getline(std::cin, password);
+    std::cerr << "\nPassword again: " << std::flush;
+    std::getline(std::cin, again);
+    std::cerr << std::endl;
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    if (password != again) throw std::runtime_error("the two passwords differ");
+    return password;
+}
+
 int Content(const std::vector<std::string>& args, const std::string& db) {
     auto store = server::TriviaServer::OpenStore(db);
     server::ServerContext context(*store, "");
@@ -85,13 +119,19 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         std::cout << "title data \"" << args[1] << "\" set" << std::endl;
         return 0;
     }
+    if (args[0] == "add-operator" && args.size() == 2) {
+        server::Operators::Add(*store, args[1], ReadPassword(), context.NowMillis());
+        std::cout << "operator \"" << args[1] << "\" can sign in at <base>/admin/" << std::endl;
+        return 0;
+    }
     if (auto status = server::RunEconomyCommand(args, context, std::cout)) return *status;
     std::cerr << kHelp << server::EconomyCommandsHelp();
     return 2;
 }
 
 int Serve(server::TriviaServerOptions options) {
-    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1")
+    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" &&
+        options.host != "::1")
         std::cerr << "trivia-server: warning: --simulator on " << options.host
                   << " lets anyone who reaches it sign in as any player\n";
     // Signals are taken by a watcher thread, so that the stop runs outside a signal handler.

@@ -120,6 +120,7 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
     try {
         JsonReply reply = handler(request);
         res.status = 200;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         if (reply.serialised) {
             res.set_content(*reply.serialised, kJsonType);
         } else {
