@@ -45,7 +45,7 @@ function fill(table, rows, columns, onPick) {
   }
 }
 
-const when = (ms) => (ms ? new Date(ms).toLocaleString('es-AR') : '');
+const when = (ms) => (ms ? new Date(ms).toLocaleString('es-AR', { hour12: false }) : '');
 
 function showSignIn() {
   $('#nav').hidden = true;
@@ -74,7 +74,10 @@ async function loadQuestions() {
   if (!spreadLoaded) {
     spreadLoaded = true;
     const categories = Object.keys(reply.spread).sort();
-    const difficulties = [...new Set(categories.flatMap((c) => Object.keys(reply.spread[c])))].sort();
+    const order = ['Fácil', 'Media', 'Difícil'];
+    const rank = (d) => (order.indexOf(d) < 0 ? order.length : order.indexOf(d));
+    const difficulties = [...new Set(categories.flatMap((c) => Object.keys(reply.spread[c])))]
+      .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
     for (const c of categories) $('#question-category').add(new Option(c, c));
     for (const d of difficulties) $('#question-difficulty').add(new Option(d, d));
     const head = document.createElement('tr');
