@@ -147,6 +147,7 @@ class Console(unittest.TestCase):
         driver.get(self.base + "/admin/")
         self.wait_for("#signin-name").send_keys("ana.op")
         driver.find_element(By.ID, "signin-password").send_keys(PASSWORD)
+        self.assertFalse(driver.find_element(By.ID, "nav").is_displayed())
         self.shot("01-signin")
         driver.find_element(By.ID, "signin-submit").click()
         self.wait_text("#question-count", "preguntas")
