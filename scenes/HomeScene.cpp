@@ -20,6 +20,7 @@
 #include "game/ui/UIPopUp.h"
 #include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
 
@@ -145,6 +146,7 @@ void HomeScene::Build(engine::Scene&) {
         game::GameEvents::RefreshUI();
     });
 
+    AccountScreens::Build(canvas);
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);
 

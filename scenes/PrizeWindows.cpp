@@ -180,31 +180,4 @@ game::LeaderboardNotificationsSetUp* PrizeWindows::LeaderboardResults(GameObject
     return list;
 }
 
-PrizeWindows::Claim PrizeWindows::ClaimScreen(GameObject* canvas) {
-    engine::CanvasGroup* group = nullptr;
-    auto* card = SceneKit::Window("ClaimPrice", canvas, {940, 1300}, &group);
-    auto* holder = SceneKit::Stretch("ClaimPrice Screen", canvas);
-    auto* screen = holder->AddComponent<game::UIScreen>();
-    screen->screenType = game::ScreenType::ClaimPrice;
-    screen->screenObj = group;
-    group->transform()->SetParent(holder->transform());
-
-    Claim claim;
-    Picture("Icono", card, {0, 460}, {200, 200}, "icon-premios", Palette::kMagenta)->color =
-        Palette::kMagenta;
-    claim.title = SceneKit::Label("Titulo", card, {0, 290}, {860, 130}, "", 60, Palette::kInk, true);
-    claim.description = SceneKit::Label("Descripcion", card, {0, 20}, {840, 380}, "", 42, Palette::kInk);
-    claim.notice = SceneKit::Label("Aviso Reclamo", card, {0, -250}, {840, 110},
-                                   "Muy pronto vas a poder reclamar tus premios desde acá.", 38,
-                                   Palette::kMagenta, true);
-    claim.notice->gameObject()->SetActive(false);
-    claim.claimButton =
-        SceneKit::Button("Reclamar (Button)", card, {0, -400}, {620, 150}, "¡Reclamar premio!");
-    auto* back = SceneKit::Button("Volver Premio (Button)", card, {0, -560}, {400, 110}, "Volver",
-                                  Palette::kInk.WithAlpha(0.12f), Palette::kInk);
-    back->onClick.AddPersistent([screen] { screen->CloseScreen(); });
-    group->gameObject()->SetActive(false);
-    return claim;
-}
-
 }  // namespace scenes

@@ -18,6 +18,7 @@
 #include "game/ui/ExecuteLevelStart.h"
 #include "game/core/UIManager.h"
 #include "game/ui/UIScreenSelector.h"
+#include "scenes/ClaimScreen.h"
 #include "scenes/PrizeWindows.h"
 #include "scenes/SceneKit.h"
 
@@ -143,7 +144,6 @@ void PrizesTab::Build(GameObject* tab) {
     auto* canvas = tab;
     while (canvas->transform()->parent()) canvas = canvas->transform()->parent()->gameObject();
     auto* notifications = PrizeWindows::Notification(canvas);
-    auto claim = PrizeWindows::ClaimScreen(canvas);
     static_cast<void>(PrizeWindows::LeaderboardResults(canvas));
 
     auto* menu = tab->AddComponent<game::PricesMenu>();
@@ -153,23 +153,7 @@ void PrizesTab::Build(GameObject* tab) {
     menu->noRewards = empty;
     menu->notification = badge;
     menu->notifications = notifications;
-    menu->claimButton = claim.claimButton;
-    menu->claim = [claim](const services::ItemInstance& item) {
-        const auto entry = [&item](const char* key) {
-            if (!item.CustomData) return std::string();
-            auto it = item.CustomData->find(key);
-            return it == item.CustomData->end() ? std::string() : it->second;
-        };
-        claim.title->SetText(entry("TituloDelPremio"));
-        claim.description->SetText(entry("Description"));
-        claim.notice->gameObject()->SetActive(false);
-    };
-    // Claims go through the account API's winner report, which this build does not have yet: the
-    // button says so instead of greying the prize as if it had been claimed.
-    auto* notice = claim.notice->gameObject();
-    claim.claimButton->onClick.AddPersistent([menu, notice] {
-        if (!menu->claimPrice) notice->SetActive(true);
-    });
+    ClaimScreen::Build(canvas, menu);
     auto* selector = menu->gameObject()->AddComponent<game::UIScreenSelector>();
     selector->screenType = game::ScreenType::ClaimPrice;
     menu->pressButtonSlot.AddPersistent<&game::UIScreenSelector::OpenScreen>(selector);

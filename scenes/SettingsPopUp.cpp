@@ -14,6 +14,7 @@
 #include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIPopUpSelector.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
 
@@ -28,7 +29,7 @@ constexpr engine::Color kLavender = engine::Color::FromHex(0xF1EAFB);
 constexpr engine::Color kUnlit = engine::Color::FromHex(0xDCD0EE);
 constexpr engine::Color kMuted = engine::Color::FromHex(0x9A8FB0);
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1200;
+constexpr float kCardHeight = 1760;
 
 // One channel's row: its name, the mute switch at the right and the ten steps under them.
 struct ChannelRow {
@@ -42,9 +43,9 @@ struct ChannelRow {
 };
 
 constexpr ChannelRow kRows[] = {
-    {"Musica", "Música", 210, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
+    {"Musica", "Música", 500, 1, &game::SettingsMenu::SetVolumeMusic, &game::SettingsMenu::MuteMusic,
      &game::SettingsMenu::musicVolumeSlot},
-    {"Efectos", "Efectos", -170, 0, &game::SettingsMenu::SetVolumeFx, &game::SettingsMenu::MuteFx,
+    {"Efectos", "Efectos", 120, 0, &game::SettingsMenu::SetVolumeFx, &game::SettingsMenu::MuteFx,
      &game::SettingsMenu::vfxVolumeSlot},
 };
 
@@ -113,6 +114,7 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 200}, {kCardWidth - 120, 6}, kLavender, 3);
     BuildRow(kRows[0], parts.card, menu, nullptr, pressSounds);
     BuildRow(kRows[1], parts.card, menu, stepSound, pressSounds);
+    AccountScreens::SettingsRows(parts.card, -120);
 
     auto* close =
         SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");

@@ -1,5 +1,6 @@
 #include "server/ServerModules.h"
 
+#include "server/accounts/AccountsModule.h"
 #include "server/admin/AdminModule.h"
 #include "server/game/GameModule.h"
 #include "server/game/economy/EconomyModule.h"
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<ServerModule>> ServerModules() {
     modules.push_back(std::move(economy));
     // After the economy: the console's routes use the economy that registered first.
     modules.push_back(std::move(admin));
+    modules.push_back(std::make_unique<AccountsModule>());
     return modules;
 }
 

@@ -9,6 +9,7 @@ class GameServicesSignIn;
 class AppleSignIn;
 class CrashReports;
 class PushMessaging;
+class AccountApi;
 
 struct Services {
     GameBackend* gameBackend = nullptr;
@@ -17,6 +18,7 @@ struct Services {
     AppleSignIn* appleSignIn = nullptr;
     CrashReports* crashReports = nullptr;
     PushMessaging* pushMessaging = nullptr;
+    AccountApi* accountApi = nullptr;
 
     [[nodiscard]] static Services& Get();
     static void Install(const Services& services);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/TriviaServer.h"
+#include "server/accounts/AccountCommands.h"
 #include "server/admin/Operators.h"
 #include "server/content/Content.h"
 #include "server/core/ServerContext.h"
@@ -34,6 +35,7 @@ Usage:
   trivia-server grant-item PLAYER ITEM [KEY=VALUE...] [--db FILE]
   trivia-server set-catalog VERSION FILE [--db FILE]
   trivia-server add-operator NAME [--db FILE]
+  trivia-server winners [--csv] [--db FILE]
   trivia-server --help
 
 Serving (the default):
@@ -125,7 +127,8 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         return 0;
     }
     if (auto status = server::RunEconomyCommand(args, context, std::cout)) return *status;
-    std::cerr << kHelp << server::EconomyCommandsHelp();
+    if (auto status = server::RunAccountCommand(args, context, std::cout)) return *status;
+    std::cerr << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
     return 2;
 }
 
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::cout << kHelp << server::EconomyCommandsHelp();
+                std::cout << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
@@ -176,6 +179,8 @@ int main(int argc, char** argv) {
                 options.simulator = true;
             } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
                 options.simulator = false;  // the old default's opt-out, still accepted
+            } else if (std::strcmp(argv[i], "--csv") == 0) {
+                positional.emplace_back(argv[i]);  // an option of the winners listing
             } else if (argv[i][0] == '-') {
                 std::cerr << "unknown option " << argv[i] << "\n\n" << kHelp;
                 return 2;

@@ -26,6 +26,7 @@
 #include "server/EmbeddedServer.h"
 #include "services/Services.h"
 #include "services/analytics/JsonLinesAnalytics.h"
+#include "services/accounts/HttpAccountApi.h"
 #include "services/backend/HttpGameBackend.h"
 #include "services/crash/FileCrashReports.h"
 #include "services/push/DesktopPushMessaging.h"
@@ -123,7 +124,11 @@ int main(int argc, char** argv) {
     services::DesktopAppleSignIn apple(engine::Http::Transport(), baseUrl, dataDir + "/apple-sign-in.json");
     services::FileCrashReports crashReports(dataDir + "/crash-reports.log");
     services::DesktopPushMessaging pushMessaging;
-    services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging});
+    // The account API lives under the same base URL as the question service.
+    services::HttpAccountApi accounts(settings.QuestionServiceBase().empty() ? settings.serverUrl
+                                                                             : settings.QuestionServiceBase());
+    services::Services::Install(
+        {&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging, &accounts});
 
     engine::Renderer::Options render;
     render.title = "Trivolta";

@@ -4,6 +4,7 @@
 // session's CSRF token.
 #include <string>
 
+#include "server/accounts/LoginThrottle.h"
 #include "server/admin/Operators.h"
 
 namespace server {
@@ -29,8 +30,12 @@ class AdminAccess {
     [[nodiscard]] static std::string ClearedCookie(bool secure);
     [[nodiscard]] static bool OverTls(const JsonRequest& request);
 
+    // Failed sign-ins slow further tries of that name and from that address.
+    [[nodiscard]] LoginThrottle& throttle() const { return throttle_; }
+
   private:
     ServerContext& context_;
+    mutable LoginThrottle throttle_;
 };
 
 }  // namespace server

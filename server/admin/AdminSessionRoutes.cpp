@@ -13,13 +13,16 @@ void RegisterAdminSessionRoutes(ServerContext& context, const AdminAccess& acces
         JsonInput in(req.body);
         const std::string name = in.String("name", 64, 1);
         const std::string password = in.String("password", 1024, 1);
-        auto tx = context.store().Begin(TxMode::Write);
-        auto signIn = Operators::SignIn(*tx, name, password, context.NowMillis());
-        if (!signIn) throw ApiError::Unauthorized("wrong name or password");
-        auto session = Operators::Find(*tx, signIn->token, context.NowMillis());
-        Operators::Audit(*tx, session->operatorId, "signin", "", context.NowMillis());
-        tx->Commit();
-        JsonReply reply(nlohmann::json{{"operator", session->name}, {"csrf", signIn->csrf}});
+        const std::string address = req.ClientAddress();
+        if (auto wait = access.throttle().RetryAfter(name, address, context.NowMillis()))
+            throw ApiError::TooManyRequests("too many failed sign-ins: try again later", *wait);
+        auto signIn = Operators::SignIn(context.store(), name, password, context.NowMillis());
+        if (!signIn) {
+            access.throttle().Failed(name, address, context.NowMillis());
+            throw ApiError::Unauthorized("wrong name or password");
+        }
+        access.throttle().Succeeded(name);
+        JsonReply reply(nlohmann::json{{"operator", name}, {"csrf", signIn->csrf}});
         reply.headers.emplace_back("Set-Cookie",
                                    AdminAccess::SessionCookie(signIn->token, AdminAccess::OverTls(req)));
         return reply;

@@ -4,7 +4,7 @@
 
 #include "engine/crypto/SecureRandom.h"
 #include "engine/crypto/Sha256.h"
-#include "server/admin/PasswordHash.h"
+#include "server/accounts/PasswordHasher.h"
 
 namespace server {
 
@@ -24,6 +24,12 @@ bool IsName(const std::string& name) {
     return true;
 }
 
+// The accounts' hasher and its limits; sign-ins are rare, so two at a time is plenty.
+const PasswordHasher& Hasher() {
+    static const PasswordHasher hasher(2);
+    return hasher;
+}
+
 bool IsToken(const std::string& token) {
     if (token.size() != 64) return false;
     return token.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -35,7 +41,7 @@ void Operators::Add(Store& store, const std::string& name, const std::string& pa
     if (password.size() < kMinPassword) throw std::runtime_error("the password needs at least 8 characters");
     if (password.size() > kMaxPassword)
         throw std::runtime_error("the password is longer than 1024 characters");
-    const std::string hash = PasswordHash::Hash(password);
+    const std::string hash = Hasher().Hash(password);
     auto tx = store.Begin(TxMode::Write);
     tx->Execute(
         "INSERT INTO operators (name, password_hash, created_ms) VALUES (?, ?, ?) "
@@ -51,17 +57,27 @@ bool Operators::AnyExists(Transaction& tx) {
     return tx.QueryOne("SELECT 1 FROM operators LIMIT 1").has_value();
 }
 
-std::optional<OperatorSignIn> Operators::SignIn(Transaction& tx, const std::string& name,
+std::optional<OperatorSignIn> Operators::SignIn(Store& store, const std::string& name,
                                                 const std::string& password, int64_t nowMs) {
     if (name.size() > kMaxName || password.size() > kMaxPassword) return std::nullopt;
-    auto row = tx.QueryOne("SELECT id, password_hash FROM operators WHERE name = ?", {name});
-    if (!row || !PasswordHash::Verify(row->Text(1), password)) return std::nullopt;
-    OperatorSignIn out{engine::SecureRandom::Hex(32), engine::SecureRandom::Hex(32)};
-    tx.Execute("DELETE FROM operator_sessions WHERE expires_ms <= ?", {nowMs});
-    tx.Execute(
+    std::optional<SqlRow> row;
+    {
+        auto tx = store.Begin(TxMode::Read);
+        row = tx->QueryOne("SELECT id, password_hash FROM operators WHERE name = ?", {name});
+    }
+    // Outside any transaction: the hash takes a while and must hold up no writer. An unknown name
+    // costs the same time as a wrong password.
+    const bool ok = row ? Hasher().Verify(row->Text(1), password) : Hasher().VerifyNothing(password);
+    if (!ok) return std::nullopt;
+    OperatorSignIn out{row->Int(0), engine::SecureRandom::Hex(32), engine::SecureRandom::Hex(32)};
+    auto tx = store.Begin(TxMode::Write);
+    tx->Execute("DELETE FROM operator_sessions WHERE expires_ms <= ?", {nowMs});
+    tx->Execute(
         "INSERT INTO operator_sessions (token_sha256, operator_id, csrf, created_ms, expires_ms) "
         "VALUES (?, ?, ?, ?, ?)",
-        {engine::Sha256::Hex(out.token), row->Int(0), out.csrf, nowMs, nowMs + kSessionLifetimeMs});
+        {engine::Sha256::Hex(out.token), out.operatorId, out.csrf, nowMs, nowMs + kSessionLifetimeMs});
+    Audit(*tx, out.operatorId, "signin", "", nowMs);
+    tx->Commit();
     return out;
 }
 

@@ -17,6 +17,7 @@ struct OperatorSession {
 };
 
 struct OperatorSignIn {
+    int64_t operatorId = 0;
     std::string token;  // the cookie value
     std::string csrf;
 };
@@ -31,8 +32,9 @@ class Operators {
     // password shorter than 8 characters.
     static void Add(Store& store, const std::string& name, const std::string& password, int64_t nowMs);
     [[nodiscard]] static bool AnyExists(Transaction& tx);
-    // nullopt for an unknown name or a wrong password (the same answer, so names are not probed).
-    [[nodiscard]] static std::optional<OperatorSignIn> SignIn(Transaction& tx, const std::string& name,
+    // Opens a session (audited); nullopt for an unknown name or a wrong password (the same answer
+    // in the same time, so names are not probed).
+    [[nodiscard]] static std::optional<OperatorSignIn> SignIn(Store& store, const std::string& name,
                                                               const std::string& password, int64_t nowMs);
     // The session of a cookie token; nullopt when absent, unknown or expired.
     [[nodiscard]] static std::optional<OperatorSession> Find(Transaction& tx, const std::string& token,

@@ -22,6 +22,13 @@ class Sessions;
 class WriteBatcher;
 class SignInSimulator;
 
+// A prize a player owns, as the account module's winner report sees it.
+struct OwnedPrize {
+    std::string instanceId;
+    std::string challengeName;  // the item's "NombreDesafio"; empty when it has none
+    bool claimed = false;       // "AlreadyClaimed" is "True"
+};
+
 // Calls from the core into other modules, filled by the modules' Register before serving starts.
 struct ServerHooks {
     // A player was created, inside the creating transaction.
@@ -30,6 +37,9 @@ struct ServerHooks {
     std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
                                    const std::string& value, int64_t nowMs)>>
         internalDataWritten;
+    // The prizes of the player with that public id, in the order they were granted; empty for an
+    // unknown player. Unset while no module owns prizes.
+    std::function<std::vector<OwnedPrize>(Transaction&, const std::string& publicPlayerId)> prizesOf;
 };
 
 class ServerContext {

@@ -4,6 +4,8 @@
 // carries a secret.
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -26,10 +28,20 @@ class ApiError : public std::runtime_error {
     static ApiError Conflict(std::string code, const std::string& message) {
         return {409, std::move(code), message};
     }
+    // 429 with "Retry-After" in whole seconds.
+    static ApiError TooManyRequests(const std::string& message, int retryAfterSeconds) {
+        ApiError error(429, "TooManyRequests", message);
+        error.headers_.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
+        return error;
+    }
+
+    // Headers the refusal carries besides its body.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
 
   private:
     int status_;
     std::string code_;
+    std::vector<std::pair<std::string, std::string>> headers_;
 };
 
 }  // namespace server

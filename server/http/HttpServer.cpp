@@ -78,6 +78,14 @@ bool JsonRequest::HasParam(const std::string& name) const {
 std::string JsonRequest::Param(const std::string& name) const {
     return http.get_param_value(name);
 }
+std::vector<std::string> JsonRequest::ParamNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : http.params) names.push_back(name);
+    return names;
+}
+std::string JsonRequest::ClientAddress() const {
+    return http.remote_addr;
+}
 
 void WriteError(httplib::Response& res, int status, const std::string& code, const std::string& message) {
     res.status = status;
@@ -129,6 +137,7 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
         }
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
+        for (const auto& [name, value] : e.headers()) res.set_header(name, value);
     } catch (const StoreError& e) {
         Fail(std::string("storage failure answering ") + request.http.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");
@@ -153,6 +162,18 @@ void HttpServer::Post(const std::string& path, JsonHandler handler) {
                             return WriteError(res, 400, "InvalidArgument", "the body must be a JSON object");
                     }
                     JsonRequest request{req, std::move(body)};
+                    Answer(request, res, handler);
+                });
+}
+
+void HttpServer::PostForm(const std::string& path, JsonHandler handler) {
+    http_->Post(path,
+                [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
+                        return WriteError(res, 415, "UnsupportedMediaType",
+                                          "the body must be application/x-www-form-urlencoded");
+                    }
+                    JsonRequest request{req, nlohmann::json::object()};
                     Answer(request, res, handler);
                 });
 }

@@ -53,6 +53,10 @@ struct JsonRequest {
     [[nodiscard]] std::string Header(const std::string& name) const;
     [[nodiscard]] bool HasParam(const std::string& name) const;
     [[nodiscard]] std::string Param(const std::string& name) const;
+    // Names of the query's (or a posted form's) fields, in order, repeats included.
+    [[nodiscard]] std::vector<std::string> ParamNames() const;
+    // The peer's address as the socket saw it.
+    [[nodiscard]] std::string ClientAddress() const;
 };
 
 class HttpServer {
@@ -67,6 +71,9 @@ class HttpServer {
 
     // A POST route whose body must be a JSON object (an empty body reads as {}).
     void Post(const std::string& path, JsonHandler handler);
+    // A POST route whose body is a URL-encoded form (a web form's post); its JsonRequest::body is
+    // {} and the fields are read through Param. The answer is JSON as for every route.
+    void PostForm(const std::string& path, JsonHandler handler);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
     void Get(const std::string& path, JsonHandler handler);
     // A GET route answering anything (pictures); `pattern` is a cpp-httplib regular expression.

@@ -145,13 +145,14 @@ TEST(PrizesTab, ListsThePrizesOpensTheirWindowsAndFliesTheSeasonMedal) {
     ASSERT_TRUE(home.input.Click("Cerrar Aviso (Button)"));
     home.world.Advance(0.5);
 
-    // A prize opens its detail; the claim is not available in this build and says so.
+    // A prize opens its detail; claiming it without an account asks for the log-in first.
     list->transform()->GetChild(0)->gameObject()->GetComponent<Button>()->Press();
     home.world.Advance(0.5);
     EXPECT_TRUE(Home::Shown("ClaimPrice"));
-    ASSERT_TRUE(home.input.Click("Reclamar (Button)"));
-    EXPECT_TRUE(Home::Shown("Aviso Reclamo"));
-    EXPECT_TRUE(home.world.LogContains("not available yet"));
-    EXPECT_EQ(home.backend.Count("ClaimReward"), 0u);
     home.Shot("premio");
+    ASSERT_TRUE(home.input.Click("Reclamar (Button)"));
+    home.world.Advance(0.5);
+    EXPECT_TRUE(Home::Shown("LogIn"));
+    EXPECT_EQ(home.backend.Count("ClaimReward"), 0u);
+    home.Shot("login");
 }

@@ -51,6 +51,25 @@ board() { curl -s -X POST "$base/game/FetchLeaderboard" -H "X-Session-Token: $to
 for _ in $(seq 100); do board | grep -q '"Version":1' && break; sleep 0.1; done
 board | grep -q '"Version":1' || fail "the running server did not take over the new season"
 
+# The account API: a winner reported by a registered player, listed for the operator, and none of the
+# personal data in the server's log.
+"$bin" grant-item "$player" "Premio Trivolta" "NombreDesafio=Copa 5/3/2026" --db "$work/cli.db" >/dev/null
+curl -s -X POST "$base/public/register" -H "Content-Type: application/json" -d '{"email":"cli@example.com",
+  "password":"clave-secreta-1","fullName":"Carla Pérez","phoneNumber":1155550000,"genre":"Femenino",
+  "DNI":30123456,"birthday":"1990-01-02","province":"Salta"}' | grep -q registered || fail "registration refused"
+access="$(curl -s -X POST "$base/public/login" -d '{"type":"user","email":"cli@example.com","password":"clave-secreta-1"}' |
+  sed -E 's/.*"token":"([0-9a-f]+)".*/\1/')"
+curl -s -X POST "$base/public/winner" -H "Authorization: Bearer $access" \
+  -d "{\"playfabId\":\"$player\",\"date\":\"2026-03-05\",\"user\":\"\"}" | grep -q reported ||
+  fail "the winner report was refused"
+"$bin" winners --db "$work/cli.db" | grep -q "Carla Pérez <cli@example.com>  DNI 30123456" ||
+  fail "winners does not list the report"
+"$bin" winners --csv --db "$work/cli.db" | grep -q ",2026-03-05,.*,cli@example.com,Carla Pérez,30123456," ||
+  fail "winners --csv does not list the report"
+for secret in cli@example.com Carla 30123456 1155550000 1990-01-02 clave-secreta-1 "$access"; do
+  if grep -q -- "$secret" "$work/err"; then fail "the server log holds personal data ($secret)"; fi
+done
+
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "the server did not stop on SIGTERM"

@@ -117,18 +117,16 @@ TEST(Operators, SessionsOpenOnlyWithTheRightPasswordAndCloseOnExpiryOrANewPasswo
     EXPECT_THROW(server::Operators::Add(store, "op", "corta", 0), std::runtime_error);
     EXPECT_THROW(server::Operators::Add(store, "op'; --", kPassword, 0), std::runtime_error);
     server::Operators::Add(store, "op", kPassword, 0);
-    std::string token;
+    EXPECT_FALSE(server::Operators::SignIn(store, "op", "otra-clave-larga", 0));
+    EXPECT_FALSE(server::Operators::SignIn(store, "nadie", kPassword, 0));
+    const auto signIn = server::Operators::SignIn(store, "op", kPassword, 0);
+    ASSERT_TRUE(signIn);
+    const std::string token = signIn->token;
+    EXPECT_NE(signIn->token, signIn->csrf);
     {
-        auto tx = store.Begin(server::TxMode::Write);
-        EXPECT_FALSE(server::Operators::SignIn(*tx, "op", "otra-clave-larga", 0));
-        EXPECT_FALSE(server::Operators::SignIn(*tx, "nadie", kPassword, 0));
-        const auto signIn = server::Operators::SignIn(*tx, "op", kPassword, 0);
-        ASSERT_TRUE(signIn);
-        token = signIn->token;
-        EXPECT_NE(signIn->token, signIn->csrf);
-        EXPECT_TRUE(server::Operators::Find(*tx, signIn->token, server::Operators::kSessionLifetimeMs - 1));
-        EXPECT_FALSE(server::Operators::Find(*tx, signIn->token, server::Operators::kSessionLifetimeMs));
-        tx->Commit();
+        auto tx = store.Begin(server::TxMode::Read);
+        EXPECT_TRUE(server::Operators::Find(*tx, token, server::Operators::kSessionLifetimeMs - 1));
+        EXPECT_FALSE(server::Operators::Find(*tx, token, server::Operators::kSessionLifetimeMs));
     }
     server::Operators::Add(store, "op", "una-clave-nueva", 1);
     auto read = store.Begin(server::TxMode::Read);
