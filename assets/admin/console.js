@@ -202,13 +202,52 @@ async function grantPrize(event) {
   say('Premio «' + reply.itemId + '» entregado (' + reply.instanceId + ').', true);
 }
 
+// Live figures, refreshed while the page is open
+let figureTimer = 0;
+async function loadFigures() {
+  const [figures, seasons] = await Promise.all([call('GET', 'figures'), call('GET', 'seasons')]);
+  const gamesToday = figures.gamesByHour.reduce((a, b) => a + b, 0);
+  $('#figure-list').replaceWith(Object.assign(definitionList([
+    ['Jugadores hoy', String(figures.playersToday)],
+    ['Jugadores en total', String(figures.players)],
+    ['Partidas en 24 horas', String(gamesToday)],
+    ['Partidas en la última hora', String(figures.gamesByHour[figures.gamesByHour.length - 1])],
+  ]), { id: 'figure-list' }));
+  drawBars($('#figure-chart'), figures.gamesByHour, figures.firstHourMs);
+  const main = seasons.seasons.find((s) => s.statistic === 'Trivolta') || seasons.seasons[0];
+  fill($('#figure-top'), main ? main.topTen : [], ['position', 'name', 'value']);
+  clearTimeout(figureTimer);
+  figureTimer = setTimeout(() => { if (!$('#figures').hidden) loadFigures().catch((e) => say(e.message)); }, 10000);
+}
+
+function drawBars(canvas, values, firstHourMs) {
+  const g = canvas.getContext('2d');
+  const width = canvas.width, height = canvas.height, bottom = height - 24, top = 16;
+  g.clearRect(0, 0, width, height);
+  const max = Math.max(1, ...values);
+  const step = width / values.length;
+  g.font = '12px system-ui, sans-serif';
+  g.textAlign = 'center';
+  values.forEach((value, i) => {
+    const h = ((bottom - top) * value) / max;
+    g.fillStyle = '#3559c7';
+    g.fillRect(i * step + 3, bottom - h, step - 6, h);
+    g.fillStyle = '#1d2433';
+    if (value > 0) g.fillText(String(value), i * step + step / 2, bottom - h - 3);
+    const hour = new Date(firstHourMs + i * 3600000).getUTCHours();
+    if (i % 3 === 0 || i === values.length - 1) g.fillText(String(hour).padStart(2, '0') + 'h', i * step + step / 2, height - 6);
+  });
+  g.strokeStyle = '#d7dce5';
+  g.beginPath(); g.moveTo(0, bottom + 0.5); g.lineTo(width, bottom + 0.5); g.stroke();
+}
+
 // Audit
 async function loadAudit() {
   const reply = await call('GET', 'audit');
   fill($('#audit-list'), reply.entries, [(e) => when(e.atMs), 'operator', 'action', 'detail']);
 }
 
-const loaders = { questions: loadQuestions, players: loadPlayers, seasons: loadSeasons, audit: loadAudit };
+const loaders = { questions: loadQuestions, players: loadPlayers, seasons: loadSeasons, figures: loadFigures, audit: loadAudit };
 
 function guard(handler) {
   return (event) => Promise.resolve(handler(event)).catch((e) => say(e.message));

@@ -90,6 +90,7 @@ void AdminModule::Register(ServerContext& context, HttpServer& http) {
     RegisterAdminSessionRoutes(context, *access, http);
     RegisterAdminQuestionRoutes(context, *access, http);
     RegisterAdminPlayerRoutes(context, *access, http);
+    RegisterAdminFigureRoutes(context, *access, http);
     RegisterAdminSeasonRoutes(context, *access, *economy_.economy(), http);
     access_ = access;
 }

@@ -10,6 +10,7 @@ class ServerContext;
 void RegisterAdminSessionRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminQuestionRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminPlayerRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
+void RegisterAdminFigureRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access, Economy& economy,
                                HttpServer& http);
 

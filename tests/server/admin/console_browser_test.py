@@ -217,6 +217,15 @@ class Console(unittest.TestCase):
         prize = next(i for i in inventory if i["ItemId"] == "Premio Trivolta")
         self.assertEqual(prize["CustomData"]["TituloDelPremio"], "Entrada al cine")
 
+        # Live figures: the player and its game of this hour (the season it was scored in has ended,
+        # so the new season's top ten is empty).
+        driver.find_element(By.CSS_SELECTOR, "nav [data-page=figures]").click()
+        self.wait_text("#figure-list", "Jugadores hoy")
+        figures = driver.find_element(By.ID, "figure-list").text
+        self.assertIn("Jugadores hoy\n1", figures)
+        self.assertIn("Partidas en la última hora\n1", figures)
+        self.shot("07-figures")
+
         # Every change is in the audit trail, with who made it.
         driver.find_element(By.CSS_SELECTOR, "nav [data-page=audit]").click()
         self.wait_text("#audit-list tbody", "prize.grant")
@@ -224,7 +233,7 @@ class Console(unittest.TestCase):
         for action in ("signin", "question.edit", "season.end", "prize.grant"):
             self.assertIn(action, audit)
         self.assertIn("ana.op", audit)
-        self.shot("07-audit")
+        self.shot("08-audit")
 
         # Signed out, the old cookie opens nothing.
         driver.find_element(By.ID, "signout").click()
