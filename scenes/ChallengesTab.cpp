@@ -14,6 +14,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ads/PlayVideoAd.h"
 #include "game/challenges/ChallengeButton.h"
 #include "game/challenges/ChallengeMenu.h"
 #include "game/challenges/LoadChallenges.h"
@@ -23,6 +24,7 @@
 #include "game/widgets/UISweepImage.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
+#include "scenes/VideoAdPanel.h"
 
 namespace scenes {
 
@@ -164,7 +166,8 @@ void BuildLoadingData(GameObject* overlay) {
 
 }  // namespace
 
-void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
+void ChallengesTab::Build(GameObject* tab, GameObject* overlay,
+                         const std::vector<game::ChallengeMainMenuIcons*>& icons) {
     SceneKit::Label("Titulo Desafíos", tab, {0, 590}, {900, 150}, "Desafíos", 96, Palette::kWhite, true);
     SceneKit::Label("Subtitulo", tab, {0, 480}, {940, 70}, "Jugá los desafíos de las marcas y ganá premios",
                     38, Palette::kYellow, true);
@@ -195,6 +198,7 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
     auto* catalogue = tab->AddComponent<game::LoadChallenges>();
     catalogue->container = content->transform();
     catalogue->notifification = marker;
+    catalogue->icons = icons;
     catalogue->challengeScreen = BuildDetail(overlay);
     catalogue->challengeButton = [marker](engine::Transform* parent) {
         return BuildListButton(parent, marker);
@@ -204,6 +208,20 @@ void ChallengesTab::Build(GameObject* tab, GameObject* overlay) {
         engine::SceneManager::LoadScene(QuizScene::kName);
     });
     BuildLoadingData(overlay);
+
+    // The video call to action plays over every pop-up of the tab.
+    const VideoAdPanel panel = VideoAdPanel::Build(overlay, "Video Anuncio");
+    auto* ad = panel.root->AddComponent<game::PlayVideoAd>();
+    ad->videoPlay = panel.player;
+    ad->callToAction = panel.link;
+    ad->startEvent.AddPersistent([panel] { panel.Show(true); });
+    for (auto* ended : {&ad->videoEnded, &ad->videoEndedNoExit})
+        ended->AddPersistent([panel, ad] {
+            panel.Show(false);
+            ad->SetDefault();
+        });
+    ad->SetDefault();
+    catalogue->playVideo = ad;
 }
 
 }  // namespace scenes

@@ -3,8 +3,14 @@
 // challenge catalogue from the title data), the marker that tells a challenge became available,
 // the challenge detail pop-up and the small "loading" pop-up of the sponsor's web link. Playing a
 // challenge makes the challenges' settings current and opens the quiz scene.
+#include <vector>
+
 namespace engine {
 class GameObject;
+}
+
+namespace game {
+class ChallengeMainMenuIcons;
 }
 
 namespace scenes {
@@ -17,8 +23,10 @@ class ChallengesTab {
     static constexpr const char* kWebButton = "Web Desafio (Button)";
 
     // Builds the list under `tab` (the tab's content, 1080 x 1700) and the pop-ups under `overlay`
-    // (a full-screen object drawn over the tabs and the bottom bar).
-    static void Build(engine::GameObject* tab, engine::GameObject* overlay);
+    // (a full-screen object drawn over the tabs and the bottom bar); `icons` are the main menu's
+    // four challenge icons, bound by the catalogue.
+    static void Build(engine::GameObject* tab, engine::GameObject* overlay,
+                      const std::vector<game::ChallengeMainMenuIcons*>& icons = {});
 };
 
 }  // namespace scenes

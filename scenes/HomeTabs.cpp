@@ -27,6 +27,7 @@
 #include "game/widgets/LateralButtonAnimation.h"
 #include "scenes/ChallengesTab.h"
 #include "scenes/LeaderboardTab.h"
+#include "scenes/MenuSponsors.h"
 #include "scenes/PrizesTab.h"
 #include "scenes/QuizScene.h"
 #include "scenes/SceneKit.h"
@@ -64,7 +65,7 @@ engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 posi
     return SceneKit::PictureOrShape(name, parent, position, size, picture, fallback, size.x / 4, true);
 }
 
-void BuildMenuTab(GameObject* tab) {
+std::vector<game::ChallengeMainMenuIcons*> BuildMenuTab(GameObject* tab) {
     SceneKit::Label("Titulo Inicio", tab, {0, 590}, {900, 150}, "Trivolta", 110, Palette::kWhite, true);
 
     // The ticket counter, top left (the help button sits top right).
@@ -80,17 +81,17 @@ void BuildMenuTab(GameObject* tab) {
 
     // The main game's card.
     auto* card =
-        SceneKit::Panel("Tarjeta Trivolta", tab, {0, -120}, {980, 1180}, Palette::kWhite, 48)->gameObject();
-    auto* desc = SceneKit::Label("Descripcion", card, {0, 460}, {880, 190}, "¡Poné a prueba lo que sabés!",
-                                 48, Palette::kInk, true);
+        SceneKit::Panel("Tarjeta Trivolta", tab, {0, 50}, {980, 880}, Palette::kWhite, 48)->gameObject();
+    auto* desc = SceneKit::Label("Descripcion", card, {0, 355}, {900, 120}, "¡Poné a prueba lo que sabés!",
+                                 42, Palette::kInk, true);
     auto* info = SceneKit::Label(
-        "Informacion", card, {0, 190}, {880, 340},
-        "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 34, Palette::kInk);
+        "Informacion", card, {0, 165}, {900, 250},
+        "10 preguntas, 15 segundos cada una. Sumá puntos por acierto, racha y tiempo.", 30, Palette::kInk);
 
     auto* play = card->AddComponent<game::SetPlay>();
     play->playDesc = desc;
     play->infoText = info;
-    auto* slots = SceneKit::Rect("Tickets", card, {0, -150}, {860, 170});
+    auto* slots = SceneKit::Rect("Tickets", card, {0, -80}, {860, 170});
     for (int i = 0; i < 5; ++i) {
         const float x = -344 + 172.0f * static_cast<float>(i);
         SceneKit::Panel("Hueco " + std::to_string(i), slots, {x, 0}, {150, 150},
@@ -110,17 +111,17 @@ void BuildMenuTab(GameObject* tab) {
     };
 
     // The play button takes the place of the full row of slots.
-    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -150}, {880, 180}, "¡Jugar!");
+    auto* playButton = SceneKit::Button("Jugar (Button)", card, {0, -80}, {880, 170}, "¡Jugar!");
     playButton->gameObject()->SetActive(false);
     play->playButton = playButton->gameObject();
     auto* entry = playButton->gameObject()->AddComponent<game::PlayGame>();
     playButton->onClick.AddPersistent<&game::PlayGame::PlayTrivolta>(entry);
     entry->playEvent.AddPersistent([] { engine::SceneManager::LoadScene(QuizScene::kName); });
-    SceneKit::Label("Costo", card, {0, -340}, {860, 120},
-                    "Cada partida cuesta 5 tickets.\nSe recargan en cada reinicio.", 38,
+    SceneKit::Label("Costo", card, {0, -240}, {860, 100},
+                    "Cada partida cuesta 5 tickets.\nSe recargan en cada reinicio.", 34,
                     Palette::kInk.WithAlpha(0.7f));
 
-    auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -510}, {860, 80});
+    auto* resetPanel = SceneKit::Rect("Reinicio", card, {0, -355}, {860, 70});
     SceneKit::Label("Reinicio Texto", resetPanel, {-110, 0}, {440, 80}, "Nuevos tickets en", 38,
                     Palette::kInk, false, engine::TextAnchor::MiddleRight);
     auto* countdown = SceneKit::Label("Reinicio Tiempo", resetPanel, {240, 0}, {240, 80}, "", 44,
@@ -130,6 +131,7 @@ void BuildMenuTab(GameObject* tab) {
     auto* reset = resetPanel->AddComponent<game::Reset>();
     reset->resetTicketsTimer = timer;
     reset->play = play;
+    return MenuSponsors::Build(tab, -500, -715);
 }
 
 void BuildEmptyTab(GameObject* tab, const Tab& t) {
@@ -157,6 +159,7 @@ void HomeTabs::Build(GameObject* content) {
     stripObject->AddComponent<engine::Image>()->color = engine::Color::clear();  // takes the drags
     std::vector<engine::Transform*> panels;
     GameObject* challengesTab = nullptr;
+    std::vector<game::ChallengeMainMenuIcons*> icons;
     for (size_t i = 0; i < kTabs.size(); ++i) {
         auto* tab = SceneKit::Rect(std::string("Tab ") + kTabs[i].title, stripObject, {0, 0},
                                    {kTabWidth, 1920 - kBarHeight});
@@ -178,7 +181,7 @@ void HomeTabs::Build(GameObject* content) {
         else if (kTabs[i].category == UIHomeScreenType::Leaderboard)
             LeaderboardTab::Build(inner, manager);
         else
-            BuildMenuTab(inner);
+            icons = BuildMenuTab(inner);
         panels.push_back(tab->transform());
     }
     auto* slide = content->AddComponent<game::SlidePanel>();
@@ -229,7 +232,7 @@ void HomeTabs::Build(GameObject* content) {
         tabButton->idleColor = Palette::kWhite;
     }
     // Its pop-ups go on the canvas (same frame as `content`), above the home scene's header as well.
-    if (challengesTab) ChallengesTab::Build(challengesTab, content->transform()->parent()->gameObject());
+    if (challengesTab) ChallengesTab::Build(challengesTab, content->transform()->parent()->gameObject(), icons);
 }
 
 }  // namespace scenes

@@ -10,7 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "game/ads/LocalVideo.h"
+#include "game/challenges/LoadChallengeImage.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/quiz/AnswerButtons.h"
 #include "game/quiz/CurrentSettings.h"
@@ -27,6 +30,7 @@
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
 #include "scenes/SceneKit.h"
+#include "scenes/VideoAdPanel.h"
 
 namespace scenes {
 
@@ -42,12 +46,14 @@ engine::AudioSource* Sound(GameObject* owner, const char* file) {
     return source;
 }
 
-game::IncreaseNumberAnimation* PointsRow(GameObject* card, const char* name, const char* caption, float y, bool total) {
+game::IncreaseNumberAnimation* PointsRow(GameObject* card, const char* name, const char* caption, float y,
+                                         bool total) {
     auto* row = SceneKit::Rect(name, card, {0, y}, {760, 100});
     SceneKit::Label("Concepto", row, {-180, 0}, {400, 100}, caption, total ? 56 : 46, Palette::kInk, total,
                     engine::TextAnchor::MiddleLeft);
-    auto* value = SceneKit::Label("Valor", row, {230, 0}, {300, 100}, "0", total ? 72 : 56,
-                                  total ? Palette::kMagenta : Palette::kInk, true, engine::TextAnchor::MiddleRight);
+    auto* value =
+        SceneKit::Label("Valor", row, {230, 0}, {300, 100}, "0", total ? 72 : 56,
+                        total ? Palette::kMagenta : Palette::kInk, true, engine::TextAnchor::MiddleRight);
     auto* counter = row->AddComponent<game::IncreaseNumberAnimation>();
     counter->number = value;
     counter->speed = 1.5f;
@@ -67,19 +73,24 @@ void QuizScene::Build(engine::Scene&) {
     appear->group = root->AddComponent<engine::CanvasGroup>();
 
     // Top: the counter, the category and the timer.
-    auto* counterLabel = SceneKit::Label("Contador", root, {-380, 850}, {260, 110}, "", 60, Palette::kWhite, true);
-    auto* clock = SceneKit::Panel("Reloj", root, {330, 850}, {250, 110}, Palette::kInk.WithAlpha(0.55f), 55)->gameObject();
+    auto* counterLabel =
+        SceneKit::Label("Contador", root, {-380, 850}, {260, 110}, "", 60, Palette::kWhite, true);
+    auto* clock = SceneKit::Panel("Reloj", root, {330, 850}, {250, 110}, Palette::kInk.WithAlpha(0.55f), 55)
+                      ->gameObject();
     if (auto picture = SceneKit::Picture("icon-clock")) {
         auto* icon = SceneKit::Panel("Icono Reloj", clock, {-70, 0}, {80, 80}, engine::Color::white(), 0);
         icon->sprite = picture;
         icon->preserveAspect = true;
     }
     auto* timerLabel = SceneKit::Label("Tiempo", clock, {40, 0}, {150, 100}, "", 64, Palette::kYellow, true);
-    auto* categoryPill = SceneKit::Panel("Categoria Fondo", root, {0, 700}, {660, 100}, Palette::kMagenta, 50)->gameObject();
-    auto* category = SceneKit::Label("Categoria", categoryPill, {0, 0}, {620, 90}, "", 48, Palette::kWhite, true);
+    auto* categoryPill =
+        SceneKit::Panel("Categoria Fondo", root, {0, 700}, {660, 100}, Palette::kMagenta, 50)->gameObject();
+    auto* category =
+        SceneKit::Label("Categoria", categoryPill, {0, 0}, {620, 90}, "", 48, Palette::kWhite, true);
 
     // The question card.
-    auto* card = SceneKit::Panel("Pregunta Tarjeta", root, {0, 340}, {980, 560}, Palette::kWhite, 48)->gameObject();
+    auto* card =
+        SceneKit::Panel("Pregunta Tarjeta", root, {0, 340}, {980, 560}, Palette::kWhite, 48)->gameObject();
     auto* questionLabel = SceneKit::Label("Pregunta", card, {0, 0}, {880, 480}, "", 62, Palette::kInk, true);
     auto* writer = questionLabel->gameObject()->AddComponent<game::TypeWriterText>();
     writer->textLabel = questionLabel;
@@ -107,8 +118,9 @@ void QuizScene::Build(engine::Scene&) {
     quiz->levelInfo = settings;
     for (int i = 0; i < 4; ++i) {
         // No click listener from the layout: each question sets the buttons' actions afresh.
-        auto* button = SceneKit::Button("Respuesta " + std::to_string(i + 1), root, {0, -110 - 205.0f * static_cast<float>(i)},
-                                        {940, 180}, "", Palette::kWhite, Palette::kInk);
+        auto* button = SceneKit::Button("Respuesta " + std::to_string(i + 1), root,
+                                        {0, -110 - 205.0f * static_cast<float>(i)}, {940, 180}, "",
+                                        Palette::kWhite, Palette::kInk);
         // Locked between questions without the disabled tint: the looks stay as they are.
         button->colors.disabledColor = engine::Color::white();
         auto* o = button->gameObject();
@@ -153,6 +165,29 @@ void QuizScene::Build(engine::Scene&) {
     round->endScreen = endWindow;
     round->resultText = result;
     round->appear = appear;
+
+    if (settings == &game::ChallengeInformation::Challenge()) {
+        // The sponsor's end picture above the end card, shimmering until it arrives.
+        auto* frame = SceneKit::Rect("Imagen Final", endWindow, {0, 800}, {260, 260});
+        auto* picture = SceneKit::Stretch("Imagen", frame)->AddComponent<engine::RawImage>();
+        picture->raycastTarget = false;
+        auto* sweep = SceneKit::Panel("Brillo", frame, {0, 0}, {260, 260}, Palette::kGround.WithAlpha(0.35f));
+        auto* endImage = frame->AddComponent<game::LoadChallengeImage>();
+        endImage->image = picture;
+        endImage->sweep = sweep->gameObject();
+        endImage->challengeInfo = settings;
+
+        // The sponsor's video plays over the end screen when the game ends.
+        const VideoAdPanel panel = VideoAdPanel::Build(canvas, "Video Desafio");
+        auto* video = panel.root->AddComponent<game::LocalVideo>();
+        video->info = settings;
+        video->videoPlay = panel.player;
+        video->callToAction = panel.link;
+        video->startEvent.AddPersistent([panel] { panel.Show(true); });
+        for (auto* ended : {&video->videoEnded, &video->videoEndedNoExit})
+            ended->AddPersistent([panel] { panel.Show(false); });
+        round->endShown.AddPersistent<&game::LocalVideo::StartVideo>(video);
+    }
 }
 
 }  // namespace scenes

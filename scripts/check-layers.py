@@ -114,7 +114,7 @@ def check_include(source, target):
     here, there = level_of(layer, folder), level_of(layer, to_folder)
     for name, place in ((folder, here), (to_folder, there)):
         if place is None:
-            return f"{layer}/{name or '(root)'} has no level in scripts/check-layers.py (see docs/engine.md)"
+            return f"{layer}/{name or '(root)'} has no level in scripts/check-layers.py (see docs/layout.md)"
     if there[0] < here[0] or (there[0] == here[0] and here[1]):
         return None
     return f"{layer}/{folder or '(root)'} may only include folders below it in {layer}/"
@@ -173,7 +173,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} layering fault(s); the order is in docs/engine.md", file=sys.stderr)
+        print(f"{len(faults)} layering fault(s); the order is in docs/layout.md")
         return 1
     print("layers: every include points down")
     return 0

@@ -13,7 +13,7 @@ packages=(
   fonts-lato fonts-noto-color-emoji fonts-dejavu-core librsvg2-bin unicode-data
   hyperfine wrk xvfb xdotool curl python3
   postgresql redis-server haproxy libpq-dev libhiredis-dev libboost-dev libbrotli-dev zlib1g-dev
-  ffmpeg chromium chromium-driver python3-selenium
+  ffmpeg chromium chromium-driver python3-selenium clang-format
 )
 
 missing=()

@@ -31,6 +31,12 @@ std::string TriviaServerOptions::DefaultPicturesDir() {
     return TRIVIA_PICTURES_DIR;
 }
 
+std::string TriviaServerOptions::DefaultVideosDir() {
+    if (const char* env = std::getenv("TRIVIA_VIDEOS")) return env;
+    // The build's `videos` target renders the sponsors' clips there.
+    return TRIVIA_VIDEOS_DIR;
+}
+
 std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) {
     auto store = std::make_unique<SqliteStore>(dbPath);
     store->Migrate(AllMigrations(ServerModules()));
@@ -44,6 +50,7 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     store_->Migrate(AllMigrations(modules_));
     context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir);
     context_->SetPicturesDir(options_.picturesDir);
+    context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);
     for (auto& module : modules_) module->Seed(*context_);
 

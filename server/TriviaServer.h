@@ -20,6 +20,7 @@ struct TriviaServerOptions {
     std::string dbPath = "trivia-server.db";
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
+    std::string videosDir = DefaultVideosDir();      // rendered videos; empty: serve none
     int threads = 64;
     // The "/simulator/" routes mint platform credentials for anyone who asks: only for a server
     // that a single developer's client reaches (the embedded one, or one started with --simulator).
@@ -28,6 +29,7 @@ struct TriviaServerOptions {
 
     [[nodiscard]] static std::string DefaultAssetsDir();
     [[nodiscard]] static std::string DefaultPicturesDir();
+    [[nodiscard]] static std::string DefaultVideosDir();
 };
 
 class TriviaServer {

@@ -28,7 +28,7 @@ constexpr const char* kHelp =
     R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
-  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--simulator]
+  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--videos DIR] [--simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
@@ -48,6 +48,8 @@ Serving (the default):
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
   --pictures DIR  rendered PNG pictures served under /pictures/ (default <build>/pictures, or
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
+  --videos DIR    sponsors' videos served under /videos/ with byte ranges (default <build>/videos, or
+                  $TRIVIA_VIDEOS; scripts/make-videos.sh writes them)
   --simulator     serves the /simulator/ routes, the desktop stand-in for platform sign-in; they hand
                   any caller a credential for any account, so leave them out (the default) wherever
                   anyone but you can reach the server
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
             } else if (Option(i, argc, argv, "--host", options.host)) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
+            } else if (Option(i, argc, argv, "--videos", options.videosDir)) {
             } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
             } else if (std::strcmp(argv[i], "--simulator") == 0) {
                 options.simulator = true;

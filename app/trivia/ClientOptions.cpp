@@ -16,6 +16,8 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--whoami") {
+            o.whoami = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--server") {

@@ -14,6 +14,7 @@ struct ClientOptions {
     std::string screenshot;
     std::string exitOnScene;
     bool help = false;
+    bool whoami = false;
     int autoplay = 0;         // games the bot plays, headless; 0: none
     std::string screenshots;  // with autoplay: a PNG of each screen the bot passes, in this folder
 
@@ -24,6 +25,9 @@ Usage: trivia [options]
   --server URL            use the back end at URL (default: start one inside the client)
   --platform KIND         android, ios or desktop (default): the sign-in path to take
   --data-dir DIR          keep preferences, the device id and the embedded server's data in DIR
+                          (default: $XDG_DATA_HOME/trivia, or ~/.local/share/trivia)
+  --whoami                print the player id of whoever plays from the data folder (the PLAYER
+                          of trivia-server grant-item) and exit
   --headless              no window
   --screenshot FILE       render off-screen, write the screen to FILE (PNG) once the scene settles, exit
   --exit-on-scene NAME    exit with status 0 when the scene NAME is shown

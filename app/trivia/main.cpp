@@ -10,6 +10,7 @@
 #include "AutoplayBot.h"
 #include "ClientOptions.h"
 #include "QuitOnSignal.h"
+#include "WhoAmI.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -113,6 +114,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         baseUrl = embedded->baseUrl();
+    }
+    if (options->whoami) {
+        const int status = PrintWhoAmI(baseUrl, options->platform, std::cout, std::cerr);
+        // The engine's process-wide parts go before the statics they hold on to, as at the end.
+        engine::ProcessState::ResetAll();
+        engine::Engine::Get().Reset();
+        return status;
     }
     auto& settings = game::ClientSettings::Get();
     settings.serverUrl = baseUrl + "/";

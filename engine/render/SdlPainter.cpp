@@ -197,8 +197,7 @@ void SdlPainter::Copy(const DrawCommand& c, SDL_Texture* t, int w, int h, Rect u
                            std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
                            std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
         const float x0 = std::round(xf.tx), y0 = std::round(xf.ty);
-        const SDL_FRect dst{x0, y0, std::round(xf.tx + xf.a * bw) - x0,
-                            std::round(xf.ty + xf.d * bh) - y0};
+        const SDL_FRect dst{x0, y0, std::round(xf.tx + xf.a * bw) - x0, std::round(xf.ty + xf.d * bh) - y0};
         SDL_RenderCopyF(renderer_, t, &src, &dst);
         return;
     }
@@ -259,8 +258,9 @@ void SdlPainter::EmojiGlyph(const DrawCommand& c, Glyph& g) {
         g.w = w;
         g.h = h;
         g.colour = true;
-        const int ownAscent = own ? TTF_FontAscent(own) : static_cast<int>(std::lround(c.font->Ascent(
-                                                                    static_cast<float>(c.pixelSize))));
+        const int ownAscent =
+            own ? TTF_FontAscent(own)
+                : static_cast<int>(std::lround(c.font->Ascent(static_cast<float>(c.pixelSize))));
         g.dy = ownAscent - static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(emoji)) * scale));
         if (g.texture) {
             SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
@@ -274,13 +274,24 @@ void SdlPainter::EmojiGlyph(const DrawCommand& c, Glyph& g) {
 SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
     const Texture* src = c.texture.get();
     Picture& p = pictures_[src];
-    const bool stale = p.source.expired() || p.source.lock().get() != src || p.revision != src->revision;
+    const bool sameSource = !p.source.expired() && p.source.lock().get() == src;
+    if (sameSource && p.texture && p.revision != src->revision && p.width == src->width &&
+        p.height == src->height) {
+        // A picture redrawn in place (a playing video): refresh the pixels, keep the texture.
+        Refresh(p.texture, src->pixels.data(), src->width, src->height);
+        if (p.gray) SDL_DestroyTexture(p.gray);
+        p.gray = nullptr;
+        p.revision = src->revision;
+    }
+    const bool stale = !sameSource || p.revision != src->revision;
     if (stale || !p.texture) {
         if (p.texture) SDL_DestroyTexture(p.texture);
         if (p.gray) SDL_DestroyTexture(p.gray);
         p = {};
         p.source = c.texture;
         p.revision = src->revision;
+        p.width = src->width;
+        p.height = src->height;
         p.texture = Upload(src->pixels.data(), src->width, src->height);
         if (!p.texture) return nullptr;
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
@@ -305,11 +316,15 @@ SDL_Texture* SdlPainter::PictureFor(const DrawCommand& c) {
 SDL_Texture* SdlPainter::Upload(const uint8_t* rgba, int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
+    Refresh(t, rgba, width, height);
+    return t;
+}
+
+void SdlPainter::Refresh(SDL_Texture* texture, const uint8_t* rgba, int width, int height) {
     std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, kFormat, converted.data(),
                       width * 4);
-    SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
-    return t;
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
 }
 
 SDL_Texture* SdlPainter::DiscFor(int radius) {

@@ -58,6 +58,7 @@ class SdlPainter {
     struct Picture {
         std::weak_ptr<const Texture> source;
         uint64_t revision = 0;
+        int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
         SDL_Texture* gray = nullptr;
     };
@@ -71,6 +72,8 @@ class SdlPainter {
     SDL_Texture* DiscFor(int radius);
     // A texture of RGBA pixels (rows from the top), in kFormat.
     SDL_Texture* Upload(const uint8_t* rgba, int width, int height);
+    // Replaces a texture's pixels (the same size) with RGBA ones.
+    void Refresh(SDL_Texture* texture, const uint8_t* rgba, int width, int height);
     void SetClip(int clip, const DrawList& list);
 
     SDL_Renderer* renderer_;

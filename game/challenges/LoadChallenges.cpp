@@ -12,6 +12,7 @@
 #include "engine/net/PictureDownload.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
+#include "game/ads/PlayVideoAd.h"
 #include "game/challenges/CallToActionText.h"
 #include "game/challenges/ChallengeButton.h"
 #include "game/challenges/ChallengeClock.h"
@@ -235,8 +236,11 @@ void LoadChallenges::OpenChallenge(const Challenges& challenge, bool coolDown) {
             web->onClick.RemoveAllListeners();
             if (challenge.esLinkWeb == "si") {
                 web->onClick.AddListener(engine::Guard(this, [this, challenge] { WebAction(challenge); }));
+            } else if (playVideo) {
+                // The video player keeps the button unusable until the video is ready.
+                playVideo->SetVideoInfo(challenge.LinkWeb, challenge.CallToAction, web, taken ? 1 : 0);
+                web->onClick.AddListener(engine::Guard(this, [this, challenge] { VideoAction(challenge); }));
             } else {
-                // No in-app video player in this client: the video call to action cannot be offered.
                 web->SetInteractable(false);
                 engine::Log::Warning("Call to action video not available: " + challenge.Nombre);
             }
@@ -272,6 +276,21 @@ void LoadChallenges::WebAction(const Challenges& challenge) {
         OpenLink::OpenLinkUrl(link);
     });
     Track("LinkChallenge_Open");
+}
+
+void LoadChallenges::VideoAction(const Challenges& challenge) {
+    Track("Call to action Video: " + challenge.Nombre);
+    if (auto* manager = Manager()) manager->SetPopUp(PopUpType::LoadingData, true, 0);
+    if (challengeScreen && challengeScreen->webButton) challengeScreen->webButton->SetInteractable(false);
+    Track("AdVideoLink_Open");
+    const std::string name = challenge.Nombre;
+    UpdateInternalValue(challenge.Id + "CDButton", "1", engine::Guard(this, [this, name] {
+                            if (auto* data = Data()) data->AddTicket(name, [] { GameEvents::RefreshUI(); });
+                            RaiseRefreshes();
+                            if (auto* manager = Manager())
+                                manager->SetPopUp(PopUpType::LoadingData, false, 0);
+                            if (playVideo) playVideo->StartVideo();
+                        }));
 }
 
 void LoadChallenges::AddChallengeKey(const std::string& id) {

@@ -10,8 +10,8 @@
 //
 // The play and call-to-action steps hand their writes to the player data service and the shared
 // clock, not to this component, so they complete when the play action leaves for the quiz scene.
-// A call to action that is a video (esLinkWeb not "si") is not available in this client: the
-// button is shown, stays unusable and the fact is logged.
+// A call to action that is a video (esLinkWeb not "si") plays through `playVideo`; without one
+// the button is shown, stays unusable and the fact is logged.
 #include <string>
 #include <vector>
 
@@ -34,6 +34,7 @@ namespace game {
 class ChallengeButton;
 class ChallengeMainMenuIcons;
 class ChallengeMenu;
+class PlayVideoAd;
 struct ChallengeInformation;
 
 class LoadChallenges : public engine::Component {
@@ -52,6 +53,8 @@ class LoadChallenges : public engine::Component {
     // The challenges' settings object when not set.
     ChallengeInformation* infoChallenge = nullptr;
     engine::GameObject* notifification = nullptr;
+    // Plays the video calls to action; optional.
+    PlayVideoAd* playVideo = nullptr;
     // Run after a challenge is started; the layout leads them into the quiz.
     engine::ActionList<> play;
 
@@ -79,6 +82,7 @@ class LoadChallenges : public engine::Component {
     void OpenChallenge(const Challenges& challenge, bool coolDown);
     void PlayChallenge(const Challenges& challenge);
     void WebAction(const Challenges& challenge);
+    void VideoAction(const Challenges& challenge);
     void ShowMarker();
     [[nodiscard]] ChallengeInformation& Info() const;
     std::vector<std::unique_ptr<engine::Backoff>> iconRetry_;

@@ -61,6 +61,9 @@ class ServerContext {
     // Where the rendered PNG pictures are; empty serves none.
     [[nodiscard]] const std::string& picturesDir() const { return picturesDir_; }
     void SetPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
+    // Where the sponsors' videos are (served with byte ranges at /videos); empty serves none.
+    [[nodiscard]] const std::string& videosDir() const { return videosDir_; }
+    void SetVideosDir(std::string dir) { videosDir_ = std::move(dir); }
     [[nodiscard]] bool simulatorEnabled() const { return simulatorEnabled_; }
     void SetSimulatorEnabled(bool enabled) { simulatorEnabled_ = enabled; }
 
@@ -82,6 +85,7 @@ class ServerContext {
     std::string assetsDir_;
     std::string baseUrl_;
     std::string picturesDir_;
+    std::string videosDir_;
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};
     FunctionRegistry functions_;

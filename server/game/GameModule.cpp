@@ -36,9 +36,7 @@ void GameModule::Register(ServerContext& context, HttpServer& http) {
     const std::string svgDir =
         context.assetsDir().empty() ? "" : (std::filesystem::path(context.assetsDir()) / "pictures").string();
     RegisterPictureRoutes(http, context.picturesDir(), svgDir);
-    if (!context.assetsDir().empty()) {
-        http.Mount("/videos", (std::filesystem::path(context.assetsDir()) / "videos").string());
-    }
+    http.Mount("/videos", context.videosDir());
 }
 
 }  // namespace server

@@ -62,6 +62,7 @@ class TestServer {
         options.dbPath = (dir_ / "test.db").string();
         options.assetsDir = assets.string();
         options.picturesDir = "";
+        options.videosDir = (assets / "videos").string();
         options.threads = 8;
         options.quiet = true;
         options.simulator = simulator;

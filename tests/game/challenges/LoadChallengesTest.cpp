@@ -6,6 +6,9 @@
 #include "game/core/ChallengeInformation.h"
 #include "game/core/GameEvents.h"
 #include "game/tickets/SetPlay.h"
+#include "engine/video/VideoPlayer.h"
+#include "game/ads/PlayVideoAd.h"
+#include "support/TestVideos.h"
 
 using game::ChallengeInformation;
 using nlohmann::json;
@@ -247,4 +250,52 @@ TEST(LoadChallenges, ARefreshRebuildsTheListFromTheNewInternalData) {
     c.world.Frames(3);
     EXPECT_EQ(c.ListedNames(), (std::vector<std::string>{"Dos", "Uno"}));
     EXPECT_EQ(c.catalogue->currChallenges.size(), 2u);
+}
+
+TEST(LoadChallenges, VideoCallToActionPlaysOnceTheFlagIsStoredAndPaysOnce) {
+    Catalogue c;
+    auto video = Challenge("Video", "9", 1);
+    video["LinkWeb"] = test::TestVideos::Get().silent;
+    video["esLinkWeb"] = "no";
+    c.SetChallenges(json::array({video}));
+    c.Build();
+    auto* object = engine::GameObject::Create("Anuncio");
+    auto* player = object->AddComponent<engine::VideoPlayer>();
+    auto* ad = object->AddComponent<game::PlayVideoAd>();
+    ad->videoPlay = player;
+    int started = 0;
+    ad->startEvent.AddListener([&] { ++started; });
+    c.catalogue->playVideo = ad;
+
+    c.catalogue->currChallenges[0]->currButton->Press();
+    EXPECT_FALSE(c.menu->webButton->interactable()) << "unusable until the video is ready";
+    ASSERT_TRUE(c.world.RunUntilReal([&] { return player->isPrepared(); }));
+    EXPECT_TRUE(c.menu->webButton->interactable());
+
+    c.popUps.clear();
+    c.analytics.events.clear();
+    c.backend.ServerFunction("UpdateInternalData").Hold();
+    c.menu->webButton->Press();
+    c.world.Frames(2);
+    EXPECT_FALSE(c.menu->webButton->interactable());
+    EXPECT_EQ(c.popUps, (std::vector<std::string>{"14 shown"}));
+    EXPECT_EQ(c.analytics.names(), (std::vector<std::string>{"Call to action Video: Video", "AdVideoLink_Open"}));
+    EXPECT_EQ(started, 0) << "nothing plays before the back end confirms the flag";
+
+    c.backend.ServerFunction("UpdateInternalData").Hold(false);
+    c.backend.Release("UpdateInternalData");
+    c.world.Frames(3);
+    EXPECT_EQ(c.Writes().front(), "9CDButton=1");
+    EXPECT_EQ(c.backend.Count("AddTicketReward"), 1u);
+    EXPECT_EQ(c.popUps.back(), "14 hidden");
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(player->isPlaying());
+
+    // Opened again within the cooldown, the call to action stays unusable once the video is ready.
+    c.SetInternal("9CDButton", "1");
+    c.catalogue->currChallenges[0]->currButton->Press();
+    ASSERT_TRUE(c.world.RunUntilReal([&] { return player->isPrepared(); }));
+    c.world.Frames(2);
+    EXPECT_FALSE(c.menu->webButton->interactable());
+    EXPECT_EQ(c.backend.Count("AddTicketReward"), 1u);
 }

@@ -28,9 +28,9 @@ struct Effect {
     int ends = 0;
 };
 
-// An effect of a 3 s clip at volume 0.8 on its own element.
-Effect BuildEffect(test::World& world, bool fade) {
-    Effect e;
+// An effect of a 3 s clip at volume 0.8 on its own element. Fills the caller's `e`, which the end
+// listener counts into, so `e` must outlive the scene.
+void BuildEffect(test::World& world, bool fade, Effect& e) {
     world.Load([&e, fade](engine::Scene&) {
         auto* object = GameObject::Create("Effect");
         e.source = object->AddComponent<AudioSource>();
@@ -40,7 +40,6 @@ Effect BuildEffect(test::World& world, bool fade) {
         e.player->fadeSound = fade;
         e.player->soundAtTheEnd.AddPersistent([&e] { ++e.ends; });
     });
-    return e;
 }
 
 TEST(SoundEffect, ATimedPlayEndsAfterItsDurationFadingOverTheLastHalfSecond) {
@@ -51,7 +50,8 @@ TEST(SoundEffect, ATimedPlayEndsAfterItsDurationFadingOverTheLastHalfSecond) {
     for (const Case& c : {Case{2, true}, Case{2, false}, Case{0.5f, true}}) {
         SCOPED_TRACE(testing::Message() << c.duration << (c.fade ? " with fade" : " without fade"));
         test::World world;
-        Effect e = BuildEffect(world, c.fade);
+        Effect e;
+        BuildEffect(world, c.fade, e);
         e.player->gameObject()->SetActive(false);
         e.player->PlaySoundWithDuration(c.duration);
         EXPECT_TRUE(e.player->gameObject()->activeSelf());
@@ -84,7 +84,8 @@ TEST(SoundEffect, ATimedPlayEndsAfterItsDurationFadingOverTheLastHalfSecond) {
 
 TEST(SoundEffect, AZeroDurationPlaysWithoutTheTimedEnd) {
     test::World world;
-    Effect e = BuildEffect(world, true);
+    Effect e;
+    BuildEffect(world, true, e);
     e.player->PlaySoundWithDuration(0);
     world.Advance(1);
     EXPECT_TRUE(e.source->isPlaying());
@@ -95,7 +96,8 @@ TEST(SoundEffect, AZeroDurationPlaysWithoutTheTimedEnd) {
 
 TEST(SoundEffect, ANewTimedPlayReplacesTheOneInProgress) {
     test::World world;
-    Effect e = BuildEffect(world, true);
+    Effect e;
+    BuildEffect(world, true, e);
     e.player->PlaySoundWithDuration(1);
     world.Advance(0.7);
     e.player->PlaySoundWithDuration(1);
