@@ -1,4 +1,5 @@
-// The in-memory ranking at 1,000,000 players: a page of 7 and one player's rank, and an update.
+// The in-memory ranking at 1,000,000 players: a page of 7 and one player's rank, and an update
+// (compare bench_economy_redis's ZADD).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -36,10 +37,12 @@ void BM_RankOfPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_RankOfPlayer);
 
+// Every run continues the sequence of the one before, so that each update moves a player (a run
+// that replayed the same updates would find most of them already applied).
 void BM_UpdateScore(benchmark::State& state) {
     auto& tree = Board();
-    std::mt19937_64 random(13);
-    int64_t seq = kPlayers;
+    static std::mt19937_64 random(13);
+    static int64_t seq = kPlayers;
     for (auto _ : state) {
         tree.Upsert({1 + static_cast<int64_t>(random() % kPlayers), static_cast<int64_t>(random() % 50'000), ++seq});
     }

@@ -37,5 +37,7 @@ target_link_libraries(trivia_deps_engine INTERFACE
 # The server's own storage and HTTP stack, over the base library only.
 add_library(trivia_deps_server INTERFACE)
 add_library(trivia::deps::server ALIAS trivia_deps_server)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 target_link_libraries(trivia_deps_server INTERFACE
-  base SQLite::SQLite3 PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  base SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL OpenSSL::Crypto Threads::Threads)

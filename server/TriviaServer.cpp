@@ -6,7 +6,8 @@
 #include "server/core/ServerLog.h"
 #include "server/ServerModules.h"
 #include "server/http/HttpServer.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/OpenStore.h"
+#include "server/store/RedisClient.h"
 
 namespace server {
 
@@ -37,8 +38,8 @@ std::string TriviaServerOptions::DefaultVideosDir() {
     return TRIVIA_VIDEOS_DIR;
 }
 
-std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) {
-    auto store = std::make_unique<SqliteStore>(dbPath);
+std::unique_ptr<Store> TriviaServer::OpenStore(const std::string& dbPath) {
+    auto store = server::OpenStore(dbPath);
     store->Migrate(AllMigrations(ServerModules()));
     return store;
 }
@@ -46,9 +47,12 @@ std::unique_ptr<SqliteStore> TriviaServer::OpenStore(const std::string& dbPath) 
 TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(options)) {
     ServerLog::SetQuiet(options_.quiet);
     modules_ = ServerModules();
-    store_ = std::make_unique<SqliteStore>(options_.dbPath);
+    store_ = server::OpenStore(options_.dbPath);
     store_->Migrate(AllMigrations(modules_));
-    context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir);
+    if (!options_.redisUrl.empty()) {
+        redis_ = std::make_unique<RedisClient>(RedisAddress::Parse(options_.redisUrl), options_.threads);
+    }
+    context_ = std::make_unique<ServerContext>(*store_, options_.assetsDir, redis_.get());
     context_->SetPicturesDir(options_.picturesDir);
     context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);

@@ -12,12 +12,14 @@ namespace server {
 
 class HttpServer;
 class ServerContext;
-class SqliteStore;
+class RedisClient;
+class Store;
 
 struct TriviaServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
-    std::string dbPath = "trivia-server.db";
+    std::string dbPath = "trivia-server.db";  // or a postgresql:// URL
+    std::string redisUrl;                     // redis://HOST:PORT or unix:///PATH; empty: none
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     std::string videosDir = DefaultVideosDir();      // rendered videos; empty: serve none
@@ -54,11 +56,12 @@ class TriviaServer {
     [[nodiscard]] ServerContext& context();
 
     // Opens the store and applies every module's migrations: for the content sub-commands.
-    [[nodiscard]] static std::unique_ptr<SqliteStore> OpenStore(const std::string& dbPath);
+    [[nodiscard]] static std::unique_ptr<Store> OpenStore(const std::string& dbPath);
 
   private:
     TriviaServerOptions options_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<RedisClient> redis_;
     std::unique_ptr<ServerContext> context_;
     std::vector<std::unique_ptr<ServerModule>> modules_;
     std::unique_ptr<HttpServer> http_;

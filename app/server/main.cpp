@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     R"(trivia-server: the game back-end service, the question service and the sign-in simulator.
 
 Usage:
-  trivia-server [--port P] [--db FILE] [--host ADDRESS] [--assets DIR] [--pictures DIR] [--videos DIR] [--simulator]
+  trivia-server [--port P] [--db FILE|URL] [--redis URL] [--host ADDRESS] [--assets DIR] [--pictures DIR]
+                [--videos DIR] [--threads N] [--simulator]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
@@ -43,6 +44,12 @@ Serving (the default):
   SIGTERM, and stops cleanly.
   --port P        port to listen on; 0 (the default) takes a free one
   --db FILE       the SQLite database, created and migrated when needed (default trivia-server.db)
+  --db URL        a PostgreSQL database instead (postgresql://USER@HOST:PORT/DB or
+                  postgresql:///DB?host=SOCKET_DIR), migrated when needed; any number of servers may
+                  share it (with --redis), behind a load balancer (scripts/cluster.sh)
+  --redis URL     Redis (redis://HOST:PORT[/DB] or unix:///PATH) for what several servers share:
+                  leaderboards, counters, change notifications; without it they stay in memory
+  --threads N     request workers (default 64)
   --host ADDRESS  address to listen on (default 127.0.0.1, loopback only)
   --assets DIR    content seeded into a new database: DIR/title-data/*.json, DIR/questions/*.json
                   and DIR/pictures/*.svg (default: the project's assets folder, or $TRIVIA_ASSETS)
@@ -54,7 +61,7 @@ Serving (the default):
                   any caller a credential for any account, so leave them out (the default) wherever
                   anyone but you can reach the server
 
-Content (also while a server runs on the same database; it sees the change within 0.1 s):
+Content (also while servers run on the same database; each sees the change within 0.1 s):
   import-questions FILE   adds the question records of FILE (a JSON array, or an object with a
                           "questions" array); a record whose "ID" is in the bank replaces it.
                           Every record is checked first: one bad record imports nothing.
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
         server::TriviaServerOptions options;
         std::vector<std::string> positional;
         std::string port;
+        std::string threads;
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -174,6 +182,8 @@ int main(int argc, char** argv) {
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
+            } else if (Option(i, argc, argv, "--redis", options.redisUrl)) {
+            } else if (Option(i, argc, argv, "--threads", threads)) {
             } else if (Option(i, argc, argv, "--host", options.host)) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
             } else if (Option(i, argc, argv, "--videos", options.videosDir)) {
@@ -197,6 +207,13 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("--port takes a number from 0 to 65535");
             }
             options.port = std::stoi(port);
+        }
+        if (!threads.empty()) {
+            if (threads.find_first_not_of("0123456789") != std::string::npos || threads.size() > 4 ||
+                std::stoi(threads) < 1) {
+                throw std::runtime_error("--threads takes a number from 1 to 9999");
+            }
+            options.threads = std::stoi(threads);
         }
         if (!positional.empty()) return Content(positional, options.dbPath);
         return Serve(std::move(options));

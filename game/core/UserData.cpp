@@ -90,16 +90,23 @@ void UserData::AddTicket(const std::string& leaderboardname, std::function<void(
 
 void UserData::UpdateInternalValue(const std::string& key, const std::string& value,
                                    std::function<void()> OnSuccess) {
+    ++pendingInternalWrites_;
+    SendInternalValue(key, value, std::move(OnSuccess));
+}
+
+void UserData::SendInternalValue(const std::string& key, const std::string& value,
+                                 std::function<void()> OnSuccess) {
     Backend().CallServerFunction(
         "UpdateInternalData", json{{"idKey", key}, {"idValue", value}},
         engine::Guard(this,
                       [this, OnSuccess](const json&) {
                           internalValueBackoff_.Reset();
+                          --pendingInternalWrites_;
                           if (OnSuccess) OnSuccess();
                       }),
         engine::Guard(this, [this, key, value, OnSuccess](const services::Error&) {
             internalValueBackoff_.Retry(engine::Guard(
-                this, [this, key, value, OnSuccess] { UpdateInternalValue(key, value, OnSuccess); }));
+                this, [this, key, value, OnSuccess] { SendInternalValue(key, value, OnSuccess); }));
         }));
 }
 

@@ -54,9 +54,13 @@ class UserData : public engine::Component {
     void LoadUserInternalData();
     // "AddTicketReward" with {"Leaderboardname": leaderboardname}; OnSuccess may be empty.
     void AddTicket(const std::string& leaderboardname, std::function<void()> OnSuccess = {});
-    // "UpdateInternalData" with {"idKey": key, "idValue": value}; OnSuccess may be empty.
+    // "UpdateInternalData" with {"idKey": key, "idValue": value}, repeated until the back end takes it;
+    // OnSuccess may be empty.
     void UpdateInternalValue(const std::string& key, const std::string& value,
                              std::function<void()> OnSuccess = {});
+    // Whether a write of UpdateInternalValue is still on its way: a challenge game is opened by such a
+    // write, and its score must not reach the back end before the game it scores.
+    [[nodiscard]] bool InternalWritePending() const { return pendingInternalWrites_ > 0; }
     // Hands the balance of the currency code to OnSuccess; a code the inventory lacks never calls back.
     void GetUserInventory(const std::string& key, std::function<void(int)> OnSuccess);
     // One inventory read without repeats (a poller's): ok gets it, fail the error.
@@ -83,6 +87,7 @@ class UserData : public engine::Component {
     [[nodiscard]] static std::string QuestionPageUrl(int page);
 
   private:
+    void SendInternalValue(const std::string& key, const std::string& value, std::function<void()> OnSuccess);
     void DownloadPage(int page);
     void OnPageResponse(int page, const engine::HttpResponse& response);
     void OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions);
@@ -92,6 +97,7 @@ class UserData : public engine::Component {
     std::array<engine::Backoff, kQuestionPages> pageBackoff_;
     engine::Backoff userDataBackoff_, internalDataBackoff_, inventoryBackoff_, ticketBackoff_,
         internalValueBackoff_;
+    int pendingInternalWrites_ = 0;
     std::vector<engine::HttpRequestId> inFlight_;
     std::vector<std::future<void>> decoders_;
     // Downloads are numbered as they complete; decoded pages wait here until every page that

@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
@@ -150,6 +151,13 @@ void QuestionAnswered::Combo() {
 
 void QuestionAnswered::End() {
     if (calculated || !levelInfo) return;
+    // A quick game can end before the write that opened it reached the back end, which would then
+    // score a game it does not know: the score waits for that write, a frame at a time.
+    if (auto* context = Singleton::Instance();
+        !levelInfo->IsMainGame() && context && context->DataUser() && context->DataUser()->InternalWritePending()) {
+        engine::MainThread::Post(engine::Guard(this, [this] { End(); }));
+        return;
+    }
     submissions_ = 0;
     auto submit = [this](const std::string& name) {
         UpdatePlayerHighscore(name, totalCorrectAnswers, timerBonus);

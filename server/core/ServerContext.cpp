@@ -4,6 +4,8 @@
 
 #include "server/content/Content.h"
 #include "server/core/Sessions.h"
+#include "server/store/ChangeFeed.h"
+#include "server/store/Counters.h"
 #include "server/store/WriteBatcher.h"
 #include "server/identity/SignInSimulator.h"
 
@@ -13,13 +15,17 @@ namespace {
 constexpr size_t kMaxEventBody = 4096;
 }
 
-ServerContext::ServerContext(Store& store, std::string assetsDir)
+ServerContext::ServerContext(Store& store, std::string assetsDir, RedisClient* redis)
     : store_(store),
+      redis_(redis),
       assetsDir_(std::move(assetsDir)),
       content_(std::make_unique<Content>(store, [this] { return NowMillis(); })),
       sessions_(std::make_unique<Sessions>(store, [this] { return NowMillis(); })),
-      writes_(std::make_unique<WriteBatcher>(store)),
-      simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })) {}
+      // PostgreSQL takes several writers at once; SQLite one.
+      writes_(std::make_unique<WriteBatcher>(store, 64, store.dialect() == SqlDialect::Postgres ? 8 : 1)),
+      simulator_(std::make_unique<SignInSimulator>([this] { return NowMillis(); })),
+      counters_(redis ? MakeRedisCounters(*redis) : MakeMemoryCounters([this] { return NowMillis(); })),
+      changes_(redis ? MakeRedisChangeFeed(*redis) : MakeMemoryChangeFeed()) {}
 
 ServerContext::~ServerContext() = default;
 

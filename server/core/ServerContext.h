@@ -17,7 +17,10 @@
 
 namespace server {
 
+class ChangeFeed;
 class Content;
+class Counters;
+class RedisClient;
 class Sessions;
 class WriteBatcher;
 class SignInSimulator;
@@ -44,12 +47,19 @@ struct ServerHooks {
 
 class ServerContext {
   public:
-    ServerContext(Store& store, std::string assetsDir);
+    // `redis`: what several server processes share (rankings, counters, change notifications);
+    // nullptr keeps them in this process's memory.
+    ServerContext(Store& store, std::string assetsDir, RedisClient* redis = nullptr);
     ~ServerContext();
     ServerContext(const ServerContext&) = delete;
     ServerContext& operator=(const ServerContext&) = delete;
 
     [[nodiscard]] Store& store() { return store_; }
+    [[nodiscard]] RedisClient* redis() { return redis_; }
+    // Windowed counters (sign-in failures, request rates), shared by the processes on one Redis.
+    [[nodiscard]] Counters& counters() { return *counters_; }
+    // Change notifications between processes (publish/subscribe).
+    [[nodiscard]] ChangeFeed& changes() { return *changes_; }
     [[nodiscard]] Content& content() { return *content_; }
     [[nodiscard]] Sessions& sessions() { return *sessions_; }
     // The group commit that server functions write through.
@@ -82,6 +92,7 @@ class ServerContext {
 
   private:
     Store& store_;
+    RedisClient* redis_ = nullptr;
     std::string assetsDir_;
     std::string baseUrl_;
     std::string picturesDir_;
@@ -94,6 +105,8 @@ class ServerContext {
     std::unique_ptr<Sessions> sessions_;
     std::unique_ptr<WriteBatcher> writes_;
     std::unique_ptr<SignInSimulator> simulator_;
+    std::unique_ptr<Counters> counters_;
+    std::unique_ptr<ChangeFeed> changes_;
 };
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #include "server/game/SignInRoutes.h"
 
 #include <functional>
+#include <tuple>
 
 #include "server/core/ServerContext.h"
 #include "server/game/PlayerAccounts.h"
@@ -8,6 +9,7 @@
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
+#include "server/store/RetryOnConflict.h"
 #include "server/identity/SignInSimulator.h"
 
 namespace server {
@@ -60,23 +62,27 @@ void SignIn(ServerContext& context, HttpServer& http, const std::string& path, I
         JsonInput in(req.body);
         const bool create = in.Bool("createAccount", false);
         const std::string externalId = route.resolve(context, in);
-        auto tx = context.store().Begin(TxMode::Write);
-        const int64_t now = context.NowMillis();
-        auto player = PlayerAccounts::FindByIdentity(*tx, route.kind, externalId);
-        const bool created = !player;
-        if (!player) {
-            if (!create) throw ApiError::NotFound("AccountNotFound", "no account is linked to this identity");
-            player = PlayerAccounts::Create(*tx, now);
-            for (auto& hook : context.hooks().playerCreated) hook(*tx, player->id, now);
-            PlayerAccounts::AddIdentity(*tx, route.kind, externalId, player->id, now);
-        }
-        const std::string token = context.sessions().Create(*tx, player->id);
-        context.RecordEvent(*tx, player->id, "player_logged_in",
-                            {{"method", route.kind}, {"newlyCreated", created}});
-        tx->Commit();
+        // Two first sign-ins of one identity on two processes: the second finds the first's account.
+        auto [player, created, token] = RetryOnConflict([&] {
+            auto tx = context.store().Begin(TxMode::Write);
+            const int64_t now = context.NowMillis();
+            auto player = PlayerAccounts::FindByIdentity(*tx, route.kind, externalId);
+            const bool created = !player;
+            if (!player) {
+                if (!create) throw ApiError::NotFound("AccountNotFound", "no account is linked to this identity");
+                player = PlayerAccounts::Create(*tx, now);
+                for (auto& hook : context.hooks().playerCreated) hook(*tx, player->id, now);
+                PlayerAccounts::AddIdentity(*tx, route.kind, externalId, player->id, now);
+            }
+            std::string token = context.sessions().Create(*tx, player->id);
+            context.RecordEvent(*tx, player->id, "player_logged_in",
+                                {{"method", route.kind}, {"newlyCreated", created}});
+            tx->Commit();
+            return std::make_tuple(*player, created, std::move(token));
+        });
         nlohmann::json reply = {
-            {"sessionToken", token}, {"playerId", player->publicId}, {"newlyCreated", created}};
-        if (route.withProfile) reply["profile"] = PlayerAccounts::ProfileJson(*player);
+            {"sessionToken", token}, {"playerId", player.publicId}, {"newlyCreated", created}};
+        if (route.withProfile) reply["profile"] = PlayerAccounts::ProfileJson(player);
         return reply;
     });
 }

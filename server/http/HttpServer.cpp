@@ -138,6 +138,10 @@ void HttpServer::Answer(JsonRequest& request, httplib::Response& res, const Json
     } catch (const ApiError& e) {
         WriteError(res, e.status(), e.code(), e.what());
         for (const auto& [name, value] : e.headers()) res.set_header(name, value);
+    } catch (const StoreUnavailable& e) {
+        // The database is away (restarting, failing over): the client may repeat the request.
+        Fail(std::string("storage unavailable answering ") + request.http.path + ": " + e.what());
+        WriteError(res, 503, "ServiceUnavailable", "storage unavailable");
     } catch (const StoreError& e) {
         Fail(std::string("storage failure answering ") + request.http.path + ": " + e.what());
         WriteError(res, 500, "InternalError", "storage failure");

@@ -161,7 +161,27 @@ class SqliteTransaction final : public Transaction {
         return rows;
     }
 
+    void ForEachRow(std::string_view sql, const SqlParams& params,
+                    const std::function<void(const SqlRow&)>& each) override {
+        sqlite3_stmt* stmt = connection_->Prepare(sql);
+        StatementScope scope{stmt};
+        Bind(connection_->db(), stmt, params);
+        const int columns = sqlite3_column_count(stmt);
+        // One row, refilled: no allocation per row for numbers and short texts.
+        SqlRow row(std::vector<SqlValue>(static_cast<size_t>(columns)));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) row.Set(static_cast<size_t>(i), Column(stmt, i));
+            each(row);
+        }
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("query failed: ") + sqlite3_errmsg(connection_->db()));
+    }
+
     int64_t LastInsertId() override { return sqlite3_last_insert_rowid(connection_->db()); }
+    // One file has one writer at a time: a write transaction of any process already runs alone.
+    bool TryJobLock(int64_t) override { return true; }
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
     void Commit() override {
         connection_->Exec("COMMIT");
@@ -243,6 +263,10 @@ void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
     for (const Migration* m : ordered) {
         if (std::binary_search(applied.begin(), applied.end(), m->version)) continue;
         auto tx = std::make_unique<SqliteTransaction>(*this, Acquire(), TxMode::Write);
+        // Another process starting on the same file may have applied it since the list was read.
+        if (tx->QueryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {static_cast<int64_t>(m->version)})) {
+            continue;
+        }
         try {
             tx->ExecScript(m->sql);
         } catch (const StoreError& e) {

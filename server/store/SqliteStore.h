@@ -26,6 +26,7 @@ class SqliteStore final : public Store {
     [[nodiscard]] std::unique_ptr<Transaction> Begin(TxMode mode) override;
     void Migrate(const std::vector<Migration>& migrations) override;
     [[nodiscard]] std::vector<int> AppliedMigrations() override;
+    [[nodiscard]] SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
     [[nodiscard]] const std::string& path() const { return path_; }
 

@@ -5,7 +5,8 @@
 
 namespace server {
 
-WriteBatcher::WriteBatcher(Store& store, size_t maxBatch) : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)) {}
+WriteBatcher::WriteBatcher(Store& store, size_t maxBatch, size_t maxConcurrent)
+    : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)), maxConcurrent_(std::max<size_t>(1, maxConcurrent)) {}
 
 void WriteBatcher::Run(const Work& work) {
     Pending pending;
@@ -13,11 +14,13 @@ void WriteBatcher::Run(const Work& work) {
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
     while (!pending.done) {
-        if (leading_) {
+        // Queued calls lead batches of their own while fewer than the cap run; a call already taken
+        // into a running batch waits for it.
+        if (leaders_ >= maxConcurrent_ || std::find(queue_.begin(), queue_.end(), &pending) == queue_.end()) {
             finished_.wait(lock);
             continue;
         }
-        leading_ = true;
+        ++leaders_;
         std::vector<Pending*> batch;
         while (!queue_.empty() && batch.size() < maxBatch_) {
             batch.push_back(queue_.front());
@@ -27,7 +30,7 @@ void WriteBatcher::Run(const Work& work) {
         RunBatch(batch);
         lock.lock();
         for (auto* p : batch) p->done = true;
-        leading_ = false;
+        --leaders_;
         // Wakes this batch's callers, and one of the queued ones to lead the next batch.
         finished_.notify_all();
     }
@@ -43,6 +46,8 @@ void WriteBatcher::RunBatch(const std::vector<Pending*>& batch) {
                 (*p->work)(*tx);
                 tx->Execute("RELEASE batched_call");
             } catch (...) {
+                // A collision with a concurrent batch (StoreConflict) fails this call alone, like any
+                // other error: rolling back to the savepoint frees what it had locked.
                 p->error = std::current_exception();
                 tx->Execute("ROLLBACK TO batched_call");
                 tx->Execute("RELEASE batched_call");

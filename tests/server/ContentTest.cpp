@@ -81,7 +81,7 @@ TEST(Content, AWriteByAnotherProcessOnTheDatabaseIsServedSoonAfter) {
     const std::string before = *server.context().content().TitleDataReply(server.baseUrl());
     {
         // What the content sub-commands do: their own store and content over the same file.
-        auto store = server::TriviaServer::OpenStore((server.dir() / "test.db").string());
+        auto store = server::TriviaServer::OpenStore(server.dbLocation());
         server::Content other(*store, [] { return int64_t{0}; });
         other.SetTitleData("ServerStatus", R"({"Items":[{"Status":"Off","Message":"Mantenimiento"}]})");
         (void)other.ImportQuestions(nlohmann::json::array({test::FixtureQuestion(7)}));

@@ -4,34 +4,33 @@
 #include <thread>
 
 #include "server/http/ApiError.h"
-#include "server/store/SqliteStore.h"
+#include "support/StoreEngines.h"
 #include "server/store/WriteBatcher.h"
 
 namespace {
 
-class WriteBatcherTest : public ::testing::Test {
+class WriteBatcherTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/trivia-batcher-test-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        store_ = std::make_unique<server::SqliteStore>((dir_ / "store.db").string());
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        store_ = Open();
         store_->Migrate({{1, "things", "CREATE TABLE things (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"}});
     }
     void TearDown() override {
         store_.reset();
-        std::filesystem::remove_all(dir_);
+        EngineTest::TearDown();
     }
     [[nodiscard]] int64_t Count() {
         auto tx = store_->Begin(server::TxMode::Read);
         return tx->QueryOne("SELECT COUNT(*) FROM things")->Int(0);
     }
-    std::filesystem::path dir_;
-    std::unique_ptr<server::SqliteStore> store_;
+    std::unique_ptr<server::Store> store_;
 };
 
 // Many threads at once, so that calls share transactions: every call that fails loses its own writes
 // only, with its own error, and every other call's writes are committed when Run returns.
-TEST_F(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransaction) {
+TEST_P(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransaction) {
     constexpr int kThreads = 24;
     std::atomic<int> refused{0};
     std::atomic<int> wrong{0};
@@ -61,7 +60,7 @@ TEST_F(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransactio
     EXPECT_EQ(Count(), 2 * (kThreads - kThreads / 3));
 }
 
-TEST_F(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
+TEST_P(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
     server::WriteBatcher batcher(*store_);
     batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); });
     EXPECT_THROW(batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); }),
@@ -69,5 +68,7 @@ TEST_F(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
     batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('b')"); });
     EXPECT_EQ(Count(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, WriteBatcherTest, test::kEngines, test::EngineName);
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include <httplib.h>
 
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "StoreEngines.h"
 #include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
@@ -19,13 +20,15 @@
 namespace test {
 
 class EconomyServer {
-public:
+  public:
     // picturesDir: the rendered pictures to serve at /pictures (empty: none).
     explicit EconomyServer(int threads = 8, const std::string& picturesDir = "") {
         char pattern[] = "/tmp/trivia-economy-test-XXXXXX";
         dir_ = mkdtemp(pattern);
         server::TriviaServerOptions options;
-        options.dbPath = (dir_ / "test.db").string();
+        options.dbPath = TestServerStore(dir_);
+        redis_ = TestServerRedis();
+        if (redis_) options.redisUrl = redis_->url();
         options.picturesDir = picturesDir;
         options.threads = threads;
         options.quiet = true;
@@ -52,7 +55,9 @@ public:
     struct Reply {
         int status = 0;
         nlohmann::json body;
-        [[nodiscard]] std::string code() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
+        [[nodiscard]] std::string code() const {
+            return body.contains("error") ? body["error"].value("code", "") : "";
+        }
     };
 
     Reply Post(const std::string& path, const nlohmann::json& body, const std::string& token = "") {
@@ -78,7 +83,8 @@ public:
         return token;
     }
     [[nodiscard]] std::string PlayerId(const std::string& token) {
-        return Post("/game/FetchAccountInfo", nlohmann::json::object(), token).body["accountInfo"]["PlayerId"];
+        return Post("/game/FetchAccountInfo", nlohmann::json::object(), token)
+            .body["accountInfo"]["PlayerId"];
     }
 
     // The function's result; a refusal answers its whole error body under "error".
@@ -87,7 +93,8 @@ public:
         nlohmann::json body = {{"functionName", name}};
         if (!argument.is_null()) body["functionParameter"] = argument;
         auto r = Post("/game/CallServerFunction", body, token);
-        if (r.status != 200) return {{"error", r.body.value("error", nlohmann::json()) }, {"status", r.status}};
+        if (r.status != 200)
+            return {{"error", r.body.value("error", nlohmann::json())}, {"status", r.status}};
         return r.body["functionResult"];
     }
     [[nodiscard]] nlohmann::json Inventory(const std::string& token) {
@@ -98,11 +105,13 @@ public:
     }
     nlohmann::json Score(const std::string& token, const std::string& statistic, const nlohmann::json& racha,
                          const nlohmann::json& tiempo) {
-        return Call(token, "NewScoreSystem", {{"Leaderboardname", statistic}, {"Racha", racha}, {"Tiempo", tiempo}});
+        return Call(token, "NewScoreSystem",
+                    {{"Leaderboardname", statistic}, {"Racha", racha}, {"Tiempo", tiempo}});
     }
     nlohmann::json Board(const std::string& token, const std::string& statistic, int start, int count,
                          std::optional<int> version = std::nullopt) {
-        nlohmann::json body = {{"statisticName", statistic}, {"startPosition", start}, {"maxResultsCount", count}};
+        nlohmann::json body = {
+            {"statisticName", statistic}, {"startPosition", start}, {"maxResultsCount", count}};
         if (version) body["version"] = *version;
         return Post("/game/FetchLeaderboard", body, token).body;
     }
@@ -117,19 +126,25 @@ public:
     void SetBalance(const std::string& token, const std::string& code, int64_t amount) {
         const std::string playerId = PlayerId(token);
         auto tx = context().store().Begin(server::TxMode::Write);
-        tx->Execute("UPDATE currencies SET amount = ? WHERE code = ? AND player_id = "
-                    "(SELECT id FROM players WHERE public_id = ?)",
-                    {amount, code, playerId});
+        tx->Execute(
+            "UPDATE currencies SET amount = ? WHERE code = ? AND player_id = "
+            "(SELECT id FROM players WHERE public_id = ?)",
+            {amount, code, playerId});
         tx->Commit();
     }
     // Rows that still name the player, over every table that has a player_id column.
     [[nodiscard]] int64_t RowsOfPlayer(int64_t rowId) {
         auto tx = context().store().Begin(server::TxMode::Read);
         int64_t rows = tx->QueryOne("SELECT COUNT(*) FROM players WHERE id = ?", {rowId})->Int(0);
-        for (const auto& table : tx->Query(
-                 "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = 'table' AND "
-                 "c.name = 'player_id'")) {
-            rows += tx->QueryOne("SELECT COUNT(*) FROM \"" + table.Text(0) + "\" WHERE player_id = ?", {rowId})->Int(0);
+        const char* tables = tx->dialect() == server::SqlDialect::Postgres
+                                 ? "SELECT table_name FROM information_schema.columns WHERE column_name = "
+                                   "'player_id' AND table_schema = current_schema()"
+                                 : "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE "
+                                   "m.type = 'table' AND c.name = 'player_id'";
+        for (const auto& table : tx->Query(tables)) {
+            rows +=
+                tx->QueryOne("SELECT COUNT(*) FROM \"" + table.Text(0) + "\" WHERE player_id = ?", {rowId})
+                    ->Int(0);
         }
         return rows;
     }
@@ -139,8 +154,9 @@ public:
         return tx->QueryOne("SELECT id FROM players WHERE public_id = ?", {playerId})->Int(0);
     }
 
-private:
+  private:
     std::filesystem::path dir_;
+    std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<server::TriviaServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };

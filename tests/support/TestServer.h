@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StoreEngines.h"
 #include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 
@@ -59,7 +60,9 @@ class TestServer {
             questions.push_back(FixtureQuestion(i, i % 5 == 0 ? "" : "Geografía"));
         Write(assets / "questions" / "fixture.json", questions.dump());
         server::TriviaServerOptions options;
-        options.dbPath = (dir_ / "test.db").string();
+        options.dbPath = dbLocation_ = TestServerStore(dir_);
+        redis_ = TestServerRedis();
+        if (redis_) options.redisUrl = redis_->url();
         options.assetsDir = assets.string();
         options.picturesDir = "";
         options.videosDir = (assets / "videos").string();
@@ -83,6 +86,8 @@ class TestServer {
     [[nodiscard]] server::ServerContext& context() { return server_->context(); }
     [[nodiscard]] const std::string& baseUrl() const { return server_->baseUrl(); }
     [[nodiscard]] std::filesystem::path dir() const { return dir_; }
+    // The --db value the server runs on (an SQLite file in dir(), or a PostgreSQL URL).
+    [[nodiscard]] const std::string& dbLocation() const { return dbLocation_; }
 
     HttpResult PostRaw(const std::string& path, const std::string& body, const std::string& token = "") {
         httplib::Headers headers;
@@ -113,6 +118,8 @@ class TestServer {
     }
 
     std::filesystem::path dir_;
+    std::string dbLocation_;
+    std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<server::TriviaServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };

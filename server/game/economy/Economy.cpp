@@ -9,6 +9,8 @@
 #include "server/core/ServerLog.h"
 #include "server/content/Content.h"
 #include "server/game/economy/Games.h"
+#include "server/game/economy/LeaderboardIndex.h"
+#include "server/game/economy/RedisRanking.h"
 #include "server/game/economy/Wallet.h"
 
 namespace server {
@@ -25,7 +27,14 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-Economy::Economy(ServerContext& context) : context_(context) {
+namespace {
+std::unique_ptr<Ranking> MakeRanking(ServerContext& context) {
+    if (context.redis()) return std::make_unique<RedisRanking>(*context.redis(), context.store());
+    return std::make_unique<LeaderboardIndex>();
+}
+}  // namespace
+
+Economy::Economy(ServerContext& context) : context_(context), index_(MakeRanking(context)) {
     if (context.assetsDir().empty()) return;
     const std::filesystem::path game = std::filesystem::path(context.assetsDir()) / "game";
     settings_ = EconomySettings::Load((game / "economy.json").string());

@@ -3,13 +3,14 @@
 // the main game's scoring rules, the in-memory rankings, and the rules of the challenges read from
 // the title data. One per server; safe from every worker thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "server/game/economy/EconomySettings.h"
-#include "server/game/economy/LeaderboardIndex.h"
+#include "server/game/economy/Ranking.h"
 #include "server/game/economy/ResetSchedule.h"
 #include "server/game/economy/ScoreRules.h"
 #include "server/game/economy/Statistics.h"
@@ -29,7 +30,7 @@ public:
 
     [[nodiscard]] ServerContext& context() { return context_; }
     [[nodiscard]] const EconomySettings& settings() const { return settings_; }
-    [[nodiscard]] LeaderboardIndex& index() { return index_; }
+    [[nodiscard]] Ranking& index() { return *index_; }
     [[nodiscard]] Statistics& statistics() { return statistics_; }
 
     // What a new account starts with: its tickets, the other currencies at 0 and its first
@@ -57,8 +58,9 @@ private:
     ServerContext& context_;
     EconomySettings settings_;
     GameRules mainGame_;
-    LeaderboardIndex index_;
-    Statistics statistics_{index_};
+    // In this process's memory, or in Redis when the server has one (many processes).
+    std::unique_ptr<Ranking> index_;
+    Statistics statistics_{*index_};
 };
 
 }  // namespace server

@@ -179,7 +179,7 @@ nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
     // The events that name the player go too; every other row follows the player by cascade.
     call.tx.Execute("DELETE FROM events WHERE player_id = ?", {call.playerId});
     call.tx.Execute("DELETE FROM players WHERE id = ?", {call.playerId});
-    economy.statistics().ErasePlayer(call.playerId, call.afterCommit);
+    economy.statistics().ErasePlayer(call.tx, call.playerId, call.afterCommit);
     return nullptr;
 }
 

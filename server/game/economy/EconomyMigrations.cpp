@@ -62,6 +62,10 @@ const std::vector<Migration>& EconomyMigrations() {
          "  PRIMARY KEY (player_id, challenge));"},
         {103, "economy: the tickets a scored challenge game paid",
          "ALTER TABLE games ADD COLUMN tickets INTEGER NOT NULL DEFAULT 0;"},
+        // Server processes sharing a PostgreSQL database take reach orders from one sequence.
+        {150, "economy: one reach order for every process", "SELECT 1",
+         "CREATE SEQUENCE reach_order; "
+         "SELECT setval('reach_order', COALESCE((SELECT MAX(reached_seq) FROM statistic_values), 0) + 1, false)"},
     };
     return migrations;
 }

@@ -2,28 +2,54 @@
 
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace server {
 
 void LeaderboardIndex::Load(Transaction& tx) {
+    // Rows stream in (never all held at once), into one list per board sized in advance: the
+    // load's transient memory is freed in a few large blocks, leaving no fragmented heap behind.
     std::map<Key, std::vector<RankTree::Entry>> entries;
-    int64_t lastSeq = 0;
-    for (const auto& row : tx.Query("SELECT statistic, version, player_id, value, reached_seq FROM statistic_values")) {
-        RankTree::Entry entry{row.Int(2), row.Int(3), row.Int(4)};
-        lastSeq = std::max(lastSeq, entry.reachedSeq);
-        entries[{row.Text(0), static_cast<int>(row.Int(1))}].push_back(entry);
+    for (const auto& row : tx.Query("SELECT statistic, version, COUNT(*) FROM statistic_values GROUP BY statistic, version")) {
+        entries[{row.Text(0), static_cast<int>(row.Int(1))}].reserve(static_cast<size_t>(row.Int(2)));
     }
+    int64_t lastSeq = 0;
+    Key lastKey;
+    std::vector<RankTree::Entry>* list = nullptr;
+    tx.ForEachRow("SELECT statistic, version, player_id, value, reached_seq FROM statistic_values", {},
+                  [&](const SqlRow& row) {
+                      const int version = static_cast<int>(row.Int(1));
+                      if (!list || lastKey.second != version || lastKey.first != row.TextView(0)) {
+                          lastKey = {row.Text(0), version};
+                          list = &entries[lastKey];
+                      }
+                      RankTree::Entry entry{row.Int(2), row.Int(3), row.Int(4)};
+                      lastSeq = std::max(lastSeq, entry.reachedSeq);
+                      list->push_back(entry);
+                  });
     std::map<std::string, int, std::less<>> versions;
     for (const auto& row : tx.Query("SELECT name, current_version FROM statistics")) {
         versions[row.Text(0)] = static_cast<int>(row.Int(1));
     }
     std::map<Key, RankTree> trees;
-    for (auto& [key, list] : entries) trees[key].Build(std::move(list));
+    for (auto& [key, boardEntries] : entries) {
+        trees[key].Build(std::move(boardEntries));
+        std::vector<RankTree::Entry>().swap(boardEntries);
+    }
 
-    std::unique_lock lock(mutex_);
-    trees_ = std::move(trees);
-    currentVersions_ = std::move(versions);
-    erasedAt_.clear();
-    lastSeq_ = std::max(lastSeq_.load(), lastSeq);
+    {
+        std::unique_lock lock(mutex_);
+        trees_ = std::move(trees);
+        currentVersions_ = std::move(versions);
+        erasedAt_.clear();
+        lastSeq_ = std::max(lastSeq_.load(), lastSeq);
+    }
+#ifdef __GLIBC__
+    // The freed blocks of the old trees and of the load go back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void LeaderboardIndex::Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) {

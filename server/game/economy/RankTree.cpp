@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace server {
 
@@ -58,52 +59,87 @@ uint32_t RankTree::NewNode(const Entry& entry) {
 }
 
 void RankTree::Insert(uint32_t node) {
+    // Down from the root while the nodes outrank the new one (counting it in on the way), then the
+    // new node takes that place with the rest split under it: one walk, and a split of a subtree
+    // that is small on average.
+    const Entry key = nodes_[node].entry;
+    const uint32_t priority = nodes_[node].priority;
+    uint32_t* link = &root_;
+    while (*link != kNil && nodes_[*link].priority >= priority) {
+        Node& n = nodes_[*link];
+        ++n.size;
+        link = Before(key, n.entry) ? &n.left : &n.right;
+    }
     uint32_t left = kNil;
     uint32_t right = kNil;
-    Split(root_, nodes_[node].entry, left, right);
-    root_ = Merge(Merge(left, node), right);
+    Split(*link, key, left, right);
+    nodes_[node].left = left;
+    nodes_[node].right = right;
+    Update(node);
+    *link = node;
 }
 
 void RankTree::Remove(const Entry& key) {
-    // The key's node is the first of the right part of a split at the key; splitting that part at
-    // the key's successor isolates it.
-    uint32_t left = kNil;
-    uint32_t right = kNil;
-    Split(root_, key, left, right);
-    uint32_t n = right;
-    uint32_t parent = kNil;
-    while (n != kNil && nodes_[n].left != kNil) {
-        parent = n;
-        n = nodes_[n].left;
+    // Down to the key's node (counting it out on the way); its two subtrees, merged, take its place.
+    uint32_t* link = &root_;
+    while (*link != kNil && !(nodes_[*link].entry == key)) {
+        Node& n = nodes_[*link];
+        --n.size;
+        link = Before(key, n.entry) ? &n.left : &n.right;
     }
-    assert(n != kNil && nodes_[n].entry == key);
-    // The leftmost node has no left child: its right subtree takes its place.
-    if (parent == kNil) {
-        right = nodes_[n].right;
-    } else {
-        nodes_[parent].left = nodes_[n].right;
-        for (uint32_t m = right;; m = nodes_[m].left) {
-            --nodes_[m].size;
-            if (m == parent) break;
-        }
-    }
+    assert(*link != kNil);
+    const uint32_t n = *link;
+    *link = Merge(nodes_[n].left, nodes_[n].right);
     free_.push_back(n);
-    root_ = Merge(left, right);
 }
 
+namespace {
+
+// Sorts in rank order on a few threads for a large board (a start with millions of players): chunks
+// sorted side by side, then merged pairwise.
+void SortInRankOrder(std::vector<RankTree::Entry>& entries, bool (*before)(const RankTree::Entry&, const RankTree::Entry&)) {
+    auto less = [before](const RankTree::Entry& a, const RankTree::Entry& b) { return before(a, b); };
+    constexpr size_t kParallelFrom = 1 << 18;
+    const size_t chunks = entries.size() < kParallelFrom ? 1 : 4;
+    std::vector<size_t> bounds;
+    for (size_t i = 0; i <= chunks; ++i) bounds.push_back(entries.size() * i / chunks);
+    std::vector<std::thread> sorters;
+    for (size_t i = 0; i < chunks; ++i) {
+        sorters.emplace_back([&, i] { std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less); });
+    }
+    for (auto& t : sorters) t.join();
+    for (size_t width = 1; width < chunks; width *= 2) {
+        for (size_t i = 0; i + width < chunks; i += 2 * width) {
+            const size_t end = std::min(chunks, i + 2 * width);
+            std::inplace_merge(entries.begin() + bounds[i], entries.begin() + bounds[i + width],
+                               entries.begin() + bounds[end], less);
+        }
+    }
+}
+
+}  // namespace
+
 void RankTree::Build(std::vector<Entry> entries) {
-    std::sort(entries.begin(), entries.end(), Before);
-    nodes_.clear();
-    free_.clear();
-    byPlayer_.clear();
+    SortInRankOrder(entries, Before);
+    // Exactly the room needed, in fresh arrays: a reload leaves no oversized capacity behind.
+    std::vector<Node>().swap(nodes_);
+    std::vector<uint32_t>().swap(free_);
+    byPlayer_.Clear();
     root_ = kNil;
     nodes_.reserve(entries.size());
-    byPlayer_.reserve(entries.size());
+    byPlayer_.Reserve(entries.size());
+    // The player slots fill beside the tree's build: node n is the n-th entry in rank order.
+    std::thread slots([&] {
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i + kAhead < entries.size()) byPlayer_.Prefetch(entries[i + kAhead].playerId);
+            byPlayer_.Set(entries[i].playerId, static_cast<uint32_t>(i));
+        }
+    });
     // A Cartesian tree over the sorted entries with random priorities is a treap, built in one pass.
     std::vector<uint32_t> spine;
     for (const auto& entry : entries) {
         const uint32_t n = NewNode(entry);
-        byPlayer_[entry.playerId] = n;
         uint32_t last = kNil;
         while (!spine.empty() && nodes_[spine.back()].priority < nodes_[n].priority) {
             last = spine.back();
@@ -128,37 +164,41 @@ void RankTree::Build(std::vector<Entry> entries) {
         if (nodes_[n].left != kNil) stack.emplace_back(nodes_[n].left, false);
         if (nodes_[n].right != kNil) stack.emplace_back(nodes_[n].right, false);
     }
+    slots.join();
 }
 
 void RankTree::Upsert(const Entry& entry) {
-    auto it = byPlayer_.find(entry.playerId);
-    if (it != byPlayer_.end()) {
-        if (nodes_[it->second].entry == entry) return;
-        Remove(nodes_[it->second].entry);
+    if (const uint32_t held = byPlayer_.Find(entry.playerId); held != PlayerSlots::kNone) {
+        if (nodes_[held].entry == entry) return;
+        Remove(nodes_[held].entry);
     }
     const uint32_t n = NewNode(entry);
-    byPlayer_[entry.playerId] = n;
+    byPlayer_.Set(entry.playerId, n);
     Insert(n);
 }
 
 bool RankTree::Erase(int64_t playerId) {
-    auto it = byPlayer_.find(playerId);
-    if (it == byPlayer_.end()) return false;
-    Remove(nodes_[it->second].entry);
-    byPlayer_.erase(it);
+    const uint32_t held = byPlayer_.Find(playerId);
+    if (held == PlayerSlots::kNone) return false;
+    Remove(nodes_[held].entry);
+    byPlayer_.Erase(playerId);
     return true;
 }
 
 std::optional<RankTree::Entry> RankTree::Find(int64_t playerId) const {
-    auto it = byPlayer_.find(playerId);
-    if (it == byPlayer_.end()) return std::nullopt;
-    return nodes_[it->second].entry;
+    const uint32_t held = byPlayer_.Find(playerId);
+    if (held == PlayerSlots::kNone) return std::nullopt;
+    return nodes_[held].entry;
+}
+
+size_t RankTree::Bytes() const {
+    return nodes_.capacity() * sizeof(Node) + free_.capacity() * sizeof(uint32_t) + byPlayer_.Bytes();
 }
 
 std::optional<size_t> RankTree::RankOf(int64_t playerId) const {
-    auto it = byPlayer_.find(playerId);
-    if (it == byPlayer_.end()) return std::nullopt;
-    const Entry& key = nodes_[it->second].entry;
+    const uint32_t held = byPlayer_.Find(playerId);
+    if (held == PlayerSlots::kNone) return std::nullopt;
+    const Entry& key = nodes_[held].entry;
     size_t rank = 0;
     uint32_t n = root_;
     while (n != kNil) {

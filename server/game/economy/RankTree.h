@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <unordered_map>
 #include <vector>
+
+#include "server/game/economy/PlayerSlots.h"
 
 namespace server {
 
@@ -34,6 +35,8 @@ public:
     bool Erase(int64_t playerId);
 
     [[nodiscard]] size_t size() const { return byPlayer_.size(); }
+    // Bytes the tree holds (nodes and player slots), for the memory benchmark.
+    [[nodiscard]] size_t Bytes() const;
     [[nodiscard]] std::optional<Entry> Find(int64_t playerId) const;
     // 0-based position of the player, or nullopt without an entry.
     [[nodiscard]] std::optional<size_t> RankOf(int64_t playerId) const;
@@ -63,7 +66,7 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<uint32_t> free_;
-    std::unordered_map<int64_t, uint32_t> byPlayer_;
+    PlayerSlots byPlayer_;
     uint32_t root_ = kNil;
     std::minstd_rand random_{0x5eed};
 };

@@ -10,6 +10,8 @@ namespace server {
 
 namespace {
 constexpr const char* kDefaultTrophy = "Trofeo Leaderboard";
+// The job lock of season changes: one process at a time ends a season and grants its trophies.
+constexpr int64_t kSeasonJob = 0x7472697669610100;
 }
 
 SeasonResult Seasons::StartNext(Economy& economy, Transaction& tx, const std::string& statistic, int64_t nowMs,
@@ -62,7 +64,9 @@ size_t Seasons::RunDue(Economy& economy) {
         if (!due(*economy.context().store().Begin(TxMode::Read), schedule)) continue;
         AfterCommit afterCommit;
         auto tx = economy.context().store().Begin(TxMode::Write);
-        if (!due(*tx, schedule)) continue;
+        // Another process holding the lock is changing seasons; this one takes over its versions
+        // below once that committed. With the lock, `due` reads what the holder before committed.
+        if (!tx->TryJobLock(kSeasonJob) || !due(*tx, schedule)) continue;
         auto result = StartNext(economy, *tx, schedule.statistic, now, afterCommit);
         tx->Commit();
         for (auto& f : afterCommit) f();

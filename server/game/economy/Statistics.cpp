@@ -8,13 +8,15 @@ int Statistics::CurrentVersion(Transaction& tx, const std::string& statistic, in
     if (auto row = tx.QueryOne("SELECT current_version FROM statistics WHERE name = ?", {statistic})) {
         return static_cast<int>(row->Int(0));
     }
-    tx.Execute("INSERT INTO statistics (name, current_version, season_started_ms) VALUES (?, 0, ?)", {statistic, nowMs});
-    return 0;
+    // Another process may write the same first value at the same moment: the row that lands first wins.
+    tx.Execute("INSERT INTO statistics (name, current_version, season_started_ms) VALUES (?, 0, ?) ON CONFLICT DO NOTHING",
+               {statistic, nowMs});
+    return static_cast<int>(tx.QueryOne("SELECT current_version FROM statistics WHERE name = ?", {statistic})->Int(0));
 }
 
 void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version, int64_t value,
                        int64_t nowMs, AfterCommit& afterCommit) {
-    const int64_t seq = index_.NextSeq();
+    const int64_t seq = NextSeq(tx);
     tx.Execute(
         "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
         "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(statistic, version, player_id) DO UPDATE SET "
@@ -60,8 +62,15 @@ nlohmann::json Statistics::OfPlayer(Transaction& tx, int64_t playerId) {
     return list;
 }
 
-void Statistics::ErasePlayer(int64_t playerId, AfterCommit& afterCommit) {
-    const int64_t seq = index_.NextSeq();
+int64_t Statistics::NextSeq(Transaction& tx) {
+    // Processes sharing a PostgreSQL database draw from one sequence; a lone SQLite process counts in
+    // memory, from the largest order it loaded.
+    if (tx.dialect() == SqlDialect::Postgres) return tx.QueryOne("SELECT nextval('reach_order')")->Int(0);
+    return index_.NextSeq();
+}
+
+void Statistics::ErasePlayer(Transaction& tx, int64_t playerId, AfterCommit& afterCommit) {
+    const int64_t seq = NextSeq(tx);
     afterCommit.push_back([this, playerId, seq] { index_.ErasePlayer(playerId, seq); });
 }
 

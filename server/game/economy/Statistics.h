@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/game/economy/LeaderboardIndex.h"
+#include "server/game/economy/Ranking.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -21,7 +21,7 @@ public:
     // Values are shown as 32-bit integers: sums stop there.
     static constexpr int64_t kMaxValue = 2'147'483'647;
 
-    explicit Statistics(LeaderboardIndex& index) : index_(index) {}
+    explicit Statistics(Ranking& index) : index_(index) {}
 
     // The statistic's current version; a statistic written for the first time starts at version 0.
     [[nodiscard]] int CurrentVersion(Transaction& tx, const std::string& statistic, int64_t nowMs);
@@ -33,15 +33,17 @@ public:
     // [{"StatisticName", "Value", "Version"}] of the current versions.
     [[nodiscard]] static nlohmann::json OfPlayer(Transaction& tx, int64_t playerId);
     // Takes the player off every ranking once the erasing transaction commits.
-    void ErasePlayer(int64_t playerId, AfterCommit& afterCommit);
+    void ErasePlayer(Transaction& tx, int64_t playerId, AfterCommit& afterCommit);
+    // A reach order larger than every one handed out before, in any process of the store.
+    [[nodiscard]] int64_t NextSeq(Transaction& tx);
 
-    [[nodiscard]] LeaderboardIndex& index() { return index_; }
+    [[nodiscard]] Ranking& index() { return index_; }
 
 private:
     void Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version, int64_t value,
                int64_t nowMs, AfterCommit& afterCommit);
 
-    LeaderboardIndex& index_;
+    Ranking& index_;
 };
 
 }  // namespace server

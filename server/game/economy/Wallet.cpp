@@ -1,10 +1,12 @@
 #include "server/game/economy/Wallet.h"
 
+#include <algorithm>
+
 namespace server {
 
 void Wallet::Open(Transaction& tx, int64_t playerId, int64_t tickets) {
     for (const char* code : kCurrencies) {
-        tx.Execute("INSERT OR IGNORE INTO currencies (player_id, code, amount) VALUES (?, ?, ?)",
+        tx.Execute("INSERT INTO currencies (player_id, code, amount) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
                    {playerId, std::string(code), std::string(code) == kTickets ? tickets : 0});
     }
 }
@@ -24,9 +26,10 @@ int64_t Wallet::Balance(Transaction& tx, int64_t playerId, const std::string& co
 
 void Wallet::Credit(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount) {
     tx.Execute(
-        "INSERT INTO currencies (player_id, code, amount) VALUES (?, ?, MAX(?, 0)) "
-        "ON CONFLICT(player_id, code) DO UPDATE SET amount = MAX(amount + excluded.amount, 0)",
-        {playerId, code, amount});
+        "INSERT INTO currencies (player_id, code, amount) VALUES (?, ?, ?) "
+        "ON CONFLICT(player_id, code) DO UPDATE SET amount = CASE WHEN currencies.amount + ? > 0 "
+        "THEN currencies.amount + ? ELSE 0 END",
+        {playerId, code, std::max<int64_t>(amount, 0), amount, amount});
 }
 
 bool Wallet::Spend(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount) {
@@ -37,7 +40,8 @@ bool Wallet::Spend(Transaction& tx, int64_t playerId, const std::string& code, i
 void Wallet::TopUp(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount) {
     tx.Execute(
         "INSERT INTO currencies (player_id, code, amount) VALUES (?, ?, ?) "
-        "ON CONFLICT(player_id, code) DO UPDATE SET amount = MAX(amount, excluded.amount)",
+        "ON CONFLICT(player_id, code) DO UPDATE SET amount = CASE WHEN currencies.amount > excluded.amount "
+        "THEN currencies.amount ELSE excluded.amount END",
         {playerId, code, amount});
 }
 

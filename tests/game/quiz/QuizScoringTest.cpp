@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/ChallengeInformation.h"
+#include "game/core/Singleton.h"
+#include "game/core/UserData.h"
 #include "game/quiz/QuestionAnswered.h"
 #include "services/Error.h"
 #include "services/Services.h"
@@ -13,6 +15,8 @@
 using namespace engine;
 using game::ChallengeInformation;
 using game::QuestionAnswered;
+using game::Singleton;
+using game::UserData;
 using Json = nlohmann::json;
 using services::AnalyticsParameter;
 
@@ -144,6 +148,30 @@ TEST(QuizScoring, AChallengeLogsItsTicketGain) {
     EXPECT_EQ(paid, std::vector<int>{3});
     EXPECT_EQ(p[2], AnalyticsParameter("source", "Cine"));
     EXPECT_FLOAT_EQ(s.quiz->acumulatedScore, 15);
+}
+
+TEST(QuizScoring, AChallengeScoreWaitsForTheWriteThatOpenedItsGame) {
+    // The write that opens a challenge game is still on its way (a slow network, or a game answered
+    // faster than the round trip): a score sent now would reach a back end that knows no open game.
+    Scoring s(Challenge("Cine", true, 4));
+    UserData* data = nullptr;
+    s.world.Load([&](Scene&) {
+        auto* context = GameObject::Create("Singleton");
+        context->AddComponent<Singleton>();
+        data = GameObject::Create("DataUser", context->transform())->AddComponent<UserData>();
+        s.quiz = GameObject::Create("Quiz")->AddComponent<QuestionAnswered>();
+        s.quiz->levelInfo = &s.settings;
+    });
+    s.backend.ServerFunction("UpdateInternalData").Hold();
+    data->UpdateInternalValue("Cine", "1");
+    s.backend.ServerFunction("NewScoreSystem").Succeed(Json{{"Puntos Base", 10}, {"Tickets", 4}});
+    s.quiz->End();
+    s.world.Frames(5);
+    EXPECT_TRUE(s.Submissions().empty());
+    ASSERT_TRUE(s.backend.Release("UpdateInternalData"));
+    s.world.Frames(5);
+    EXPECT_EQ(s.Submissions().size(), 1u);
+    EXPECT_FLOAT_EQ(s.quiz->acumulatedScore, 10);
 }
 
 TEST(QuizScoring, AFailedSubmissionIsRepeatedAndThePointsAppearOnce) {
