@@ -16,7 +16,7 @@ namespace server {
 namespace {
 constexpr int64_t kPreviewRows = 100;
 
-nlohmann::json Ranking(Transaction& tx, const std::string& statistic, int64_t version, int64_t limit) {
+nlohmann::json RankingRows(Transaction& tx, const std::string& statistic, int64_t version, int64_t limit) {
     nlohmann::json rows = nlohmann::json::array();
     int position = 0;
     for (const auto& row :
@@ -52,7 +52,7 @@ void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access
                                {"season", row.Int(1)},
                                {"startedMs", row.Int(2)},
                                {"ranked", row.Int(3)},
-                               {"topTen", Ranking(*tx, row.Text(0), row.Int(1), 10)}});
+                               {"topTen", RankingRows(*tx, row.Text(0), row.Int(1), 10)}});
         }
         return nlohmann::json{{"seasons", seasons},
                               {"catalog", CatalogJson(*tx, "")},
@@ -75,7 +75,7 @@ void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access
             {"season", row->Int(0)},
             {"trophies", ranked},
             {"trophyItem", trophies.empty() ? "Trofeo Leaderboard" : trophies.front().itemId},
-            {"ranking", Ranking(*tx, statistic, row->Int(0), kPreviewRows)}};
+            {"ranking", RankingRows(*tx, statistic, row->Int(0), kPreviewRows)}};
     });
     http.Post("/admin/api/season/end", [&context, &access, &economy](JsonRequest& req) -> JsonReply {
         const auto session = access.Change(req);
