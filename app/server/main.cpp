@@ -178,7 +178,10 @@ int main(int argc, char** argv) {
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::cout << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
+                // One write: a reader that stops early (grep -q) then meets no broken pipe half-way.
+                std::cout << std::string(kHelp) + server::EconomyCommandsHelp() +
+                                 server::AccountCommandsHelp()
+                          << std::flush;
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {
