@@ -46,7 +46,7 @@ LEVELS = {
         (["content", "simulator"], False),
         (["core"], False),
         (["questions"], False),
-        (["game", "accounts", "identity", "database"], True),
+        (["game", "accounts", "identity", "database", "admin"], True),
         ([""], False),
     ],
     "game": [

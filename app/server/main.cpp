@@ -8,12 +8,16 @@
 #include <string>
 #include <thread>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/accounts/AccountCommands.h"
+#include "server/admin/Operators.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
 #include "server/store/SqliteStore.h"
@@ -31,6 +35,7 @@ Usage:
   trivia-server new-season STATISTIC [--db FILE]
   trivia-server grant-item PLAYER ITEM [KEY=VALUE...] [--db FILE]
   trivia-server set-catalog VERSION FILE [--db FILE]
+  trivia-server add-operator NAME [--db FILE]
   trivia-server winners [--csv] [--db FILE]
   trivia-server --help
 
@@ -62,6 +67,12 @@ Content (also while servers run on the same database; each sees the change withi
                           Every record is checked first: one bad record imports nothing.
   set-title-data KEY FILE stores the whole text of FILE as the title-data value of KEY.
 
+Console:
+  add-operator NAME       adds an operator of the web console at <base>/admin/ (or sets a new
+                          password for NAME, closing its sessions); the password (8 characters or
+                          more) is read from a prompt, or as the first line of standard input. The
+                          console answers 404 until an operator exists.
+
 The protocol of every endpoint is in docs/protocol.md.
 )";
 
@@ -80,6 +91,29 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// Asks twice with the echo off on a terminal; otherwise takes the first line of the input.
+std::string ReadPassword() {
+    std::string password;
+    if (!isatty(STDIN_FILENO)) {
+        std::getline(std::cin, password);
+        return password;
+    }
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::string again;
+    std::cerr << "Password: " << std::flush;
+    std::getline(std::cin, password);
+    std::cerr << "\nPassword again: " << std::flush;
+    std::getline(std::cin, again);
+    std::cerr << std::endl;
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    if (password != again) throw std::runtime_error("the two passwords differ");
+    return password;
+}
+
 int Content(const std::vector<std::string>& args, const std::string& db) {
     auto store = server::TriviaServer::OpenStore(db);
     server::ServerContext context(*store, "");
@@ -96,6 +130,11 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
         std::cout << "title data \"" << args[1] << "\" set" << std::endl;
         return 0;
     }
+    if (args[0] == "add-operator" && args.size() == 2) {
+        server::Operators::Add(*store, args[1], ReadPassword(), context.NowMillis());
+        std::cout << "operator \"" << args[1] << "\" can sign in at <base>/admin/" << std::endl;
+        return 0;
+    }
     if (auto status = server::RunEconomyCommand(args, context, std::cout)) return *status;
     if (auto status = server::RunAccountCommand(args, context, std::cout)) return *status;
     std::cerr << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
@@ -103,7 +142,8 @@ int Content(const std::vector<std::string>& args, const std::string& db) {
 }
 
 int Serve(server::TriviaServerOptions options) {
-    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1")
+    if (options.simulator && options.host != "127.0.0.1" && options.host != "localhost" &&
+        options.host != "::1")
         std::cerr << "trivia-server: warning: --simulator on " << options.host
                   << " lets anyone who reaches it sign in as any player\n";
     // Signals are taken by a watcher thread, so that the stop runs outside a signal handler.
@@ -138,7 +178,10 @@ int main(int argc, char** argv) {
         std::string value;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::cout << kHelp << server::EconomyCommandsHelp() << server::AccountCommandsHelp();
+                // One write: a reader that stops early (grep -q) then meets no broken pipe half-way.
+                std::cout << std::string(kHelp) + server::EconomyCommandsHelp() +
+                                 server::AccountCommandsHelp()
+                          << std::flush;
                 return 0;
             } else if (Option(i, argc, argv, "--port", port)) {
             } else if (Option(i, argc, argv, "--db", options.dbPath)) {

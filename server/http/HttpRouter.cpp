@@ -146,6 +146,7 @@ void HttpRouter::AnswerJson(const Route& route, HttpRequest& req, HttpResponse& 
 void HttpRouter::WriteReply(const HttpRequest& req, JsonReply& reply, HttpResponse& res) {
     res.status = 200;
     res.contentType = kJsonType;
+    for (auto& [name, value] : reply.headers) res.SetHeader(name, value);
     const std::string accept = req.Header("Accept-Encoding");
     if (reply.serialised) {
         auto entry = bodies_.Find(reply.serialised);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,8 @@ struct JsonReply {
     JsonReply(std::shared_ptr<const std::string> text) : serialised(std::move(text)) {}  // NOLINT
     nlohmann::json value;
     std::shared_ptr<const std::string> serialised;
+    // Extra response headers (a console sign-in's Set-Cookie).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // One request as a route sees it.

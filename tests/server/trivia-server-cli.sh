@@ -9,7 +9,9 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$bin" --help | grep -q "import-questions" || fail "--help does not explain the sub-commands"
+# Through a file: grep -q quitting early would break the pipe, which pipefail reports.
+"$bin" --help >"$work/help"
+grep -q "import-questions" "$work/help" || fail "--help does not explain the sub-commands"
 if "$bin" --port nope >/dev/null 2>&1; then fail "a bad --port was accepted"; fi
 
 cat >"$work/questions.json" <<'JSON'

@@ -7,14 +7,13 @@
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/ItemInstances.h"
+#include "server/game/economy/PrizeGrants.h"
 #include "server/game/economy/Seasons.h"
 #include "server/http/ApiError.h"
 
 namespace server {
 
 namespace {
-
-constexpr size_t kMaxCustomData = 50;
 
 int NewSeason(ServerContext& context, const std::string& statistic, std::ostream& out) {
     Economy economy(context);
@@ -28,21 +27,13 @@ int GrantItem(ServerContext& context, const std::vector<std::string>& args, std:
     CustomData data;
     for (size_t i = 3; i < args.size(); ++i) {
         const auto equals = args[i].find('=');
-        if (equals == std::string::npos || equals == 0) throw std::runtime_error("custom data is KEY=VALUE: " + args[i]);
+        if (equals == std::string::npos || equals == 0)
+            throw std::runtime_error("custom data is KEY=VALUE: " + args[i]);
         data[args[i].substr(0, equals)] = args[i].substr(equals + 1);
     }
-    if (data.size() > kMaxCustomData) throw std::runtime_error("at most 50 custom-data keys");
-    auto tx = context.store().Begin(TxMode::Write);
-    auto player = tx->QueryOne("SELECT id FROM players WHERE public_id = ?", {args[1]});
-    if (!player) throw std::runtime_error("no player has the id " + args[1]);
-    auto item = Catalogs::Find(*tx, "", args[2]);
-    if (!item) item = Catalogs::Find(*tx, Catalogs::kTrophyVersion, args[2]);
-    if (!item) throw std::runtime_error("no catalogue holds the item \"" + args[2] + "\"");
-    const std::string instance = ItemInstances::Grant(*tx, player->Int(0), item->itemId, item->displayName,
-                                                      data.empty() ? std::nullopt : std::optional(data),
-                                                      context.NowMillis());
-    tx->Commit();
-    out << "granted \"" << item->itemId << "\" to " << args[1] << " as instance " << instance << std::endl;
+    const auto granted = PrizeGrants::Grant(context, args[1], args[2], data);
+    out << "granted \"" << granted.itemId << "\" to " << args[1] << " as instance " << granted.instanceId
+        << std::endl;
     return 0;
 }
 
@@ -62,7 +53,8 @@ int SetCatalog(ServerContext& context, const std::string& name, const std::strin
 
 }  // namespace
 
-std::optional<int> RunEconomyCommand(const std::vector<std::string>& args, ServerContext& context, std::ostream& out) {
+std::optional<int> RunEconomyCommand(const std::vector<std::string>& args, ServerContext& context,
+                                     std::ostream& out) {
     if (args.empty()) return std::nullopt;
     if (args[0] == "new-season" && args.size() == 2) return NewSeason(context, args[1], out);
     if (args[0] == "grant-item" && args.size() >= 3) return GrantItem(context, args, out);

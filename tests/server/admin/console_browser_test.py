@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""The operators' console in headless Chromium against a real trivia-server on a temporary database:
+off without operators, sign-in, refusals without a session and with a wrong CSRF token (nothing
+changed), a question edited and served, a player found, a season ended and a prize granted and both
+seen in the player's inventory. Screenshots of every page go to SCREENSHOT_DIR.
+
+Usage: console_browser_test.py TRIVIA_SERVER ASSETS_DIR SCREENSHOT_DIR
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions as ready
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+SERVER, ASSETS, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
+PASSWORD = "contraseña-de-prueba"
+
+
+def http(method, url, body=None, headers=None):
+    """(status, parsed JSON or None) of one request; refusals are answers, not exceptions."""
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(url, data=data, method=method, headers=headers or {})
+    try:
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            status, text = reply.status, reply.read()
+    except urllib.error.HTTPError as refusal:
+        status, text = refusal.code, refusal.read()
+    try:
+        return status, json.loads(text)
+    except ValueError:
+        return status, None
+
+
+class Console(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="console-test-")
+        cls.db = os.path.join(cls.work, "trivia.db")
+        cls.server = subprocess.Popen([SERVER, "--port", "0", "--db", cls.db, "--assets", ASSETS],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        cls.base = cls.server.stdout.readline().strip()
+        assert cls.base.startswith("http://127.0.0.1:"), cls.base
+        cls.driver = None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.driver:
+            cls.driver.quit()
+        cls.server.terminate()
+        cls.server.wait(timeout=20)
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    # helpers
+
+    def game(self, operation, body, token=None):
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["X-Session-Token"] = token
+        status, reply = http("POST", self.base + "/game/" + operation, body, headers)
+        self.assertEqual(status, 200, reply)
+        return reply
+
+    def call(self, token, function, argument=None):
+        body = {"functionName": function}
+        if argument is not None:
+            body["functionParameter"] = argument
+        return self.game("CallServerFunction", body, token)["functionResult"]
+
+    def served_question(self, question_id):
+        status, page = http("GET", self.base + "/public/questions?limit=10000&page=1")
+        self.assertEqual(status, 200)
+        return next(q for q in page["questions"] if q["ID"] == question_id)
+
+    def start_browser(self):
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--window-size=1280,1000", "--user-data-dir=" + os.path.join(self.work, "profile")):
+            options.add_argument(flag)
+        type(self).driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(10)
+        return self.driver
+
+    def wait_for(self, selector, visible=True):
+        condition = ready.visibility_of_element_located if visible else ready.presence_of_element_located
+        return WebDriverWait(self.driver, 10).until(condition((By.CSS_SELECTOR, selector)))
+
+    def wait_text(self, selector, text):
+        WebDriverWait(self.driver, 10).until(ready.text_to_be_present_in_element((By.CSS_SELECTOR, selector), text))
+
+    def shot(self, name):
+        os.makedirs(SHOTS, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
+
+    def fetch_in_page(self, method, path, body, csrf):
+        """A request sent by the console's own page, with its cookie: what a forged form would carry."""
+        return self.driver.execute_async_script(
+            """const [method, path, body, csrf, done] = arguments;
+            fetch(path, {method, credentials: 'same-origin',
+                         headers: {'Content-Type': 'application/json', 'X-CSRF-Token': csrf},
+                         body: JSON.stringify(body)})
+              .then(r => r.text().then(t => done([r.status, t])));""", method, path, body, csrf)
+
+    def test_console_end_to_end(self):
+        # Off while no operator exists: the pages and the API alike.
+        for path in ("/admin/", "/admin/api/session"):
+            self.assertEqual(http("GET", self.base + path)[0], 404, path)
+        added = subprocess.run([SERVER, "add-operator", "ana.op", "--db", self.db], input=PASSWORD + "\n",
+                               capture_output=True, text=True, timeout=60)
+        self.assertEqual(added.returncode, 0, added.stderr)
+        self.assertEqual(http("GET", self.base + "/admin/")[0], 200)
+
+        # A player with a score in the current season of Trivolta.
+        player = self.game("SignInWithCustomId", {"customId": "consola-ana", "createAccount": True})
+        token, player_id = player["sessionToken"], player["playerId"]
+        self.game("SetDisplayName", {"displayName": "Ana Prueba"}, token)
+        self.assertTrue(self.call(token, "JugarTrivolta"))
+        self.call(token, "NewScoreSystem", {"Leaderboardname": "Trivolta", "Racha": [1, 2], "Tiempo": [3, 4]})
+
+        before = self.served_question("P0001")
+        edit = dict(before, question="¿En qué año llegó Colón a América por primera vez?")
+
+        # Without a session every console call is refused and nothing changes.
+        json_headers = {"Content-Type": "application/json"}
+        for method, path, body in (("GET", "questions?text=colon", None), ("GET", "players?q=Ana", None),
+                                   ("POST", "questions/save", {"question": edit}),
+                                   ("POST", "season/end", {"statistic": "Trivolta", "season": 0})):
+            status, reply = http(method, self.base + "/admin/api/" + path, body, json_headers)
+            self.assertEqual(status, 401, (path, reply))
+        status, _ = http("POST", self.base + "/admin/api/signin", {"name": "ana.op", "password": "otra-clave"},
+                         json_headers)
+        self.assertEqual(status, 401)
+        self.assertEqual(self.served_question("P0001"), before)
+
+        driver = self.start_browser()
+        driver.get(self.base + "/admin/")
+        self.wait_for("#signin-name").send_keys("ana.op")
+        driver.find_element(By.ID, "signin-password").send_keys(PASSWORD)
+        self.assertFalse(driver.find_element(By.ID, "nav").is_displayed())
+        self.shot("01-signin")
+        driver.find_element(By.ID, "signin-submit").click()
+        self.wait_text("#question-count", "preguntas")
+        cookie = driver.get_cookie("trivia_operator")
+        self.assertTrue(cookie["httpOnly"])
+        self.assertEqual(cookie["sameSite"], "Strict")
+        self.assertIsNone(driver.execute_script("return document.cookie.match(/trivia_operator/)"))
+        self.shot("02-questions")
+
+        # The page's cookie with a wrong CSRF token: refused, nothing changed.
+        status, text = self.fetch_in_page("POST", "/admin/api/questions/save", {"question": edit}, "0" * 64)
+        self.assertEqual(status, 403, text)
+        self.assertEqual(self.served_question("P0001"), before)
+
+        # Edit a question; the question service serves the new text.
+        search = driver.find_element(By.ID, "question-text")
+        search.send_keys("P0001")
+        driver.find_element(By.ID, "question-search-submit").click()
+        self.wait_text("#question-count", "1 preguntas")
+        driver.find_element(By.CSS_SELECTOR, "#question-results tbody tr").click()
+        field = self.wait_for("#question-edit textarea[name=question]")
+        field.clear()
+        field.send_keys(edit["question"])
+        wrong = driver.find_element(By.CSS_SELECTOR, "#question-edit input[name=wrong]")
+        wrong.clear()
+        wrong.send_keys(before["right"])  # two answers alike: refused by the checker's rules
+        driver.find_element(By.ID, "question-save").click()
+        self.wait_text("#message", "differ")
+        self.assertEqual(self.served_question("P0001"), before)
+        wrong.clear()
+        wrong.send_keys(before["wrong"])
+        driver.find_element(By.ID, "question-save").click()
+        self.wait_text("#message", "guardada")
+        self.shot("03-question-edited")
+        self.assertEqual(self.served_question("P0001"), edit)
+
+        # Players: found by name, with balance, games and items.
+        driver.find_element(By.CSS_SELECTOR, "nav [data-page=players]").click()
+        self.wait_for("#player-query").send_keys("Ana")
+        driver.find_element(By.ID, "player-search-submit").click()
+        self.wait_text("#player-results tbody", player_id)
+        driver.find_element(By.CSS_SELECTOR, "#player-results tbody tr").click()
+        self.wait_text("#player-detail", "Saldo")
+        self.assertIn("TK: 10", driver.find_element(By.ID, "player-detail").text)
+        self.shot("04-player")
+
+        # Seasons: the trophies shown first, then handed out.
+        driver.find_element(By.ID, "player-grant").click()
+        self.wait_for("button.season-end[data-statistic=Trivolta]").click()
+        self.wait_text("#season-preview-ranking tbody", "Ana Prueba")
+        self.assertIn("1 jugadores", driver.find_element(By.ID, "season-preview-summary").text)
+        self.shot("05-season-preview")
+        driver.find_element(By.ID, "season-end-confirm").click()
+        self.wait_text("#message", "1 trofeos")
+
+        # A prize to the player found above (its id already in the form).
+        self.assertEqual(driver.find_element(By.ID, "prize-player").get_attribute("value"), player_id)
+        Select(driver.find_element(By.ID, "prize-item")).select_by_value("Premio Trivolta")
+        driver.find_element(By.CSS_SELECTOR, "#prize-form input[name=TituloDelPremio]").send_keys("Entrada al cine")
+        driver.find_element(By.ID, "prize-submit").click()
+        self.wait_text("#message", "entregado")
+        self.shot("06-seasons-prize")
+
+        inventory = self.game("FetchInventory", {}, token)["Inventory"]
+        trophy = next(i for i in inventory if i["CustomData"].get("LeadeboardName") == "Trivolta")
+        self.assertEqual(trophy["CustomData"]["Position"], "1")
+        prize = next(i for i in inventory if i["ItemId"] == "Premio Trivolta")
+        self.assertEqual(prize["CustomData"]["TituloDelPremio"], "Entrada al cine")
+
+        # Live figures: the player and its game of this hour (the season it was scored in has ended,
+        # so the new season's top ten is empty).
+        driver.find_element(By.CSS_SELECTOR, "nav [data-page=figures]").click()
+        self.wait_text("#figure-list", "Jugadores hoy")
+        figures = driver.find_element(By.ID, "figure-list").text
+        self.assertIn("Jugadores hoy\n1", figures)
+        self.assertIn("Partidas en la última hora\n1", figures)
+        self.shot("07-figures")
+
+        # Every change is in the audit trail, with who made it.
+        driver.find_element(By.CSS_SELECTOR, "nav [data-page=audit]").click()
+        self.wait_text("#audit-list tbody", "prize.grant")
+        audit = driver.find_element(By.ID, "audit-list").text
+        for action in ("signin", "question.edit", "season.end", "prize.grant"):
+            self.assertIn(action, audit)
+        self.assertIn("ana.op", audit)
+        self.shot("08-audit")
+
+        # Signed out, the old cookie opens nothing.
+        driver.find_element(By.ID, "signout").click()
+        self.wait_for("#signin-name")
+        status, _ = http("GET", self.base + "/admin/api/session",
+                         headers={"Cookie": "trivia_operator=" + cookie["value"]})
+        self.assertEqual(status, 401)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
