@@ -76,19 +76,22 @@ void BM_ClusterWholeGames(benchmark::State& state) {
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     const std::string id = "p" + std::to_string(state.range(0)) + "-" + std::to_string(state.thread_index());
-    const std::string token =
-        Post(client, "", "/game/SignInWithCustomId", {{"customId", id}, {"createAccount", true}})["sessionToken"];
+    const std::string token = Post(client, "", "/game/SignInWithCustomId",
+                                   {{"customId", id}, {"createAccount", true}})["sessionToken"];
     {
-        const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        const std::string publicId =
+            Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
         auto store = server::OpenStore(deployment->db, 1);
         auto tx = store->Begin(server::TxMode::Write);
-        tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
-                    "(SELECT id FROM players WHERE public_id = ?)",
-                    {publicId});
+        tx->Execute(
+            "UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
+            "(SELECT id FROM players WHERE public_id = ?)",
+            {publicId});
         tx->Commit();
     }
     for (auto _ : state) {
-        if (Post(client, token, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}})["functionResult"] != true) {
+        if (Post(client, token, "/game/CallServerFunction",
+                 {{"functionName", "JugarTrivolta"}})["functionResult"] != true) {
             state.SkipWithError("no tickets");
             break;
         }

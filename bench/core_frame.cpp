@@ -25,13 +25,15 @@ void BM_FrameWith1000ComponentsAnd100Coroutines(benchmark::State& state) {
     SceneManager::Register("Bench", [](Scene&) {
         for (int i = 0; i < 100; ++i) {
             auto* parent = GameObject::Create("P" + std::to_string(i));
-            for (int k = 0; k < 10; ++k) GameObject::Create("C", parent->transform())->AddComponent<Counter>();
+            for (int k = 0; k < 10; ++k)
+                GameObject::Create("C", parent->transform())->AddComponent<Counter>();
         }
     });
     SceneManager::LoadScene("Bench");
     int started = 0;
     for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects())
-        if (started++ < 100) root->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->StartCoroutine(Waiting());
+        if (started++ < 100)
+            root->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->StartCoroutine(Waiting());
     Engine::Get().RunFrame(1.0 / 60);
     for (auto _ : state) Engine::Get().RunFrame(1.0 / 60);
     Engine::Get().Reset();

@@ -15,7 +15,8 @@ server::RankTree& Board() {
         std::mt19937_64 random(3);
         std::vector<server::RankTree::Entry> entries;
         entries.reserve(kPlayers);
-        for (int64_t id = 1; id <= kPlayers; ++id) entries.push_back({id, static_cast<int64_t>(random() % 50'000), id});
+        for (int64_t id = 1; id <= kPlayers; ++id)
+            entries.push_back({id, static_cast<int64_t>(random() % 50'000), id});
         server::RankTree built;
         built.Build(std::move(entries));
         return built;
@@ -44,7 +45,8 @@ void BM_UpdateScore(benchmark::State& state) {
     static std::mt19937_64 random(13);
     static int64_t seq = kPlayers;
     for (auto _ : state) {
-        tree.Upsert({1 + static_cast<int64_t>(random() % kPlayers), static_cast<int64_t>(random() % 50'000), ++seq});
+        tree.Upsert(
+            {1 + static_cast<int64_t>(random() % kPlayers), static_cast<int64_t>(random() % 50'000), ++seq});
     }
 }
 BENCHMARK(BM_UpdateScore);

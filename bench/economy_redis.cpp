@@ -33,13 +33,17 @@ struct Arena {
         {
             auto store = server::TriviaServer::OpenStore(db);
             auto tx = store->Begin(server::TxMode::Write);
-            tx->Execute("INSERT INTO players (public_id, created_ms) SELECT 'P' || g, 0 FROM generate_series(1, ?) g",
-                        {kPlayers});
-            tx->Execute("INSERT INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, ?)",
-                        {int64_t{4'102'444'800'000}});
+            tx->Execute(
+                "INSERT INTO players (public_id, created_ms) SELECT 'P' || g, 0 FROM generate_series(1, ?) g",
+                {kPlayers});
+            tx->Execute(
+                "INSERT INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, ?)",
+                {int64_t{4'102'444'800'000}});
             // Values spread like real scores, with many ties; reach orders in player order.
-            tx->Execute("INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
-                        "SELECT 'Trivolta', 0, id, (id * 7919) % 50000, id, 0 FROM players");
+            tx->Execute(
+                "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, "
+                "updated_ms) "
+                "SELECT 'Trivolta', 0, id, (id * 7919) % 50000, id, 0 FROM players");
             tx->Execute("SELECT setval('reach_order', ?)", {kPlayers + 1});
             tx->Commit();
         }
@@ -55,7 +59,8 @@ struct Arena {
         // A plain sorted set of a million members beside the board, for ZADD's own figures.
         std::vector<std::vector<std::string>> adds;
         for (int64_t i = 0; i < kPlayers; ++i) {
-            adds.push_back({"ZADD", "trivia:bench-zadd", std::to_string((i * 7919) % 50'000), std::to_string(i)});
+            adds.push_back(
+                {"ZADD", "trivia:bench-zadd", std::to_string((i * 7919) % 50'000), std::to_string(i)});
             if (adds.size() == 10'000) {
                 (void)client->Pipeline(adds);
                 adds.clear();
@@ -67,7 +72,8 @@ struct Arena {
                                 ->body)["sessionToken"];
         auto set = json{{"functionName", "SetScoreWithoutTickets"},
                         {"functionParameter", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}}}};
-        (void)http.Post("/game/CallServerFunction", {{"X-Session-Token", token}}, set.dump(), "application/json");
+        (void)http.Post("/game/CallServerFunction", {{"X-Session-Token", token}}, set.dump(),
+                        "application/json");
     }
 };
 
@@ -81,8 +87,9 @@ void BM_RedisRoundTripZrevrange7(benchmark::State& state) {
     std::mt19937_64 random(5);
     for (auto _ : state) {
         const auto first = random() % (kPlayers - 7);
-        benchmark::DoNotOptimize(arena.client->Command(
-            {"ZREVRANGE", "trivia:lb:Trivolta:0", std::to_string(first), std::to_string(first + 6), "WITHSCORES"}));
+        benchmark::DoNotOptimize(
+            arena.client->Command({"ZREVRANGE", "trivia:lb:Trivolta:0", std::to_string(first),
+                                   std::to_string(first + 6), "WITHSCORES"}));
     }
 }
 BENCHMARK(BM_RedisRoundTripZrevrange7)->Unit(benchmark::kMicrosecond);
@@ -91,8 +98,9 @@ void BM_RedisZadd(benchmark::State& state) {
     auto& arena = Get();
     std::mt19937_64 random(11);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(arena.client->Command({"ZADD", "trivia:bench-zadd", std::to_string(random() % 50'000),
-                                                        std::to_string(random() % kPlayers)}));
+        benchmark::DoNotOptimize(
+            arena.client->Command({"ZADD", "trivia:bench-zadd", std::to_string(random() % 50'000),
+                                   std::to_string(random() % kPlayers)}));
     }
 }
 BENCHMARK(BM_RedisZadd)->Unit(benchmark::kMicrosecond);
@@ -103,8 +111,8 @@ void BM_RedisZaddServerTime(benchmark::State& state) {
     std::mt19937_64 random(17);
     (void)arena.client->Command({"CONFIG", "RESETSTAT"});
     for (auto _ : state) {
-        (void)arena.client->Command(
-            {"ZADD", "trivia:bench-zadd", std::to_string(random() % 50'000), std::to_string(random() % kPlayers)});
+        (void)arena.client->Command({"ZADD", "trivia:bench-zadd", std::to_string(random() % 50'000),
+                                     std::to_string(random() % kPlayers)});
     }
     const std::string info = arena.client->Command({"INFO", "commandstats"}).text;
     const auto at = info.find("cmdstat_zadd:");
@@ -123,7 +131,8 @@ void BM_LeaderboardPageOf7LoopbackRedis(benchmark::State& state) {
         const json body = {{"statisticName", "Trivolta"},
                            {"startPosition", random() % (kPlayers - 7)},
                            {"maxResultsCount", 7}};
-        auto r = http.Post("/game/FetchLeaderboard", {{"X-Session-Token", arena.token}}, body.dump(), "application/json");
+        auto r = http.Post("/game/FetchLeaderboard", {{"X-Session-Token", arena.token}}, body.dump(),
+                           "application/json");
         if (!r || r->status != 200) state.SkipWithError("page failed");
     }
 }
@@ -136,9 +145,10 @@ void BM_AroundPlayerLoopbackRedis(benchmark::State& state) {
     http.set_tcp_nodelay(true);
     const json body = {{"statisticName", "Trivolta"}, {"maxResultsCount", 7}};
     for (auto _ : state) {
-        auto r = http.Post("/game/FetchLeaderboardAroundPlayer", {{"X-Session-Token", arena.token}}, body.dump(),
-                           "application/json");
-        if (!r || r->status != 200 || json::parse(r->body)["Leaderboard"].empty()) state.SkipWithError("around failed");
+        auto r = http.Post("/game/FetchLeaderboardAroundPlayer", {{"X-Session-Token", arena.token}},
+                           body.dump(), "application/json");
+        if (!r || r->status != 200 || json::parse(r->body)["Leaderboard"].empty())
+            state.SkipWithError("around failed");
     }
 }
 BENCHMARK(BM_AroundPlayerLoopbackRedis)->Unit(benchmark::kMicrosecond);

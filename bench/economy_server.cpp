@@ -15,13 +15,13 @@
 #include "bench/tools/BareHttpServer.h"
 #include "bench/tools/RawHttpClient.h"
 #include "bench/tools/RedisProcess.h"
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/core/FunctionRegistry.h"
+#include "server/core/ServerContext.h"
 #include "server/core/Sessions.h"
 #include "server/game/economy/Games.h"
-#include "server/store/WriteBatcher.h"
 #include "server/store/SqliteStore.h"
+#include "server/store/WriteBatcher.h"
 
 namespace {
 
@@ -53,8 +53,9 @@ std::string SignIn(httplib::Client& client, const std::string& id) {
     auto r = client.Post("/game/SignInWithCustomId", json{{"customId", id}, {"createAccount", true}}.dump(),
                          "application/json");
     if (!r)
-        throw std::runtime_error("sign-in failed: " + httplib::to_string(r.error()) + " after " +
-                                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()));
+        throw std::runtime_error(
+            "sign-in failed: " + httplib::to_string(r.error()) + " after " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()));
     return json::parse(r->body)["sessionToken"];
 }
 
@@ -116,14 +117,18 @@ struct Million {
             const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-            tx->Execute("INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, ?)",
-                        {now});
+            tx->Execute(
+                "INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES "
+                "('Trivolta', 0, ?)",
+                {now});
             std::mt19937_64 random(1);
             for (int64_t i = 1; i <= kPlayers; ++i) {
-                tx->Execute("INSERT INTO players (id, public_id, display_name, created_ms) VALUES (?, ?, ?, 0)",
-                            {i, "P" + std::to_string(i), "Jugador " + std::to_string(i)});
                 tx->Execute(
-                    "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
+                    "INSERT INTO players (id, public_id, display_name, created_ms) VALUES (?, ?, ?, 0)",
+                    {i, "P" + std::to_string(i), "Jugador " + std::to_string(i)});
+                tx->Execute(
+                    "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, "
+                    "updated_ms) "
                     "VALUES ('Trivolta', 0, ?, ?, ?, 0)",
                     {i, static_cast<int64_t>(random() % 50'000), i});
             }
@@ -156,7 +161,8 @@ void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
             "/game/FetchLeaderboard", m.token,
             json{{"statisticName", "Trivolta"}, {"startPosition", start}, {"maxResultsCount", 7}}.dump()));
     }
-    if (json::parse(client.Send(requests[0]))["Leaderboard"].size() != 7) state.SkipWithError("not a page of 7");
+    if (json::parse(client.Send(requests[0]))["Leaderboard"].size() != 7)
+        state.SkipWithError("not a page of 7");
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(client.Send(requests[i++ % requests.size()]).size());
 }
@@ -165,9 +171,11 @@ BENCHMARK(BM_LeaderboardPageOf7Loopback)->Unit(benchmark::kMicrosecond);
 void BM_AroundPlayerLoopback(benchmark::State& state) {
     auto& m = Board();
     bench::RawHttpClient client(m.trivia->port());
-    const std::string request = bench::RawHttpClient::PostBytes(
-        "/game/FetchLeaderboardAroundPlayer", m.token, json{{"statisticName", "Trivolta"}, {"maxResultsCount", 1}}.dump());
-    if (json::parse(client.Send(request))["Leaderboard"].size() != 1) state.SkipWithError("the reader has no entry");
+    const std::string request =
+        bench::RawHttpClient::PostBytes("/game/FetchLeaderboardAroundPlayer", m.token,
+                                        json{{"statisticName", "Trivolta"}, {"maxResultsCount", 1}}.dump());
+    if (json::parse(client.Send(request))["Leaderboard"].size() != 1)
+        state.SkipWithError("the reader has no entry");
     for (auto _ : state) benchmark::DoNotOptimize(client.Send(request).size());
 }
 BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
@@ -205,20 +213,24 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     {
         // Asked before the write transaction opens: a request to the server while this thread holds
         // the write lock would wait for a route that waits for the lock.
-        const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        const std::string publicId =
+            Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
         auto tx = arena.trivia->context().store().Begin(server::TxMode::Write);
-        tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
-                    "(SELECT id FROM players WHERE public_id = ?)",
-                    {publicId});
+        tx->Execute(
+            "UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
+            "(SELECT id FROM players WHERE public_id = ?)",
+            {publicId});
         tx->Commit();
     }
     // The loop's requests go through the lean client, as the floor's below do.
     bench::RawHttpClient lean(arena.trivia->port());
     const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
                                                              json{{"functionName", "JugarTrivolta"}}.dump());
-    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
+    const std::string score =
+        bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
     for (auto _ : state) {
-        if (lean.Send(open).find("\"functionResult\":true") == std::string::npos) state.SkipWithError("no tickets");
+        if (lean.Send(open).find("\"functionResult\":true") == std::string::npos)
+            state.SkipWithError("no tickets");
         benchmark::DoNotOptimize(lean.Send(score).size());
     }
     state.SetItemsProcessed(state.iterations());
@@ -234,7 +246,8 @@ void BM_WholeGamesBareFloor(benchmark::State& state) {
     const std::string token(64, 'a');
     const std::string open = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token,
                                                              json{{"functionName", "JugarTrivolta"}}.dump());
-    const std::string score = bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
+    const std::string score =
+        bench::RawHttpClient::PostBytes("/game/CallServerFunction", token, kGame.dump());
     for (auto _ : state) {
         benchmark::DoNotOptimize(lean.Send(open).size());
         benchmark::DoNotOptimize(lean.Send(score).size());
@@ -255,11 +268,13 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
     httplib::Client client("127.0.0.1", arena.trivia->port());
     const std::string token = SignIn(client, "direct-" + std::to_string(state.thread_index()));
     {
-        const std::string publicId = Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
+        const std::string publicId =
+            Post(client, token, "/game/FetchAccountInfo", json::object())["accountInfo"]["PlayerId"];
         auto tx = context.store().Begin(server::TxMode::Write);
-        tx->Execute("UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
-                    "(SELECT id FROM players WHERE public_id = ?)",
-                    {publicId});
+        tx->Execute(
+            "UPDATE currencies SET amount = 1000000000 WHERE code = 'TK' AND player_id = "
+            "(SELECT id FROM players WHERE public_id = ?)",
+            {publicId});
         tx->Commit();
     }
     auto call = [&](const std::string& name, const json& args) {
@@ -267,8 +282,10 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
         std::vector<std::function<void()>> afterCommit;
         context.writes().Run([&](server::Transaction& tx) {
             const auto session = context.sessions().Require(tx, token);
-            server::FunctionCall c{session.playerId, session.publicId, args, tx, context, context.NowMillis()};
-            context.RecordEvent(tx, session.playerId, "server_function_called", {{"functionName", name}, {"argument", args}});
+            server::FunctionCall c{session.playerId, session.publicId,   args, tx,
+                                   context,          context.NowMillis()};
+            context.RecordEvent(tx, session.playerId, "server_function_called",
+                                {{"functionName", name}, {"argument", args}});
             result = context.functions().Find(name)->handler(c);
             afterCommit = std::move(c.afterCommit);
         });

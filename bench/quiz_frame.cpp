@@ -31,9 +31,10 @@ std::vector<game::Questions> Bank() {
     const char* categories[] = {"Historia", "Geografía", "Ciencia", "Música", "Cine y Series", "Deportes"};
     for (int i = 0; i < 60; ++i) {
         const std::string n = std::to_string(i);
-        bank.push_back({"¿Cuál es la respuesta correcta de la pregunta número " + n + " de esta partida de prueba?",
-                        "Correcta " + n, "Incorrecta A " + n, "Incorrecta B " + n, "Incorrecta C " + n,
-                        categories[i % 6], "", "", n});
+        bank.push_back(
+            {"¿Cuál es la respuesta correcta de la pregunta número " + n + " de esta partida de prueba?",
+             "Correcta " + n, "Incorrecta A " + n, "Incorrecta B " + n, "Incorrecta C " + n,
+             categories[i % 6], "", "", n});
     }
     return bank;
 }
@@ -57,7 +58,8 @@ void BM_QuizFrame(benchmark::State& state) {
     Engine::Get().RunFrame(1.0 / 60);
     int frame = 0;
     for (auto _ : state) {
-        if (++frame % 30 == 0 && round->answering()) quiz->buttons[static_cast<size_t>(frame / 30) % 4]->ButtonConfig()->Press();
+        if (++frame % 30 == 0 && round->answering())
+            quiz->buttons[static_cast<size_t>(frame / 30) % 4]->ButtonConfig()->Press();
         Engine::Get().RunFrame(1.0 / 60);
     }
     Fresh();

@@ -27,7 +27,8 @@ std::string Database(int64_t players) {
     // connection, so no players are needed).
     const std::string fill =
         "BEGIN; INSERT INTO statistics (name, current_version, season_started_ms) VALUES ('Trivolta', 0, 0); "
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + std::to_string(players) +
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+        std::to_string(players) +
         ") INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
         "SELECT 'Trivolta', 0, x, (x * 7919) % 50000, x, 0 FROM c; COMMIT;";
     char* error = nullptr;

@@ -167,7 +167,7 @@ void BuildLoadingData(GameObject* overlay) {
 }  // namespace
 
 void ChallengesTab::Build(GameObject* tab, GameObject* overlay,
-                         const std::vector<game::ChallengeMainMenuIcons*>& icons) {
+                          const std::vector<game::ChallengeMainMenuIcons*>& icons) {
     SceneKit::Label("Titulo Desafíos", tab, {0, 590}, {900, 150}, "Desafíos", 96, Palette::kWhite, true);
     SceneKit::Label("Subtitulo", tab, {0, 480}, {940, 70}, "Jugá los desafíos de las marcas y ganá premios",
                     38, Palette::kYellow, true);

@@ -18,9 +18,9 @@
 #include "game/ui/SafeArea.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
-#include "scenes/AccountScreens.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
 

@@ -232,7 +232,8 @@ void HomeTabs::Build(GameObject* content) {
         tabButton->idleColor = Palette::kWhite;
     }
     // Its pop-ups go on the canvas (same frame as `content`), above the home scene's header as well.
-    if (challengesTab) ChallengesTab::Build(challengesTab, content->transform()->parent()->gameObject(), icons);
+    if (challengesTab)
+        ChallengesTab::Build(challengesTab, content->transform()->parent()->gameObject(), icons);
 }
 
 }  // namespace scenes

@@ -11,12 +11,12 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/leaderboards/SetMedals.h"
 #include "game/prizes/ExpandSlot.h"
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
 #include "game/ui/ExecuteLevelStart.h"
-#include "game/core/UIManager.h"
 #include "game/ui/UIScreenSelector.h"
 #include "scenes/ClaimScreen.h"
 #include "scenes/PrizeWindows.h"
@@ -49,8 +49,8 @@ engine::Prefab SlotTemplate(const std::string& name, bool prize) {
         card->AddComponent<engine::RectMask2D>();
         auto* unfold = card->AddComponent<game::ExpandSlot>();
         unfold->speed = 4;
-        card->AddComponent<game::ExecuteLevelStart>()->onStart.AddPersistent<&game::ExpandSlot::StartAnimation>(
-            unfold);
+        card->AddComponent<game::ExecuteLevelStart>()
+            ->onStart.AddPersistent<&game::ExpandSlot::StartAnimation>(unfold);
         auto* frame = SceneKit::Panel(
                           "Marco", card, {-340, 0}, {190, 190},
                           prize ? Palette::kYellow.WithAlpha(0.25f) : Palette::kMagenta.WithAlpha(0.15f), 32)

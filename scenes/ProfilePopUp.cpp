@@ -9,11 +9,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/save/GetProfileName.h"
 #include "game/save/ProfilePicture.h"
 #include "game/save/SetProfileImages.h"
 #include "game/ui/UIImageKeyboard.h"
-#include "game/core/UIManager.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIPopUpSelector.h"
 #include "game/ui/UISafeArea.h"
@@ -131,8 +131,9 @@ game::ProfilePicture* ProfilePopUp::HeaderIcon(GameObject* parent, float x, floa
     auto* icon = Display("Perfil (Button)", parent, {x, y}, size, Palette::kYellow);
     auto* selector = icon->gameObject()->AddComponent<game::UIPopUpSelector>();
     selector->type = game::PopUpType::ChangeProfile;
-    icon->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistent<&game::UIPopUpSelector::OpenScreen>(
-        selector);
+    icon->gameObject()
+        ->AddComponent<engine::Button>()
+        ->onClick.AddPersistent<&game::UIPopUpSelector::OpenScreen>(selector);
     return icon;
 }
 

@@ -9,7 +9,7 @@ class Scene;
 namespace scenes {
 
 class QuizScene {
-public:
+  public:
     static constexpr const char* kName = "Quiz";
     static void Build(engine::Scene& scene);
 };

@@ -4,17 +4,17 @@
 #include <map>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/gfx/Font.h"
 #include "engine/gfx/PictureCodec.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/gfx/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/ui/FixInputFieldToTouch.h"
 #include "game/core/ServerStatusPopUp.h"
+#include "game/ui/FixInputFieldToTouch.h"
 #include "game/ui/UICanvasScalerMatch.h"
 
 namespace scenes {

@@ -1,8 +1,8 @@
 #include "server/ServerModules.h"
 
-#include "server/database/DatabaseModule.h"
 #include "server/accounts/AccountsModule.h"
 #include "server/admin/AdminModule.h"
+#include "server/database/DatabaseModule.h"
 #include "server/game/GameModule.h"
 #include "server/game/economy/EconomyModule.h"
 #include "server/identity/IdentityModule.h"

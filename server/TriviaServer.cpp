@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "server/ServerModules.h"
 #include "server/core/ServerContext.h"
 #include "server/core/ServerLog.h"
-#include "server/ServerModules.h"
 #include "server/http/HttpServer.h"
 #include "server/store/OpenStore.h"
 #include "server/store/RedisClient.h"

@@ -18,9 +18,9 @@ class Store;
 
 struct TriviaServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0: a free port
-    std::string dbPath = "trivia-server.db";  // or a postgresql:// URL
-    std::string redisUrl;                     // redis://HOST:PORT or unix:///PATH; empty: none
+    int port = 0;                                    // 0: a free port
+    std::string dbPath = "trivia-server.db";         // or a postgresql:// URL
+    std::string redisUrl;                            // redis://HOST:PORT or unix:///PATH; empty: none
     std::string assetsDir = DefaultAssetsDir();      // empty: seed nothing
     std::string picturesDir = DefaultPicturesDir();  // rendered PNGs; empty: serve none
     std::string videosDir = DefaultVideosDir();      // rendered videos; empty: serve none
@@ -31,7 +31,7 @@ struct TriviaServerOptions {
     // The "/simulator/" routes mint platform credentials for anyone who asks: only for a server
     // that a single developer's client reaches (the embedded one, or one started with --simulator).
     bool simulator = false;
-    bool quiet = false;     // no Info lines
+    bool quiet = false;  // no Info lines
 
     [[nodiscard]] static std::string DefaultAssetsDir();
     [[nodiscard]] static std::string DefaultPicturesDir();

@@ -6,13 +6,13 @@
 namespace services {
 
 enum class ErrorCode {
-    ConnectionFailed,  // refused, unreachable host or name not resolved
-    TimedOut,          // connect or stall time-out
-    ConnectionReset,   // the peer went away mid-reply
-    HttpStatus,        // the service answered with a status >= 400
-    BadResponse,       // a reply that does not decode as the service promised
-    NotSignedIn,       // a call that needs a session, made without one
-    InvalidCredential, // a platform credential the back end refused (spent, expired, forged)
+    ConnectionFailed,   // refused, unreachable host or name not resolved
+    TimedOut,           // connect or stall time-out
+    ConnectionReset,    // the peer went away mid-reply
+    HttpStatus,         // the service answered with a status >= 400
+    BadResponse,        // a reply that does not decode as the service promised
+    NotSignedIn,        // a call that needs a session, made without one
+    InvalidCredential,  // a platform credential the back end refused (spent, expired, forged)
     InvalidArgument,
     AccountNotFound,
     LinkedToOtherAccount,
@@ -27,7 +27,8 @@ struct Error {
     int httpStatus = 0;   // 0 when no HTTP answer arrived
 
     [[nodiscard]] bool IsTransport() const {
-        return code == ErrorCode::ConnectionFailed || code == ErrorCode::TimedOut || code == ErrorCode::ConnectionReset;
+        return code == ErrorCode::ConnectionFailed || code == ErrorCode::TimedOut ||
+               code == ErrorCode::ConnectionReset;
     }
     // The error report that callers log after their fixed prefixes.
     [[nodiscard]] std::string ToString() const;

@@ -9,8 +9,12 @@ Services& Instance() {
 }
 }  // namespace
 
-Services& Services::Get() { return Instance(); }
+Services& Services::Get() {
+    return Instance();
+}
 
-void Services::Install(const Services& services) { Instance() = services; }
+void Services::Install(const Services& services) {
+    Instance() = services;
+}
 
 }  // namespace services

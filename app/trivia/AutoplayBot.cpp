@@ -43,7 +43,9 @@ constexpr int kPattern[] = {0, 0, 1, 0, 2, 0, 1, 0, 0, 2, 1};
 AutoplayBot::AutoplayBot(int games, std::ostream& out, std::function<void(const std::string&)> shoot)
     : games_(games), out_(out), shoot_(std::move(shoot)) {}
 
-void AutoplayBot::Wait(double seconds) { nextAction_ = engine::Time::time() + seconds; }
+void AutoplayBot::Wait(double seconds) {
+    nextAction_ = engine::Time::time() + seconds;
+}
 
 void AutoplayBot::Shot(const std::string& name) {
     if (!shoot_) return;
@@ -105,7 +107,8 @@ void AutoplayBot::StepStart() {
         }
         return;
     }
-    if (engine::GameObject* terms = engine::GameObject::Find("Acepto (Button)"); terms && terms->activeInHierarchy()) {
+    if (engine::GameObject* terms = engine::GameObject::Find("Acepto (Button)");
+        terms && terms->activeInHierarchy()) {
         Shot("terminos");
         PressIfShown("Acepto (Button)");
         out_ << "Términos aceptados.\n";
@@ -114,13 +117,15 @@ void AutoplayBot::StepStart() {
 }
 
 void AutoplayBot::StepHome() {
-    if (engine::GameObject* exit = engine::GameObject::Find("Salir (Button)"); exit && exit->activeInHierarchy()) {
+    if (engine::GameObject* exit = engine::GameObject::Find("Salir (Button)");
+        exit && exit->activeInHierarchy()) {
         Shot("tutorial");
         PressIfShown("Salir (Button)");
         Wait(0.5);
         return;
     }
-    if (engine::GameObject* close = engine::GameObject::Find("Cerrar (Button)"); close && close->activeInHierarchy()) {
+    if (engine::GameObject* close = engine::GameObject::Find("Cerrar (Button)");
+        close && close->activeInHierarchy()) {
         Shot("como-se-juega");
         PressIfShown("Cerrar (Button)");
         Wait(0.8);
@@ -135,7 +140,8 @@ void AutoplayBot::StepHome() {
     if (entry && !entry->requestInFlight() && PressIfShown("Jugar (Button)")) {
         Shot("inicio");
         gameStart_ = std::chrono::steady_clock::now();
-        out_ << "\nPartida " << played_ + 1 << " de " << games_ << " (tickets: " << TextOf("Contador Tickets") << ")\n";
+        out_ << "\nPartida " << played_ + 1 << " de " << games_ << " (tickets: " << TextOf("Contador Tickets")
+             << ")\n";
         inGame_ = true;
         Wait(0.5);
         return;
@@ -163,12 +169,16 @@ void AutoplayBot::StepQuiz() {
             if (PressIfShown("Volver (Button)")) Wait(1.0);
             return;
         }
-        auto value = [](game::IncreaseNumberAnimation* n) { return n ? static_cast<long>(n->increaseBy) : 0L; };
+        auto value = [](game::IncreaseNumberAnimation* n) {
+            return n ? static_cast<long>(n->increaseBy) : 0L;
+        };
         if (!pendingLine_.empty()) out_ << pendingLine_ << " (sin respuesta: se acabó el tiempo)\n";
         pendingLine_.clear();
-        out_ << "  Puntos recibidos: base " << value(quiz->baseScore) << ", racha " << value(quiz->correctAnswerScore)
-             << ", tiempo " << value(quiz->timerScore) << ", total " << value(quiz->totalScore) << "\n";
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart_).count();
+        out_ << "  Puntos recibidos: base " << value(quiz->baseScore) << ", racha "
+             << value(quiz->correctAnswerScore) << ", tiempo " << value(quiz->timerScore) << ", total "
+             << value(quiz->totalScore) << "\n";
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart_).count();
         char took[64];
         std::snprintf(took, sizeof took, "  (partida jugada en %.3f s de tiempo real)\n", seconds);
         out_ << took;
@@ -196,10 +206,12 @@ void AutoplayBot::StepQuiz() {
         answerAt_ = engine::Time::time() + 0.6 + 0.4 * (question_ % 4);
         pendingLine_ = "  " + std::to_string(question_) + ". [" + (q ? q->DisplayCategory() : "") + "] " +
                        (q ? q->question : "") + " ->";
-        if (question_ <= 2) Shot("partida-" + std::to_string(played_ + 1) + "-pregunta-" + std::to_string(question_));
+        if (question_ <= 2)
+            Shot("partida-" + std::to_string(played_ + 1) + "-pregunta-" + std::to_string(question_));
         return;
     }
-    if (planned_ && round_->answering() && !answered_ && plan_ != Plan::Timeout && engine::Time::time() >= answerAt_) {
+    if (planned_ && round_->answering() && !answered_ && plan_ != Plan::Timeout &&
+        engine::Time::time() >= answerAt_) {
         const game::Questions* q = quiz->CurrentQuestion();
         game::AnswerButtons* pick = nullptr;
         for (game::AnswerButtons* b : quiz->buttons) {
@@ -212,10 +224,12 @@ void AutoplayBot::StepQuiz() {
         if (pick && pick->ButtonConfig()) {
             const bool right = q && pick->text() == q->right;
             pick->ButtonConfig()->Press();
-            out_ << pendingLine_ << " «" << pick->text() << "» " << (right ? "(correcta)" : "(incorrecta)") << "\n";
+            out_ << pendingLine_ << " «" << pick->text() << "» " << (right ? "(correcta)" : "(incorrecta)")
+                 << "\n";
             pendingLine_.clear();
             answered_ = true;
-            if (question_ <= 2) Shot("partida-" + std::to_string(played_ + 1) + "-respuesta-" + std::to_string(question_));
+            if (question_ <= 2)
+                Shot("partida-" + std::to_string(played_ + 1) + "-respuesta-" + std::to_string(question_));
         }
         return;
     }

@@ -17,7 +17,7 @@ class QuizRound;
 }
 
 class AutoplayBot {
-public:
+  public:
     // `shoot(name)` writes a picture of the screen as drawn at the end of this frame.
     AutoplayBot(int games, std::ostream& out, std::function<void(const std::string&)> shoot);
 
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] bool done() const { return done_; }
     [[nodiscard]] int exitStatus() const { return status_; }
 
-private:
+  private:
     enum class Plan { Right, Wrong, Timeout };
     void StepStart();
     void StepHome();

@@ -13,12 +13,12 @@
 #include "WhoAmI.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
+#include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/platform/Renderer.h"
 #include "game/core/ClientSettings.h"
@@ -26,15 +26,15 @@
 #include "scenes/StartScene.h"
 #include "server/EmbeddedServer.h"
 #include "services/Services.h"
-#include "services/analytics/JsonLinesAnalytics.h"
 #include "services/accounts/HttpAccountApi.h"
+#include "services/analytics/JsonLinesAnalytics.h"
 #include "services/backend/HttpGameBackend.h"
 #include "services/crash/FileCrashReports.h"
 #include "services/database/HttpRealtimeDatabase.h"
 #include "services/identity/HttpIdentityProvider.h"
-#include "services/push/DesktopPushMessaging.h"
 #include "services/platform/DesktopAppleSignIn.h"
 #include "services/platform/DesktopGameServicesSignIn.h"
+#include "services/push/DesktopPushMessaging.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ int RunAutoplay(const ClientOptions& options, engine::Renderer& renderer) {
     while (!engine::Application::quitRequested() && !bot.done()) {
         engine::Engine::Get().RunFrame(kStep);
         bot.Step();
-        if (engine::Http::Client().activeCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (engine::Http::Client().activeCount() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!pending.empty()) engine::Engine::Get().RunFrame(kStep);
     return bot.exitStatus();
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
     services::FileCrashReports crashReports(dataDir + "/crash-reports.log");
     services::DesktopPushMessaging pushMessaging;
     // The account API lives under the same base URL as the question service.
-    services::HttpAccountApi accounts(settings.QuestionServiceBase().empty() ? settings.serverUrl
-                                                                             : settings.QuestionServiceBase());
+    services::HttpAccountApi accounts(
+        settings.QuestionServiceBase().empty() ? settings.serverUrl : settings.QuestionServiceBase());
     services::HttpIdentityProvider identity(baseUrl);
     services::HttpRealtimeDatabase database(baseUrl, identity);
     services::Services::Install({&backend, &analytics, &gameServices, &apple, &crashReports, &pushMessaging,

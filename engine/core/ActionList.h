@@ -12,7 +12,7 @@ namespace engine {
 
 template <class... Args>
 class ActionList {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     ActionList() = default;
@@ -22,14 +22,20 @@ public:
     // Layout-time listener; stays for the life of the list.
     void AddPersistent(Fn fn) { persistentConnections_.push_back(persistent_.Connect(std::move(fn))); }
     template <auto Method, class T>
-    void AddPersistent(T* object) { persistent_.template Add<Method>(object); }
+    void AddPersistent(T* object) {
+        persistent_.template Add<Method>(object);
+    }
 
     // Run-time listeners.
     void AddListener(Fn fn) { runtimeConnections_.push_back(runtime_.Connect(std::move(fn))); }
     template <auto Method, class T>
-    void AddListener(T* object) { runtime_.template Add<Method>(object); }
+    void AddListener(T* object) {
+        runtime_.template Add<Method>(object);
+    }
     template <auto Method, class T>
-    void RemoveListener(T* object) { runtime_.template Remove<Method>(object); }
+    void RemoveListener(T* object) {
+        runtime_.template Remove<Method>(object);
+    }
     void RemoveAllListeners() {
         runtime_.Clear();
         runtimeConnections_.clear();
@@ -50,7 +56,7 @@ public:
     // For recorders: told of every invoke, after the listeners, without counting as one.
     [[nodiscard]] ScopedConnection Observe(Fn fn) { return observers_.Connect(std::move(fn)); }
 
-private:
+  private:
     Event<Args...> persistent_;
     Event<Args...> runtime_;
     std::vector<ScopedConnection> persistentConnections_;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 
 extern char** environ;
 
@@ -32,8 +32,12 @@ AppState& State() {
 const bool kReset = ProcessState::OnReset([] { Application::Reset(); });
 }  // namespace
 
-void Application::Quit() { quitFlag.store(true); }
-bool Application::quitRequested() { return quitFlag.load(); }
+void Application::Quit() {
+    quitFlag.store(true);
+}
+bool Application::quitRequested() {
+    return quitFlag.load();
+}
 
 void Application::OpenURL(const std::string& url) {
     if (State().record) {
@@ -52,8 +56,12 @@ void Application::OpenURL(const std::string& url) {
     waitpid(pid, &status, 0);
 }
 
-void Application::SetRecordOpenedUrls(bool record) { State().record = record; }
-const std::vector<std::string>& Application::openedUrls() { return State().opened; }
+void Application::SetRecordOpenedUrls(bool record) {
+    State().record = record;
+}
+const std::vector<std::string>& Application::openedUrls() {
+    return State().opened;
+}
 
 std::string Application::persistentDataPath() {
     auto& s = State();
@@ -70,19 +78,33 @@ std::string Application::persistentDataPath() {
     return s.dataPath;
 }
 
-void Application::SetPersistentDataPath(const std::string& path) { State().dataPath = path; }
+void Application::SetPersistentDataPath(const std::string& path) {
+    State().dataPath = path;
+}
 
 std::string Application::assetsPath() {
     if (const char* env = std::getenv("TRIVIA_ASSETS"); env && *env) return env;
     return TRIVIA_ASSETS_DIR;
 }
 
-std::string Application::version() { return State().version; }
-void Application::SetVersion(const std::string& version) { State().version = version; }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+std::string Application::version() {
+    return State().version;
+}
+void Application::SetVersion(const std::string& version) {
+    State().version = version;
+}
+RuntimePlatform Application::platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
 
 void Application::Reset() {
     State() = AppState{};

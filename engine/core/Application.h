@@ -9,7 +9,7 @@ namespace engine {
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
 
 class Application {
-public:
+  public:
     // Asks the frame loop to end after the current frame; safe from any thread.
     static void Quit();
     [[nodiscard]] static bool quitRequested();

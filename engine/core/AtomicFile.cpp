@@ -16,11 +16,13 @@ namespace {
 std::string UniqueSuffix() {
     static std::atomic<unsigned> counter{0};
     static const unsigned salt = std::random_device{}();
-    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(salt) + "." + std::to_string(counter++);
+    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(salt) + "." +
+           std::to_string(counter++);
 }
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned mode) {
+bool AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes, std::string* error,
+                       unsigned mode) {
     auto fail = [&](const char* step) {
         if (error) *error = std::string(step) + " " + target.string() + ": " + std::strerror(errno);
         return false;

@@ -9,10 +9,10 @@
 namespace engine {
 
 class AtomicFile {
-public:
+  public:
     // False (and the target untouched) when any step fails; the error text goes to *error.
-    static bool Write(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
-                      unsigned mode = 0644);
+    static bool Write(const std::filesystem::path& target, std::string_view bytes,
+                      std::string* error = nullptr, unsigned mode = 0644);
     [[nodiscard]] static std::optional<std::string> Read(const std::filesystem::path& path);
 };
 

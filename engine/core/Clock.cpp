@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 class SystemClock final : public IClock {
-public:
+  public:
     [[nodiscard]] DateTime UtcNow() const override {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::system_clock::now().time_since_epoch());
@@ -27,9 +27,17 @@ IClock* gClock = &gSystemClock;
 const bool kReset = ProcessState::OnReset([] { gClock = &gSystemClock; });
 }  // namespace
 
-DateTime Clock::UtcNow() { return gClock->UtcNow(); }
-TimeSpan Clock::UtcOffset() { return gClock->UtcOffset(); }
-DateTime Clock::Now() { return gClock->UtcNow().ToLocalTime(); }
-void Clock::Install(IClock* clock) { gClock = clock ? clock : &gSystemClock; }
+DateTime Clock::UtcNow() {
+    return gClock->UtcNow();
+}
+TimeSpan Clock::UtcOffset() {
+    return gClock->UtcOffset();
+}
+DateTime Clock::Now() {
+    return gClock->UtcNow().ToLocalTime();
+}
+void Clock::Install(IClock* clock) {
+    gClock = clock ? clock : &gSystemClock;
+}
 
 }  // namespace engine

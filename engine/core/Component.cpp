@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 bool Component::destroyRequested() const {
     return destroyRequested_ || (gameObject_ && gameObject_->destroyRequested());
@@ -33,8 +37,12 @@ CoroutineHandle Component::StartCoroutine(Task task) {
     return Engine::Get().coroutines().Start(this, std::move(task));
 }
 
-void Component::StopCoroutine(CoroutineHandle handle) { Engine::Get().coroutines().Stop(handle); }
+void Component::StopCoroutine(CoroutineHandle handle) {
+    Engine::Get().coroutines().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { Engine::Get().coroutines().StopAll(this); }
+void Component::StopAllCoroutines() {
+    Engine::Get().coroutines().StopAll(this);
+}
 
 }  // namespace engine

@@ -22,7 +22,7 @@ class Transform;
 class Engine;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -83,14 +83,19 @@ void CoroutineScheduler::StopAll(const Component* owner) {
 namespace {
 bool WaitIsOver(const TaskWait& w) {
     switch (w.kind) {
-        case TaskWait::Kind::None: return true;
-        case TaskWait::Kind::Frame: return Time::frameCount() > w.frame;
-        case TaskWait::Kind::GameTime: return Time::frameCount() > w.frame && Time::time() >= w.until;
+        case TaskWait::Kind::None:
+            return true;
+        case TaskWait::Kind::Frame:
+            return Time::frameCount() > w.frame;
+        case TaskWait::Kind::GameTime:
+            return Time::frameCount() > w.frame && Time::time() >= w.until;
         case TaskWait::Kind::RealTime:
             return Time::frameCount() > w.frame && Time::realtimeSinceStartup() >= w.until;
-        case TaskWait::Kind::Condition: return Time::frameCount() > w.frame && w.condition();
+        case TaskWait::Kind::Condition:
+            return Time::frameCount() > w.frame && w.condition();
         case TaskWait::Kind::EndOfFrame:
-        case TaskWait::Kind::Child: return false;
+        case TaskWait::Kind::Child:
+            return false;
     }
     return false;
 }

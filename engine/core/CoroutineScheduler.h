@@ -15,7 +15,7 @@ namespace engine {
 class Component;
 
 class CoroutineScheduler {
-public:
+  public:
     using Handle = std::coroutine_handle<Task::promise_type>;
 
     CoroutineScheduler() = default;
@@ -39,7 +39,7 @@ public:
     // For the awaiters in Task.cpp: the coroutine that runs now moves to a child or back.
     static void SetCurrentLeaf(Handle leaf);
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         const Component* owner;

@@ -10,10 +10,13 @@ namespace {
 using namespace std::chrono;
 constexpr int64_t kMsPerDay = 86'400'000;
 // Days from 0001-01-01 to 1970-01-01.
-constexpr int64_t kEpochDays = -static_cast<int64_t>(sys_days(year{1} / January / 1).time_since_epoch().count());
+constexpr int64_t kEpochDays =
+    -static_cast<int64_t>(sys_days(year{1} / January / 1).time_since_epoch().count());
 constexpr int64_t kEpochTicks = kEpochDays * kMsPerDay;
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 year_month_day CivilOf(int64_t ticks) {
     int64_t days = FloorDiv(ticks, kMsPerDay) - kEpochDays;
@@ -31,25 +34,41 @@ DateTime DateTime::FromParts(int y, int mo, int d, int h, int mi, int s, int ms,
     return DateTime(ticks, kind);
 }
 
-DateTime DateTime::FromUnixSeconds(int64_t seconds) { return FromUnixMilliseconds(seconds * 1000); }
-DateTime DateTime::FromUnixMilliseconds(int64_t ms) { return DateTime(kEpochTicks + ms, DateTimeKind::Utc); }
+DateTime DateTime::FromUnixSeconds(int64_t seconds) {
+    return FromUnixMilliseconds(seconds * 1000);
+}
+DateTime DateTime::FromUnixMilliseconds(int64_t ms) {
+    return DateTime(kEpochTicks + ms, DateTimeKind::Utc);
+}
 
 int64_t DateTime::ToUnixMilliseconds() const {
     const DateTime utc = kind_ == DateTimeKind::Local ? ToUniversalTime() : *this;
     return utc.ticks_ - kEpochTicks;
 }
-int64_t DateTime::ToUnixSeconds() const { return FloorDiv(ToUnixMilliseconds(), 1000); }
+int64_t DateTime::ToUnixSeconds() const {
+    return FloorDiv(ToUnixMilliseconds(), 1000);
+}
 
-DateTime DateTime::Date() const { return DateTime(FloorDiv(ticks_, kMsPerDay) * kMsPerDay, kind_); }
-TimeSpan DateTime::TimeOfDay() const { return TimeSpan::FromMilliseconds(double(ticks_ - Date().ticks_)); }
+DateTime DateTime::Date() const {
+    return DateTime(FloorDiv(ticks_, kMsPerDay) * kMsPerDay, kind_);
+}
+TimeSpan DateTime::TimeOfDay() const {
+    return TimeSpan::FromMilliseconds(double(ticks_ - Date().ticks_));
+}
 int DateTime::DayOfWeek() const {
     // 0001-01-01 was a Monday.
     int64_t days = FloorDiv(ticks_, kMsPerDay);
     return static_cast<int>(((days + 1) % 7 + 7) % 7);
 }
-int DateTime::Year() const { return static_cast<int>(CivilOf(ticks_).year()); }
-int DateTime::Month() const { return static_cast<int>(unsigned(CivilOf(ticks_).month())); }
-int DateTime::Day() const { return static_cast<int>(unsigned(CivilOf(ticks_).day())); }
+int DateTime::Year() const {
+    return static_cast<int>(CivilOf(ticks_).year());
+}
+int DateTime::Month() const {
+    return static_cast<int>(unsigned(CivilOf(ticks_).month()));
+}
+int DateTime::Day() const {
+    return static_cast<int>(unsigned(CivilOf(ticks_).day()));
+}
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
@@ -76,14 +95,30 @@ std::string DateTime::Format(std::string_view f) const {
         char c = f[i];
         size_t n = run(c);
         switch (c) {
-            case 'y': put(Year(), static_cast<int>(n)); break;
-            case 'M': put(Month(), n >= 2 ? 2 : 1); break;
-            case 'd': put(Day(), n >= 2 ? 2 : 1); break;
-            case 'H': put(Hour(), n >= 2 ? 2 : 1); break;
-            case 'm': put(Minute(), n >= 2 ? 2 : 1); break;
-            case 's': put(Second(), n >= 2 ? 2 : 1); break;
-            case 'f': put(Millisecond(), 3); break;
-            default: out.append(n, c); break;
+            case 'y':
+                put(Year(), static_cast<int>(n));
+                break;
+            case 'M':
+                put(Month(), n >= 2 ? 2 : 1);
+                break;
+            case 'd':
+                put(Day(), n >= 2 ? 2 : 1);
+                break;
+            case 'H':
+                put(Hour(), n >= 2 ? 2 : 1);
+                break;
+            case 'm':
+                put(Minute(), n >= 2 ? 2 : 1);
+                break;
+            case 's':
+                put(Second(), n >= 2 ? 2 : 1);
+                break;
+            case 'f':
+                put(Millisecond(), 3);
+                break;
+            default:
+                out.append(n, c);
+                break;
         }
         i += n;
     }

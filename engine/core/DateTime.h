@@ -14,12 +14,12 @@ namespace engine {
 enum class DateTimeKind { Unspecified, Utc, Local };
 
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;  // 0001-01-01 00:00:00, unspecified
     // Out-of-range parts are normalised (month 13 is January of the next year, and so on).
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
-    static DateTime FromUnixSeconds(int64_t seconds);           // UTC
+    static DateTime FromUnixSeconds(int64_t seconds);            // UTC
     static DateTime FromUnixMilliseconds(int64_t milliseconds);  // UTC
     static DateTime MinValue() { return DateTime(); }
 
@@ -31,7 +31,9 @@ public:
     [[nodiscard]] DateTime AddMinutes(double minutes) const { return Add(TimeSpan::FromMinutes(minutes)); }
     [[nodiscard]] DateTime AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
     [[nodiscard]] DateTime AddMilliseconds(double ms) const { return Add(TimeSpan::FromMilliseconds(ms)); }
-    [[nodiscard]] DateTime Add(TimeSpan span) const { return DateTime(ticks_ + span.TotalMillisecondsExact(), kind_); }
+    [[nodiscard]] DateTime Add(TimeSpan span) const {
+        return DateTime(ticks_ + span.TotalMillisecondsExact(), kind_);
+    }
 
     [[nodiscard]] DateTime Date() const;  // midnight of the same day, same kind
     [[nodiscard]] TimeSpan TimeOfDay() const;
@@ -58,13 +60,15 @@ public:
     static std::optional<DateTime> ParseExact(std::string_view text, std::string_view format,
                                               DateTimeKind kind = DateTimeKind::Unspecified);
 
-    TimeSpan operator-(const DateTime& o) const { return TimeSpan::FromMilliseconds(double(ticks_ - o.ticks_)); }
+    TimeSpan operator-(const DateTime& o) const {
+        return TimeSpan::FromMilliseconds(double(ticks_ - o.ticks_));
+    }
     DateTime operator-(TimeSpan span) const { return Add(-span); }
     DateTime operator+(TimeSpan span) const { return Add(span); }
     bool operator==(const DateTime& o) const { return ticks_ == o.ticks_; }
     std::strong_ordering operator<=>(const DateTime& o) const { return ticks_ <=> o.ticks_; }
 
-private:
+  private:
     constexpr DateTime(int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {}
     // Milliseconds since 0001-01-01 00:00:00 of the value's own wall clock.
     int64_t ticks_ = 0;

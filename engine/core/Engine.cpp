@@ -69,7 +69,8 @@ void Engine::Run() {
         RunFrame(std::min(dt, 0.25));
         const int target = Application::targetFrameRate();
         if (target > 0) {
-            auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+            auto next = now + std::chrono::duration_cast<clock::duration>(
+                                  std::chrono::duration<double>(1.0 / target));
             std::this_thread::sleep_until(next);
         }
     }
@@ -92,7 +93,9 @@ size_t Engine::liveComponentCount() const {
                                              [](const Component* c) { return c && !c->destroyed_; }));
 }
 
-void Engine::BeginBuild() { builds_.emplace_back(); }
+void Engine::BeginBuild() {
+    builds_.emplace_back();
+}
 
 void Engine::EndBuild() {
     std::vector<GameObject*> built = std::move(builds_.back());
@@ -275,7 +278,8 @@ void Engine::ProcessDestroyQueue() {
         for (GameObject* o : roots) {
             PurgePending(o);
             if (GameObject* p = o->parent_)
-                std::erase_if(p->children_, [&](const std::unique_ptr<GameObject>& c) { return c.get() == o; });
+                std::erase_if(p->children_,
+                              [&](const std::unique_ptr<GameObject>& c) { return c.get() == o; });
             else if (o->scene_)
                 o->scene_->TakeRoot(o);
         }

@@ -19,7 +19,7 @@ class GameObject;
 class Scene;
 
 class Engine {
-public:
+  public:
     static Engine& Get();
 
     void RunFrame(double unscaledDeltaSeconds);
@@ -63,7 +63,7 @@ public:
     void EnableComponent(Component* component);
     void DisableComponent(Component* component);
 
-private:
+  private:
     Engine() = default;
     void AwakenTree(GameObject* object);
     void NotifyDestroyTree(GameObject* object);

@@ -15,7 +15,7 @@ namespace engine {
 
 // Removes its subscription when destroyed or reset; movable, not copyable. Outliving the event is safe.
 class ScopedConnection {
-public:
+  public:
     ScopedConnection() = default;
     explicit ScopedConnection(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
     ScopedConnection(ScopedConnection&& o) noexcept : disconnect_(std::exchange(o.disconnect_, nullptr)) {}
@@ -34,7 +34,7 @@ public:
     }
     [[nodiscard]] bool connected() const { return static_cast<bool>(disconnect_); }
 
-private:
+  private:
     std::function<void()> disconnect_;
 };
 
@@ -64,7 +64,7 @@ class Event {
         }
     };
 
-public:
+  public:
     using Snapshot = std::shared_ptr<const List>;
 
     Event() = default;
@@ -96,9 +96,9 @@ public:
         auto callable = std::make_shared<std::function<void(Args...)>>(std::move(fn));
         void* id = callable.get();
         List next = *core_->slots;
-        next.push_back(Slot{id, id,
-                            [](void* o, Args... a) { (*static_cast<std::function<void(Args...)>*>(o))(a...); },
-                            callable});
+        next.push_back(
+            Slot{id, id, [](void* o, Args... a) { (*static_cast<std::function<void(Args...)>*>(o))(a...); },
+                 callable});
         core_->Replace(std::move(next));
         std::weak_ptr<Core> weak = core_;
         return ScopedConnection([weak, id] {
@@ -121,7 +121,7 @@ public:
     [[nodiscard]] size_t size() const { return core_->slots->size(); }
     [[nodiscard]] bool empty() const { return core_->slots->empty(); }
 
-private:
+  private:
     std::shared_ptr<Core> core_ = std::make_shared<Core>();
 };
 

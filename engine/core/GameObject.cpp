@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
-#include "engine/log/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -90,7 +90,8 @@ void DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     GameObject* root = object;
     while (root->parent()) root = root->parent();
-    if (root != object) Log::Warning("DontDestroyOnLoad only works for root objects: keeping the root of " + object->name());
+    if (root != object)
+        Log::Warning("DontDestroyOnLoad only works for root objects: keeping the root of " + object->name());
     Scene* keep = SceneManager::dontDestroyOnLoadScene();
     if (root->scene() == keep) return;
     auto owned = root->scene()->TakeRoot(root);

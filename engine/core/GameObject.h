@@ -18,7 +18,7 @@ class GameObject;
 void DontDestroyOnLoad(GameObject* object);
 
 class GameObject {
-public:
+  public:
     // Creates an object under parent, or as a root of the active scene (the scene being built,
     // while a layout runs). Inside a scene layout or a prefab its components awaken when the
     // builder returns; elsewhere each component awakens as it is added, if the object is active.
@@ -83,7 +83,7 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 
-private:
+  private:
     friend class Transform;
     friend class Engine;
     friend class Scene;

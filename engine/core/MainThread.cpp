@@ -33,7 +33,11 @@ void MainThread::Clear() {
     gQueue.clear();
 }
 
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
-void MainThread::MarkMainThread() { gMainThread = std::this_thread::get_id(); }
+bool MainThread::IsMainThread() {
+    return std::this_thread::get_id() == gMainThread;
+}
+void MainThread::MarkMainThread() {
+    gMainThread = std::this_thread::get_id();
+}
 
 }  // namespace engine

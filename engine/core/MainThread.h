@@ -5,7 +5,7 @@
 namespace engine {
 
 class MainThread {
-public:
+  public:
     static void Post(std::function<void()> work);
     // Runs what was posted before this call; called by the Engine.
     static void Drain();

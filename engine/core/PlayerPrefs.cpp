@@ -6,8 +6,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,9 @@ PrefsState& State() {
 }
 const bool kReset = ProcessState::OnReset([] { PlayerPrefs::Unload(); });
 
-std::string FilePath() { return Application::persistentDataPath() + "/prefs.json"; }
+std::string FilePath() {
+    return Application::persistentDataPath() + "/prefs.json";
+}
 
 PrefsState& Loaded() {
     auto& s = State();
@@ -66,13 +68,27 @@ void Set(const std::string& key, Value value) {
 }
 }  // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int d) { return Get<int>(key, d); }
-float PlayerPrefs::GetFloat(const std::string& key, float d) { return Get<float>(key, d); }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) { return Get<std::string>(key, d); }
-bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) > 0; }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+int PlayerPrefs::GetInt(const std::string& key, int d) {
+    return Get<int>(key, d);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float d) {
+    return Get<float>(key, d);
+}
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) {
+    return Get<std::string>(key, d);
+}
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Loaded().values.count(key) > 0;
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Loaded().values.erase(key);
@@ -91,7 +107,9 @@ void PlayerPrefs::Save() {
         std::visit(
             [&](auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                const char* type = std::is_same_v<T, int> ? "int" : std::is_same_v<T, float> ? "float" : "string";
+                const char* type = std::is_same_v<T, int>     ? "int"
+                                   : std::is_same_v<T, float> ? "float"
+                                                              : "string";
                 json[key] = {{"t", type}, {"v", v}};
             },
             value);
@@ -108,6 +126,8 @@ void PlayerPrefs::SaveIfChanged() {
     if (State().loaded && State().dirty) Save();
 }
 
-void PlayerPrefs::Unload() { State() = PrefsState{}; }
+void PlayerPrefs::Unload() {
+    State() = PrefsState{};
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class PlayerPrefs {
-public:
+  public:
     [[nodiscard]] static int GetInt(const std::string& key, int defaultValue = 0);
     [[nodiscard]] static float GetFloat(const std::string& key, float defaultValue = 0);
     [[nodiscard]] static std::string GetString(const std::string& key, const std::string& defaultValue = "");

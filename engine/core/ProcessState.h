@@ -6,7 +6,7 @@
 namespace engine {
 
 class ProcessState {
-public:
+  public:
     // Registers a reset; returns true so that it can initialise a static: `static bool r = ...`.
     static bool OnReset(std::function<void()> reset);
     static void ResetAll();

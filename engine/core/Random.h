@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     [[nodiscard]] static int Range(int minInclusive, int maxExclusive);
     // Float in [minInclusive, maxInclusive].

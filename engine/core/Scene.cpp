@@ -19,7 +19,8 @@ void Scene::AddRoot(std::unique_ptr<GameObject> root, int index) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const std::unique_ptr<GameObject>& r) { return r.get() == root; });
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [&](const std::unique_ptr<GameObject>& r) { return r.get() == root; });
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);

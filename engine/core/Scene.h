@@ -11,7 +11,7 @@ namespace engine {
 enum class LoadSceneMode { Single, Additive };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] std::vector<GameObject*> GetRootGameObjects() const;
     [[nodiscard]] bool isLoaded() const { return loaded_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class SceneManager;

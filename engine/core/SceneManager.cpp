@@ -4,8 +4,8 @@
 #include <map>
 
 #include "engine/core/Engine.h"
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {
@@ -43,13 +43,21 @@ constexpr float kProgressPerFrame = 0.3f;
 const bool kReset = ProcessState::OnReset([] { SceneManager::sceneLoaded.Clear(); });
 }  // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { State().builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    State().builders[name] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(const std::string& name) { return State().builders.count(name) > 0; }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return State().builders.count(name) > 0;
+}
 
-Scene* SceneManager::GetActiveScene() { return EnsureActive(); }
+Scene* SceneManager::GetActiveScene() {
+    return EnsureActive();
+}
 
-Scene* SceneManager::dontDestroyOnLoadScene() { return State().keep.get(); }
+Scene* SceneManager::dontDestroyOnLoadScene() {
+    return State().keep.get();
+}
 
 std::vector<Scene*> SceneManager::loadedScenes() {
     std::vector<Scene*> out{State().keep.get()};

@@ -13,20 +13,20 @@
 namespace engine {
 
 class AsyncOperation {
-public:
+  public:
     [[nodiscard]] float progress() const { return progress_; }
     [[nodiscard]] bool isDone() const { return done_; }
     // Raised once, after the scene was built.
     Event<> completed;
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0;
     bool done_ = false;
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     static void Register(const std::string& name, Builder builder);
@@ -49,7 +49,7 @@ public:
     // Destroys every scene, the DontDestroyOnLoad one included, and forgets the registrations.
     static void Reset();
 
-private:
+  private:
     static void PerformLoad(const std::string& name, LoadSceneMode mode);
 };
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-std::string FilePath() { return Application::persistentDataPath() + "/secure.json"; }
+std::string FilePath() {
+    return Application::persistentDataPath() + "/secure.json";
+}
 
 nlohmann::json Load() {
     auto text = AtomicFile::Read(FilePath());
@@ -44,6 +46,8 @@ bool SecureStore::Delete(const std::string& key) {
     return Store(json);
 }
 
-bool SecureStore::DeleteAll() { return Store(nlohmann::json::object()); }
+bool SecureStore::DeleteAll() {
+    return Store(nlohmann::json::object());
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class SecureStore {
-public:
+  public:
     [[nodiscard]] static std::optional<std::string> Get(const std::string& key);
     static bool Set(const std::string& key, const std::string& value);
     static bool Delete(const std::string& key);

@@ -5,7 +5,7 @@
 namespace engine {
 
 class SystemInfo {
-public:
+  public:
     // 32 hexadecimal digits, made at random once and kept in the data folder ("device-id").
     [[nodiscard]] static std::string deviceUniqueIdentifier();
 };

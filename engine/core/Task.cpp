@@ -59,7 +59,8 @@ void Task::promise_type::ChildAwaiter::await_resume() const {
 std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     if (auto parent = h.promise().continuation) {
-        CoroutineScheduler::SetCurrentLeaf(std::coroutine_handle<promise_type>::from_address(parent.address()));
+        CoroutineScheduler::SetCurrentLeaf(
+            std::coroutine_handle<promise_type>::from_address(parent.address()));
         return parent;
     }
     return std::noop_coroutine();

@@ -33,13 +33,13 @@ struct WaitUntil {
 // A value that arrives later (a reply). Copies share the value. Set it once on the main thread.
 template <class T>
 class AsyncResult {
-public:
+  public:
     AsyncResult() : state_(std::make_shared<std::optional<T>>()) {}
     void Set(T value) const { *state_ = std::move(value); }
     [[nodiscard]] bool ready() const { return state_->has_value(); }
     [[nodiscard]] const T& value() const { return **state_; }
 
-private:
+  private:
     std::shared_ptr<std::optional<T>> state_;
 };
 
@@ -47,13 +47,13 @@ private:
 struct TaskWait {
     enum class Kind : uint8_t { None, GameTime, RealTime, Frame, EndOfFrame, Condition, Child };
     Kind kind = Kind::None;
-    double until = 0;      // GameTime, RealTime
-    int64_t frame = 0;     // Frame: resume when frameCount > frame
+    double until = 0;   // GameTime, RealTime
+    int64_t frame = 0;  // Frame: resume when frameCount > frame
     std::function<bool()> condition;
 };
 
 class Task {
-public:
+  public:
     struct promise_type {
         TaskWait wait;
         std::coroutine_handle<> continuation;
@@ -130,7 +130,7 @@ public:
     // Hands the coroutine to the engine; the Task is empty afterwards.
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, nullptr); }
 
-private:
+  private:
     explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
     std::coroutine_handle<promise_type> handle_;
 };

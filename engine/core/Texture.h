@@ -24,7 +24,10 @@ struct Texture {
     }
     void SetPixel(int x, int y, uint32_t rgba) {
         uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        p[0] = rgba >> 24; p[1] = (rgba >> 16) & 0xFF; p[2] = (rgba >> 8) & 0xFF; p[3] = rgba & 0xFF;
+        p[0] = rgba >> 24;
+        p[1] = (rgba >> 16) & 0xFF;
+        p[2] = (rgba >> 8) & 0xFF;
+        p[3] = rgba & 0xFF;
     }
     void MarkChanged() { ++revision; }
 };

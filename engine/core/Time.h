@@ -5,7 +5,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     [[nodiscard]] static float deltaTime() { return static_cast<float>(delta_ * timeScale_); }
     [[nodiscard]] static float unscaledDeltaTime() { return static_cast<float>(delta_); }
     // Scaled game time since start.
@@ -32,7 +32,7 @@ public:
         frameCount_ = 0;
     }
 
-private:
+  private:
     static inline double delta_ = 0;
     static inline double time_ = 0;
     static inline double realtime_ = 0;

@@ -6,7 +6,7 @@
 namespace engine {
 
 class TimeSpan {
-public:
+  public:
     constexpr TimeSpan() = default;
     static constexpr TimeSpan FromMilliseconds(double ms) { return TimeSpan(static_cast<int64_t>(ms)); }
     static constexpr TimeSpan FromSeconds(double s) { return FromMilliseconds(s * 1000.0); }
@@ -34,7 +34,7 @@ public:
     constexpr TimeSpan operator-() const { return TimeSpan(-ms_); }
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
-private:
+  private:
     constexpr explicit TimeSpan(int64_t ms) : ms_(ms) {}
     int64_t ms_ = 0;
 };

@@ -43,7 +43,9 @@ void Transform::SetParent(Transform* newParent) {
     self->RefreshActiveInHierarchy();
 }
 
-size_t Transform::childCount() const { return gameObject_->children_.size(); }
+size_t Transform::childCount() const {
+    return gameObject_->children_.size();
+}
 
 Transform* Transform::GetChild(size_t index) const {
     auto& c = gameObject_->children_;
@@ -70,7 +72,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + to, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
@@ -110,9 +114,13 @@ Affine2 Affine2::Rotate(float degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
-float Affine2::rotationDegrees() const { return std::atan2(b, a) * 180.0f / 3.14159265358979f; }
+float Affine2::rotationDegrees() const {
+    return std::atan2(b, a) * 180.0f / 3.14159265358979f;
+}
 
-Vector2 Affine2::axisScale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
+Vector2 Affine2::axisScale() const {
+    return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)};
+}
 
 Vector2 Transform::parentSize() const {
     const Transform* p = parent();
@@ -120,7 +128,8 @@ Vector2 Transform::parentSize() const {
 }
 
 Vector2 Transform::SizeIn(Vector2 ps) const {
-    return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+            ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Rect Transform::rect() const {
@@ -189,7 +198,8 @@ Vector2 Transform::offsetMin() const {
 }
 
 Vector2 Transform::offsetMax() const {
-    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x),
+            anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 
 void Transform::SetOffsetMin(Vector2 v) {
@@ -241,7 +251,8 @@ void Transform::NotifySizeChanged() {
     // Children that stretch along an axis change size with their parent.
     for (size_t i = 0; i < childCount(); ++i) {
         Transform* c = GetChild(i);
-        if (c && (c->anchorMin_.x != c->anchorMax_.x || c->anchorMin_.y != c->anchorMax_.y)) c->NotifySizeChanged();
+        if (c && (c->anchorMin_.x != c->anchorMax_.x || c->anchorMin_.y != c->anchorMax_.y))
+            c->NotifySizeChanged();
     }
 }
 

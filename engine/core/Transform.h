@@ -15,12 +15,16 @@ class GameObject;
 // 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    [[nodiscard]] constexpr Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    [[nodiscard]] constexpr Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    [[nodiscard]] constexpr Vector2 Apply(Vector2 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
+    [[nodiscard]] constexpr Vector2 ApplyVector(Vector2 v) const {
+        return {a * v.x + c * v.y, b * v.x + d * v.y};
+    }
     // (*this) after o: first o, then this.
     [[nodiscard]] constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     [[nodiscard]] Affine2 Inverse() const;
     [[nodiscard]] static Affine2 Translate(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
@@ -33,7 +37,7 @@ struct Affine2 {
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -70,7 +74,9 @@ public:
     [[nodiscard]] Vector2 anchorMax() const { return anchorMax_; }
     [[nodiscard]] Vector2 pivot() const { return pivot_; }
     [[nodiscard]] Vector2 anchoredPosition() const { return anchoredPosition_; }
-    [[nodiscard]] Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, z_}; }
+    [[nodiscard]] Vector3 anchoredPosition3D() const {
+        return {anchoredPosition_.x, anchoredPosition_.y, z_};
+    }
     [[nodiscard]] Vector2 sizeDelta() const { return sizeDelta_; }
     void SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
     void SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
@@ -105,7 +111,9 @@ public:
     [[nodiscard]] Vector3 position() const;
     void SetPosition(Vector3 world);
     [[nodiscard]] Vector2 TransformPoint(Vector2 local) const { return localToWorld().Apply(local); }
-    [[nodiscard]] Vector2 InverseTransformPoint(Vector2 world) const { return localToWorld().Inverse().Apply(world); }
+    [[nodiscard]] Vector2 InverseTransformPoint(Vector2 world) const {
+        return localToWorld().Inverse().Apply(world);
+    }
     // Lower-left, upper-left, upper-right, lower-right, in world space.
     void GetWorldCorners(Vector2 corners[4]) const;
 
@@ -113,7 +121,7 @@ public:
     // ancestor it stretches with.
     Event<> sizeChanged;
 
-private:
+  private:
     friend class GameObject;
     GameObject* gameObject_;
     void NotifySizeChanged();

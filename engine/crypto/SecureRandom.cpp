@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/log/Log.h"
 #include "engine/crypto/Sha256.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -61,8 +61,8 @@ class Font {
     std::string path_;
     std::string boldPath_;
     float lineHeight_ = 1.2f, ascent_ = 0.95f, lineAscent_ = 0.95f;  // per em
-    float asciiAdvance_[2][128] = {};                           // per em
-    mutable std::unordered_map<uint64_t, float> wideAdvances_;  // per em
+    float asciiAdvance_[2][128] = {};                                // per em
+    mutable std::unordered_map<uint64_t, float> wideAdvances_;       // per em
     mutable std::unordered_map<uint64_t, Face> faces_;
     mutable std::map<std::pair<int, bool>, _TTF_Font*> handles_;
 };

@@ -32,10 +32,18 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (capture) capture(level, message);
     if (!echo || level < threshold) return;
     switch (level) {
-        case LogLevel::Debug: spdlog::debug("{}", message); break;
-        case LogLevel::Info: spdlog::info("{}", message); break;
-        case LogLevel::Warning: spdlog::warn("{}", message); break;
-        case LogLevel::Error: spdlog::error("{}", message); break;
+        case LogLevel::Debug:
+            spdlog::debug("{}", message);
+            break;
+        case LogLevel::Info:
+            spdlog::info("{}", message);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", message);
+            break;
+        case LogLevel::Error:
+            spdlog::error("{}", message);
+            break;
     }
 }
 

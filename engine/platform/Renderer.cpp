@@ -250,7 +250,8 @@ void Renderer::PumpEvents() {
                 }
                 // What the window showed may be gone (uncovered, resized, shown again).
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:

@@ -111,7 +111,9 @@ void EventSystem::PointerDown(Vector2 p) {
     press_.clear();
     if (GameObject* pressed = ObjectOf(AsComponent(down))) {
         for (auto& c : pressed->components()) {
-            if (!c->isActiveAndEnabled() || c->destroyRequested() || !dynamic_cast<IPointerDownHandler*>(c.get())) continue;
+            if (!c->isActiveAndEnabled() || c->destroyRequested() ||
+                !dynamic_cast<IPointerDownHandler*>(c.get()))
+                continue;
             press_.emplace_back().Set(c.get());
         }
     }

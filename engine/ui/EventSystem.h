@@ -73,9 +73,9 @@ class EventSystem {
     void SendUp();
 
     std::vector<Target> press_;  // down / up handlers, all on one object
-    Target click_;     // click handler found at the press
-    Target drag_;      // drag handler found at the press
-    Target selected_;  // select handler
+    Target click_;               // click handler found at the press
+    Target drag_;                // drag handler found at the press
+    Target selected_;            // select handler
 };
 
 }  // namespace engine

@@ -181,8 +181,7 @@ TextLayoutResult TextLayout::Layout(const std::string& text, const TextLayoutSet
     }
 
     const std::vector<LineRange> ranges = BreakLines(chars, font, s, size.x);
-    const float totalHeight =
-        lineHeight * static_cast<float>(ranges.size() - 1) + lineBox;
+    const float totalHeight = lineHeight * static_cast<float>(ranges.size() - 1) + lineBox;
     out.preferredHeight = totalHeight;
 
     float top = size.y;

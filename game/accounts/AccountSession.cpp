@@ -1,8 +1,8 @@
 #include "game/accounts/AccountSession.h"
 
-#include "engine/log/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SecureStore.h"
+#include "engine/log/Log.h"
 #include "services/Services.h"
 #include "services/accounts/AccountRecords.h"
 #include "services/backend/GameBackend.h"

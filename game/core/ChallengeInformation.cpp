@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 #include "game/core/CheckForUpdate.h"
 
 #include "engine/core/Application.h"
-#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/AppVersion.h"

@@ -4,9 +4,9 @@
 #include "engine/core/Guard.h"
 #include "engine/json/JsonHelper.h"
 #include "game/core/GameVersion.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/core/ServerStatusTrivo.h"
 #include "game/core/Terms.h"
-#include "game/core/ServerStatusPopUp.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 

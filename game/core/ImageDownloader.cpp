@@ -6,12 +6,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/crypto/Sha256.h"
+#include "engine/gfx/PictureCodec.h"
+#include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
 #include "engine/net/Http.h"
 #include "engine/net/PictureDownload.h"
-#include "engine/gfx/PictureCodec.h"
 
 namespace game {
 namespace fs = std::filesystem;

@@ -35,11 +35,23 @@ inline constexpr StringKey kLastSessionDate{"LastSessionDate", ""};
 // that a game the app was closed in can be scored on the next start (UnfinishedGame); "" when none.
 inline constexpr StringKey kUnfinishedGame{"UnfinishedGame", ""};
 
-[[nodiscard]] inline int Get(IntKey k) { return engine::PlayerPrefs::GetInt(k.name, k.defaultValue); }
-[[nodiscard]] inline float Get(FloatKey k) { return engine::PlayerPrefs::GetFloat(k.name, k.defaultValue); }
-[[nodiscard]] inline std::string Get(StringKey k) { return engine::PlayerPrefs::GetString(k.name, k.defaultValue); }
-inline void Set(IntKey k, int v) { engine::PlayerPrefs::SetInt(k.name, v); }
-inline void Set(FloatKey k, float v) { engine::PlayerPrefs::SetFloat(k.name, v); }
-inline void Set(StringKey k, const std::string& v) { engine::PlayerPrefs::SetString(k.name, v); }
+[[nodiscard]] inline int Get(IntKey k) {
+    return engine::PlayerPrefs::GetInt(k.name, k.defaultValue);
+}
+[[nodiscard]] inline float Get(FloatKey k) {
+    return engine::PlayerPrefs::GetFloat(k.name, k.defaultValue);
+}
+[[nodiscard]] inline std::string Get(StringKey k) {
+    return engine::PlayerPrefs::GetString(k.name, k.defaultValue);
+}
+inline void Set(IntKey k, int v) {
+    engine::PlayerPrefs::SetInt(k.name, v);
+}
+inline void Set(FloatKey k, float v) {
+    engine::PlayerPrefs::SetFloat(k.name, v);
+}
+inline void Set(StringKey k, const std::string& v) {
+    engine::PlayerPrefs::SetString(k.name, v);
+}
 
 }  // namespace game::prefs

@@ -10,8 +10,12 @@ void RefreshUI::RefreshUi() {
     GameEvents::RefreshUI();
 }
 
-void RefreshUI::RefreshUserData() { GameEvents::RefreshUserData(); }
+void RefreshUI::RefreshUserData() {
+    GameEvents::RefreshUserData();
+}
 
-void RefreshUI::RefreshTitleData() { GameEvents::RefreshTitleData(); }
+void RefreshUI::RefreshTitleData() {
+    GameEvents::RefreshTitleData();
+}
 
 }  // namespace game

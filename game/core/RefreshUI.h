@@ -5,7 +5,7 @@
 namespace game {
 
 class RefreshUI : public engine::Component {
-public:
+  public:
     // Title data, then user data, then the display.
     void RefreshUi();
     void RefreshUserData();

@@ -5,8 +5,8 @@
 #include "engine/core/ProcessState.h"
 #include "game/core/ImageDownloader.h"
 #include "game/core/TitleData.h"
-#include "game/core/UserData.h"
 #include "game/core/UIManager.h"
+#include "game/core/UserData.h"
 
 namespace game {
 namespace {

@@ -13,7 +13,7 @@ class UserData;
 class TitleData;
 
 class Singleton : public engine::Component {
-public:
+  public:
     [[nodiscard]] static Singleton* Instance() { return instance_; }
 
     [[nodiscard]] game::UIManager* UIManager() const { return uiManager_; }
@@ -26,7 +26,7 @@ public:
 
     static void ResetInstance() { instance_ = nullptr; }
 
-private:
+  private:
     static inline Singleton* instance_ = nullptr;
     game::UIManager* uiManager_ = nullptr;
     ImageDownloader* imageManager_ = nullptr;

@@ -186,7 +186,8 @@ void UserData::DownloadPage(int page, bool revalidate) {
     auto request = engine::HttpRequest::Get(url);
     // A bank kept from an earlier start is only asked about: an unchanged one comes back as a 304
     // of a few hundred bytes instead of megabytes.
-    const std::string tag = revalidate ? engine::ResponseCache::ForApp().Validate(PageKey(page), request) : "";
+    const std::string tag =
+        revalidate ? engine::ResponseCache::ForApp().Validate(PageKey(page), request) : "";
     auto id = std::make_shared<engine::HttpRequestId>(0);
     *id = engine::Http::Transport().Send(
         std::move(request), engine::Guard(this, [this, page, id, tag](const engine::HttpResponse& response) {
@@ -223,21 +224,21 @@ void UserData::OnPageResponse(int page, const engine::HttpResponse& response, co
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     // Disk and decoding stay off the main thread.
-    decoders_.push_back(std::async(std::launch::async, [response, unchanged, tag, key = PageKey(page), done,
-                                                        again]() mutable {
-        const auto cache = engine::ResponseCache::ForApp();
-        std::optional<std::string> body;
-        if (unchanged) {
-            body = cache.Body(key, tag);
-            if (!body) return engine::MainThread::Post(again);
-        } else {
-            cache.Keep(key, response);
-            body = std::move(response.body);
-        }
-        auto questions = DecodeQuestionPage(*body);
-        engine::MainThread::Post(
-            [done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
-    }));
+    decoders_.push_back(std::async(
+        std::launch::async, [response, unchanged, tag, key = PageKey(page), done, again]() mutable {
+            const auto cache = engine::ResponseCache::ForApp();
+            std::optional<std::string> body;
+            if (unchanged) {
+                body = cache.Body(key, tag);
+                if (!body) return engine::MainThread::Post(again);
+            } else {
+                cache.Keep(key, response);
+                body = std::move(response.body);
+            }
+            auto questions = DecodeQuestionPage(*body);
+            engine::MainThread::Post(
+                [done, questions = std::move(questions)]() mutable { done(std::move(questions)); });
+        }));
 }
 
 void UserData::OnPageDecoded(long sequence, std::optional<std::vector<Questions>> questions, bool complain) {

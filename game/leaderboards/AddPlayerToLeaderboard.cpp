@@ -1,8 +1,8 @@
 #include "game/leaderboards/AddPlayerToLeaderboard.h"
 
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "game/core/TitleDataKeys.h"
 #include "game/leaderboards/LeaderboardManager.h"
 #include "services/Error.h"

@@ -36,34 +36,28 @@ void LeaderboardNotificationsSetUp::Update() {
 }
 
 void LeaderboardNotificationsSetUp::CheckForNotification() {
-    auto answer =
-        engine::Guard(this,
-                      [this](const services::Inventory& inventory) {
-                          for (size_t i = slots.size(); i-- > 0;) {
-                              const bool held =
-                                  std::any_of(inventory.Inventory.begin(), inventory.Inventory.end(),
-                                              [&](const services::ItemInstance& item) {
-                                                  return item.ItemInstanceId == slotItems_[i];
-                                              });
-                              if (!held) RemoveRow(i);
-                          }
-                          for (const auto& item : inventory.Inventory) {
-                              // An accepted result that is still held (its consumption failed) comes back.
-                              const bool shown = std::find(slotItems_.begin(), slotItems_.end(),
-                                                           item.ItemInstanceId) != slotItems_.end();
-                              const bool pending = std::find(itemId.begin(), itemId.end(),
-                                                             item.ItemInstanceId) != itemId.end();
-                              if (shown && pending) continue;
-                              Backend().FetchCatalog(
-                                  kCatalogVersion,
-                                  engine::Guard(
-                                      this,
-                                      [this, item](const std::vector<services::CatalogItem>& catalog) {
-                                          OnCatalog(item, catalog);
-                                      }),
-                                  Ignore);
-                          }
-                      });
+    auto answer = engine::Guard(this, [this](const services::Inventory& inventory) {
+        for (size_t i = slots.size(); i-- > 0;) {
+            const bool held = std::any_of(
+                inventory.Inventory.begin(), inventory.Inventory.end(),
+                [&](const services::ItemInstance& item) { return item.ItemInstanceId == slotItems_[i]; });
+            if (!held) RemoveRow(i);
+        }
+        for (const auto& item : inventory.Inventory) {
+            // An accepted result that is still held (its consumption failed) comes back.
+            const bool shown =
+                std::find(slotItems_.begin(), slotItems_.end(), item.ItemInstanceId) != slotItems_.end();
+            const bool pending = std::find(itemId.begin(), itemId.end(), item.ItemInstanceId) != itemId.end();
+            if (shown && pending) continue;
+            Backend().FetchCatalog(
+                kCatalogVersion,
+                engine::Guard(this,
+                              [this, item](const std::vector<services::CatalogItem>& catalog) {
+                                  OnCatalog(item, catalog);
+                              }),
+                Ignore);
+        }
+    });
     // Read through the player data service: every view of the balances and items follows the poll.
     if (auto* context = Singleton::Instance(); context && context->DataUser())
         context->DataUser()->FetchInventory(answer, Ignore);

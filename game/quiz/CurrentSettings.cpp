@@ -9,7 +9,11 @@ ChallengeInformation* current = nullptr;
 const bool kReset = engine::ProcessState::OnReset([] { current = nullptr; });
 }  // namespace
 
-ChallengeInformation* CurrentSettings::Get() { return current ? current : &ChallengeInformation::Trivolta(); }
-void CurrentSettings::Set(ChallengeInformation* settings) { current = settings; }
+ChallengeInformation* CurrentSettings::Get() {
+    return current ? current : &ChallengeInformation::Trivolta();
+}
+void CurrentSettings::Set(ChallengeInformation* settings) {
+    current = settings;
+}
 
 }  // namespace game

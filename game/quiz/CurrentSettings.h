@@ -7,7 +7,7 @@ namespace game {
 struct ChallengeInformation;
 
 class CurrentSettings {
-public:
+  public:
     [[nodiscard]] static ChallengeInformation* Get();
     static void Set(ChallengeInformation* settings);
 };

@@ -26,11 +26,13 @@ void PopUpAnswerButton::Update() {
     const float step = engine::Time::deltaTime() * animSpeed;
     if (timer < 1) {
         timer += step;
-        transform()->SetLocalScale(engine::Vector3::Lerp(startSize, enlargeSize, std::clamp(timer, 0.0f, 1.0f)));
+        transform()->SetLocalScale(
+            engine::Vector3::Lerp(startSize, enlargeSize, std::clamp(timer, 0.0f, 1.0f)));
         if (timer >= 1) endPlace.Invoke();
     } else if (timerShrink < 1) {
         timerShrink += step;
-        transform()->SetLocalScale(engine::Vector3::Lerp(enlargeSize, finalSize, std::clamp(timerShrink, 0.0f, 1.0f)));
+        transform()->SetLocalScale(
+            engine::Vector3::Lerp(enlargeSize, finalSize, std::clamp(timerShrink, 0.0f, 1.0f)));
         canTransition = true;
     } else {
         transform()->SetLocalScale(finalSize);

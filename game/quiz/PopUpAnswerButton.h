@@ -13,7 +13,7 @@ class Transform;
 namespace game {
 
 class PopUpAnswerButton : public engine::Component {
-public:
+  public:
     float timer = 1;
     float timerShrink = 1;
     float animSpeed = 4;
@@ -30,7 +30,7 @@ public:
     void Start() override { Idle(); }
     void Update() override;
 
-private:
+  private:
     void Idle();
 };
 

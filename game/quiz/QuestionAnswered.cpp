@@ -153,8 +153,8 @@ void QuestionAnswered::End() {
     if (calculated || !levelInfo) return;
     // A quick game can end before the write that opened it reached the back end, which would then
     // score a game it does not know: the score waits for that write, a frame at a time.
-    if (auto* context = Singleton::Instance();
-        !levelInfo->IsMainGame() && context && context->DataUser() && context->DataUser()->InternalWritePending()) {
+    if (auto* context = Singleton::Instance(); !levelInfo->IsMainGame() && context && context->DataUser() &&
+                                               context->DataUser()->InternalWritePending()) {
         engine::MainThread::Post(engine::Guard(this, [this] { End(); }));
         return;
     }

@@ -13,7 +13,7 @@ namespace game {
 struct ChallengeInformation;
 
 class QuestionCounter : public engine::Component {
-public:
+  public:
     int questionAsked = 0;
     bool ended = false;
     engine::Text* counter = nullptr;

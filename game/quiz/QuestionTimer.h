@@ -19,7 +19,7 @@ namespace game {
 struct ChallengeInformation;
 
 class QuestionTimer : public engine::Component {
-public:
+  public:
     float questionTime = 0;
     bool isStarted = false;
     bool questionAnswered = false;
@@ -43,7 +43,7 @@ public:
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
-private:
+  private:
     void StopSound();
 };
 

@@ -11,18 +11,19 @@
 namespace game {
 
 struct ScoreParts {
-    std::optional<int32_t> base;    // "Puntos Base"
-    std::optional<int32_t> streak;  // "Puntos Racha"
-    std::optional<int32_t> time;    // "Puntos Tiempo"
+    std::optional<int32_t> base;     // "Puntos Base"
+    std::optional<int32_t> streak;   // "Puntos Racha"
+    std::optional<int32_t> time;     // "Puntos Tiempo"
     std::optional<int32_t> tickets;  // "Tickets": the challenge's reward the back end paid with the score
 };
 
 class ScoreSubmission {
-public:
+  public:
     static constexpr const char* kFunction = "NewScoreSystem";
 
     // {"Leaderboardname", "Racha", "Tiempo"}, in that order.
-    [[nodiscard]] static nlohmann::json Argument(const std::string& leaderboardName, const std::vector<int>& racha,
+    [[nodiscard]] static nlohmann::json Argument(const std::string& leaderboardName,
+                                                 const std::vector<int>& racha,
                                                  const std::vector<float>& tiempo);
     // A part that is absent or not a number stays empty (a non-number is logged).
     [[nodiscard]] static ScoreParts ReadReply(const nlohmann::json& result);

@@ -33,12 +33,14 @@ void SlideAnswerAnimation::Update() {
     const engine::Vector3 target = endPosition ? endPosition->position() : initialPosition;
     if (slideValue < 1) {
         slideValue += step;
-        transform()->SetPosition(engine::Vector3::Lerp(initialPosition, target, std::clamp(slideValue, 0.0f, 1.0f)));
+        transform()->SetPosition(
+            engine::Vector3::Lerp(initialPosition, target, std::clamp(slideValue, 0.0f, 1.0f)));
         if (slideValue >= 1) SlideTrigger.Invoke();
     }
     if (slideValueReverse < 1) {
         slideValueReverse += step;
-        transform()->SetPosition(engine::Vector3::Lerp(target, initialPosition, std::clamp(slideValueReverse, 0.0f, 1.0f)));
+        transform()->SetPosition(
+            engine::Vector3::Lerp(target, initialPosition, std::clamp(slideValueReverse, 0.0f, 1.0f)));
         if (slideValueReverse >= 0.7f && !eventTriggered) {
             eventTriggered = true;
             SlideTriggerReverse.Invoke();

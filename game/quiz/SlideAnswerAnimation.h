@@ -13,7 +13,7 @@ class Transform;
 namespace game {
 
 class SlideAnswerAnimation : public engine::Component {
-public:
+  public:
     engine::Transform* endPosition = nullptr;
     engine::Vector3 initialPosition;
     float slideValue = 1;

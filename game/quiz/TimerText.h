@@ -6,7 +6,7 @@
 namespace game {
 
 class TimerText {
-public:
+  public:
     [[nodiscard]] static std::string Format(float secondsLeft);
 };
 

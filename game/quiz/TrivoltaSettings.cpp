@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "engine/core/Application.h"
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 #include "game/core/ChallengeInformation.h"
 
 namespace game {
@@ -43,7 +43,8 @@ bool TrivoltaSettings::LoadFile(const std::string& path, ChallengeInformation& i
 
 void TrivoltaSettings::Apply(const nlohmann::json& settings, ChallengeInformation& into) {
     Defaults(into);
-    if (auto it = settings.find("PreguntasAResponder"); it != settings.end() && it->is_number_integer() && it->get<int>() > 0)
+    if (auto it = settings.find("PreguntasAResponder");
+        it != settings.end() && it->is_number_integer() && it->get<int>() > 0)
         into.totalQuestions = it->get<int>();
     if (auto it = settings.find("TiempoParaResponder"); it != settings.end() && it->is_number())
         into.questionTime = it->get<float>();

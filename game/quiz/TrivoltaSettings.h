@@ -11,7 +11,7 @@ namespace game {
 struct ChallengeInformation;
 
 class TrivoltaSettings {
-public:
+  public:
     static constexpr int kDefaultQuestions = 10;
     static constexpr float kDefaultSeconds = 15;
 

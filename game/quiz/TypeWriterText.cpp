@@ -47,7 +47,8 @@ void TypeWriterText::SetLabel(const std::string& text) {
 
 void TypeWriterText::Run(const std::string& textToType) {
     bubbleText = textToType;
-    if (!textLabel || !textLabel->gameObject()->activeInHierarchy() || !gameObject()->activeInHierarchy()) return;
+    if (!textLabel || !textLabel->gameObject()->activeInHierarchy() || !gameObject()->activeInHierarchy())
+        return;
     if (writing_) StopCoroutine(typing_);
     writing_ = true;
     typing_ = StartCoroutine(Typing(textToType));
@@ -95,8 +96,12 @@ void TypeWriterText::Skip(bool withLateEnd) {
     if (withLateEnd) StartCoroutine(LateEnd());
 }
 
-void TypeWriterText::CheckIfWriting() { Skip(true); }
-void TypeWriterText::StopAll() { Skip(false); }
+void TypeWriterText::CheckIfWriting() {
+    Skip(true);
+}
+void TypeWriterText::StopAll() {
+    Skip(false);
+}
 
 void TypeWriterText::InstantWrite(const std::string& textToType) {
     SetLabel(textToType);

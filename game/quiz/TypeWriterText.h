@@ -17,7 +17,7 @@ class AudioSource;
 namespace game {
 
 class TypeWriterText : public engine::Component {
-public:
+  public:
     engine::Text* textLabel = nullptr;
     float timeBetweenCharacters = 0.15f;
     engine::ActionList<> typeEnded;
@@ -43,7 +43,7 @@ public:
     // Markers turned into colour tags.
     [[nodiscard]] static std::string Converted(const std::string& text);
 
-private:
+  private:
     engine::Task Typing(std::string textToType);
     engine::Task LateEnd();
     void Skip(bool withLateEnd);

@@ -6,7 +6,7 @@
 namespace game {
 
 class CancelTicketAnimation : public engine::Component {
-public:
+  public:
     void CancelAnimation() { SetPlay::ticketAmount = 0; }
 };
 

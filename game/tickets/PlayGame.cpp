@@ -29,10 +29,14 @@ void PlayGame::Request() {
         inFlight_ = false;
         return;
     }
-    backend->CallServerFunction(
-        "JugarTrivolta", nullptr,
-        engine::Guard(this, [this](const nlohmann::json& result) { OnReply(result.is_boolean() && result.get<bool>()); }),
-        engine::Guard(this, [this](const services::Error&) { retry_->Retry(engine::Guard(this, [this] { Request(); })); }));
+    backend->CallServerFunction("JugarTrivolta", nullptr,
+                                engine::Guard(this,
+                                              [this](const nlohmann::json& result) {
+                                                  OnReply(result.is_boolean() && result.get<bool>());
+                                              }),
+                                engine::Guard(this, [this](const services::Error&) {
+                                    retry_->Retry(engine::Guard(this, [this] { Request(); }));
+                                }));
 }
 
 void PlayGame::OnReply(bool spent) {
@@ -61,10 +65,11 @@ void PlayGame::ReportChallengeStart() {
             if (!analytics) return;
             for (const auto& s : statistics)
                 if (s.StatisticName == "Trivolta")
-                    analytics->LogEvent("challenge_start", {{"date_and_time", engine::Clock::Now().ToString()},
-                                                            {"challenge_name", "Trivolta"},
-                                                            {"init_total_points", s.Value},
-                                                            {"challenge_type", "CommonChallenge"}});
+                    analytics->LogEvent("challenge_start",
+                                        {{"date_and_time", engine::Clock::Now().ToString()},
+                                         {"challenge_name", "Trivolta"},
+                                         {"init_total_points", s.Value},
+                                         {"challenge_type", "CommonChallenge"}});
         },
         [](const services::Error&) {});
 }

@@ -18,7 +18,7 @@ namespace game {
 struct ChallengeInformation;
 
 class PlayGame : public engine::Component {
-public:
+  public:
     PlayGame();
     ~PlayGame() override;
 
@@ -31,7 +31,7 @@ public:
     void PlayTrivolta();
     [[nodiscard]] bool requestInFlight() const { return inFlight_; }
 
-private:
+  private:
     void Request();
     void OnReply(bool spent);
     static void ReportChallengeStart();

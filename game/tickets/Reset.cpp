@@ -4,8 +4,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Guard.h"
-#include "engine/log/Log.h"
 #include "engine/json/JsonHelper.h"
+#include "engine/log/Log.h"
 #include "engine/net/Backoff.h"
 #include "game/core/GameEvents.h"
 #include "game/core/ResetTimeInfo.h"
@@ -18,7 +18,9 @@
 
 namespace game {
 namespace {
-services::GameBackend* Backend() { return services::Services::Get().gameBackend; }
+services::GameBackend* Backend() {
+    return services::Services::Get().gameBackend;
+}
 
 // "CanReset" holds the decimal text of Unix milliseconds; a number is taken as well.
 std::optional<int64_t> ReadCanReset(const nlohmann::json& result) {
@@ -53,49 +55,52 @@ void Reset::RefreshPlay() {
 void Reset::CheckHour() {
     auto* backend = Backend();
     if (!backend) return;
-    backend->FetchTitleData(
-        engine::Guard(this,
-                      [this](const services::TextMap& data) {
-                          titleRetry_->Reset();
-                          auto it = data.find("ResetTime");
-                          if (it == data.end()) return;
-                          for (const ResetTimeInfo& entry : engine::JsonHelper::FromJson<ResetTimeInfo>(it->second)) {
-                              if (entry.Desafio != "Trivolta") continue;
-                              dia = entry.Dia;
-                              hora = entry.Hora;
-                              min = entry.Min;
-                              seg = entry.Seg;
-                              daysTilReset = entry.TotalDiasHastaElReset;
-                              if (resetTicketsTimer) resetTicketsTimer->SetTimer(hora, min, seg);
-                              loadedCorrectly = true;
-                              GetResetTicketsInfo();
-                          }
-                      }),
-        engine::Guard(this, [this](const services::Error&) { titleRetry_->Retry(engine::Guard(this, [this] { CheckHour(); })); }));
+    backend->FetchTitleData(engine::Guard(this,
+                                          [this](const services::TextMap& data) {
+                                              titleRetry_->Reset();
+                                              auto it = data.find("ResetTime");
+                                              if (it == data.end()) return;
+                                              for (const ResetTimeInfo& entry :
+                                                   engine::JsonHelper::FromJson<ResetTimeInfo>(it->second)) {
+                                                  if (entry.Desafio != "Trivolta") continue;
+                                                  dia = entry.Dia;
+                                                  hora = entry.Hora;
+                                                  min = entry.Min;
+                                                  seg = entry.Seg;
+                                                  daysTilReset = entry.TotalDiasHastaElReset;
+                                                  if (resetTicketsTimer)
+                                                      resetTicketsTimer->SetTimer(hora, min, seg);
+                                                  loadedCorrectly = true;
+                                                  GetResetTicketsInfo();
+                                              }
+                                          }),
+                            engine::Guard(this, [this](const services::Error&) {
+                                titleRetry_->Retry(engine::Guard(this, [this] { CheckHour(); }));
+                            }));
 }
 
 void Reset::GetResetTicketsInfo() {
     auto* backend = Backend();
     if (!backend || statusInFlight_) return;
     statusInFlight_ = true;
-    backend->CallServerFunction(
-        "GetUserInternalData", nullptr,
-        engine::Guard(this,
-                      [this](const nlohmann::json& result) {
-                          statusInFlight_ = false;
-                          statusRetry_->Reset();
-                          RefreshPlay();
-                          if (auto ms = ReadCanReset(result)) {
-                              dateTimeOffsetStatus = engine::DateTime::FromUnixMilliseconds(*ms);
-                              canReset = true;
-                          }
-                      }),
-        engine::Guard(this, [this](const services::Error&) {
-            statusRetry_->Retry(engine::Guard(this, [this] {
-                statusInFlight_ = false;
-                GetResetTicketsInfo();
-            }));
-        }));
+    backend->CallServerFunction("GetUserInternalData", nullptr,
+                                engine::Guard(this,
+                                              [this](const nlohmann::json& result) {
+                                                  statusInFlight_ = false;
+                                                  statusRetry_->Reset();
+                                                  RefreshPlay();
+                                                  if (auto ms = ReadCanReset(result)) {
+                                                      dateTimeOffsetStatus =
+                                                          engine::DateTime::FromUnixMilliseconds(*ms);
+                                                      canReset = true;
+                                                  }
+                                              }),
+                                engine::Guard(this, [this](const services::Error&) {
+                                    statusRetry_->Retry(engine::Guard(this, [this] {
+                                        statusInFlight_ = false;
+                                        GetResetTicketsInfo();
+                                    }));
+                                }));
 }
 
 void Reset::Update() {

@@ -20,7 +20,7 @@ class ResetTicketsTime;
 class SetPlay;
 
 class Reset : public engine::Component {
-public:
+  public:
     Reset();
     ~Reset() override;
 
@@ -40,7 +40,7 @@ public:
     void Start() override { CheckHour(); }
     void Update() override;
 
-private:
+  private:
     void RefreshPlay();
     std::unique_ptr<engine::Backoff> titleRetry_, statusRetry_, resetRetry_;
     bool statusInFlight_ = false;

@@ -8,12 +8,13 @@ using engine::DateTime;
 
 DateTime ResetClock::StatusMoment(DateTime statusUtc, ResetTimeOfDay at) {
     const DateTime day = statusUtc.Date();
-    return DateTime::FromParts(day.Year(), day.Month(), day.Day(), at.hora, at.min, at.seg, 0, engine::DateTimeKind::Local);
+    return DateTime::FromParts(day.Year(), day.Month(), day.Day(), at.hora, at.min, at.seg, 0,
+                               engine::DateTimeKind::Local);
 }
 
 DateTime ResetClock::WeeklyMoment(DateTime nowLocal, int dia, ResetTimeOfDay at) {
-    const DateTime today = DateTime::FromParts(nowLocal.Year(), nowLocal.Month(), nowLocal.Day(), at.hora, at.min,
-                                               at.seg, 0, engine::DateTimeKind::Local);
+    const DateTime today = DateTime::FromParts(nowLocal.Year(), nowLocal.Month(), nowLocal.Day(), at.hora,
+                                               at.min, at.seg, 0, engine::DateTimeKind::Local);
     int days = dia - nowLocal.DayOfWeek();
     if (days < 0) days += 7;
     return today.AddDays(days);

@@ -13,7 +13,7 @@ struct ResetTimeOfDay {
 };
 
 class ResetClock {
-public:
+  public:
     // The reset moment of a read status: the status's UTC calendar date at the reset's time of day.
     [[nodiscard]] static engine::DateTime StatusMoment(engine::DateTime statusUtc, ResetTimeOfDay at);
     // Today at the time of day, moved forward to the reset's day of the week (0 = Sunday), today

@@ -12,7 +12,7 @@ class Text;
 namespace game {
 
 class ResetTicketsTime : public engine::Component {
-public:
+  public:
     engine::Text* timerText = nullptr;
     engine::Text* playTimerText = nullptr;
     int hour = 0, min = 0, sec = 0;

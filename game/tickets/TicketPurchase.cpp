@@ -7,7 +7,9 @@
 
 namespace game {
 namespace {
-std::string NoDecimals(float v) { return std::to_string(std::lround(v)); }
+std::string NoDecimals(float v) {
+    return std::to_string(std::lround(v));
+}
 }  // namespace
 
 void TicketPurchase::Update() {

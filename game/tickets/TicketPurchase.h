@@ -10,7 +10,7 @@ class Text;
 namespace game {
 
 class TicketPurchase : public engine::Component {
-public:
+  public:
     float amount = 0;
     float amountprice = 0;
     engine::Text* amoun = nullptr;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/log/Log.h"
 #include "services/Services.h"
 #include "services/crash/CrashReports.h"
 

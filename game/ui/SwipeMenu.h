@@ -22,7 +22,7 @@ class LateralButtonAnimation;
 class UIHomeScreenManager;
 
 class SwipeMenu : public engine::Component, public engine::IDragHandler, public engine::IEndDragHandler {
-public:
+  public:
     engine::Transform* panel = nullptr;
     std::vector<engine::Transform*> menus;
     float snapSpeed = 10;
@@ -54,7 +54,7 @@ public:
     // A snap stopped by deactivation must not leave drags ignored for good.
     void OnDisable() override { isSnapping = false; }
 
-private:
+  private:
     [[nodiscard]] int LastIndex() const { return static_cast<int>(menus.size()) - 1; }
     [[nodiscard]] int ShownIndex() const;
     engine::CoroutineHandle snap_;

@@ -5,8 +5,8 @@
 #include "engine/log/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Singleton.h"
-#include "game/ui/UIFade.h"
 #include "game/core/UIManager.h"
+#include "game/ui/UIFade.h"
 
 namespace game {
 

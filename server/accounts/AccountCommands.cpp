@@ -1,7 +1,7 @@
 #include "server/accounts/AccountCommands.h"
 
-#include "server/core/ServerContext.h"
 #include "server/accounts/WinnerReports.h"
+#include "server/core/ServerContext.h"
 
 namespace server {
 

@@ -1,11 +1,11 @@
 #include "server/accounts/AccountService.h"
 
 #include "engine/text/Utf8.h"
-#include "server/core/ServerContext.h"
-#include "server/core/ServerLog.h"
 #include "server/accounts/AccountTokens.h"
 #include "server/accounts/Registration.h"
 #include "server/accounts/WinnerReports.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/http/ApiError.h"
 
 namespace server {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <sstream>
 
-
 #include "server/admin/AdminAccess.h"
 #include "server/admin/AdminRoutes.h"
 #include "server/core/ServerContext.h"
@@ -83,7 +82,7 @@ void AdminModule::Register(ServerContext& context, HttpServer& http) {
         res.SetHeader("Cache-Control", "no-store");
         res.SetHeader("X-Frame-Options", "DENY");
         res.SetHeader("Content-Security-Policy",
-                       "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+                      "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
         res.SetContent(ReadFile(dir / name), type->second);
     });
     RegisterAdminSessionRoutes(context, *access, http);

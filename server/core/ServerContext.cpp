@@ -4,10 +4,10 @@
 
 #include "server/content/Content.h"
 #include "server/core/Sessions.h"
+#include "server/simulator/SignInSimulator.h"
 #include "server/store/ChangeFeed.h"
 #include "server/store/Counters.h"
 #include "server/store/WriteBatcher.h"
-#include "server/simulator/SignInSimulator.h"
 
 namespace server {
 

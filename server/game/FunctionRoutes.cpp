@@ -22,7 +22,8 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
             const nlohmann::json* argument = in.OptionalObject("functionParameter");
             const nlohmann::json args = argument ? *argument : nlohmann::json::object();
             const ServerFunction* function = context.functions().Find(name);
-            if (!function) throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
+            if (!function)
+                throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
             if (!function->takesArgument && !args.empty()) {
                 throw ApiError::BadRequest("\"" + name + "\" takes no argument");
             }

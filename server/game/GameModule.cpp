@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
-#include "server/core/ServerContext.h"
-#include "server/core/ServerLog.h"
 #include "server/content/Content.h"
 #include "server/content/PictureRoutes.h"
+#include "server/core/ServerContext.h"
+#include "server/core/ServerLog.h"
 #include "server/game/FunctionRoutes.h"
 #include "server/game/InternalDataFunctions.h"
 #include "server/game/PlayerRoutes.h"
 #include "server/game/SignInRoutes.h"
 #include "server/http/HttpServer.h"
-#include "server/simulator/SignInSimulator.h"
 #include "server/questions/QuestionRoutes.h"
+#include "server/simulator/SignInSimulator.h"
 #include "server/store/CoreMigrations.h"
 
 namespace server {

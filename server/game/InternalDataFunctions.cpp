@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "server/core/ServerContext.h"
 #include "server/core/FunctionRegistry.h"
+#include "server/core/ServerContext.h"
 #include "server/http/ApiError.h"
 #include "server/http/JsonInput.h"
 

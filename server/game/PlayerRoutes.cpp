@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "server/core/ServerContext.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
+#include "server/core/Sessions.h"
 #include "server/game/DisplayName.h"
 #include "server/game/PlayerAccounts.h"
-#include "server/core/Sessions.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"

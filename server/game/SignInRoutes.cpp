@@ -4,13 +4,13 @@
 #include <tuple>
 
 #include "server/core/ServerContext.h"
-#include "server/game/PlayerAccounts.h"
 #include "server/core/Sessions.h"
+#include "server/game/PlayerAccounts.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
-#include "server/store/RetryOnConflict.h"
 #include "server/simulator/SignInSimulator.h"
+#include "server/store/RetryOnConflict.h"
 
 namespace server {
 
@@ -46,7 +46,8 @@ std::string DeviceOrCustom(const JsonInput& in, const char* member) {
 std::string RedeemCode(ServerContext& context, const JsonInput& in) {
     const std::string code = in.String("serverAuthCode", kMaxCredentialLength, 1);
     auto account = context.simulator().RedeemServerAuthCode(code);
-    if (!account) throw ApiError::InvalidCredential("the server auth code is not valid, was used or has expired");
+    if (!account)
+        throw ApiError::InvalidCredential("the server auth code is not valid, was used or has expired");
     return account->accountId;
 }
 
@@ -69,7 +70,8 @@ void SignIn(ServerContext& context, HttpServer& http, const std::string& path, I
             auto player = PlayerAccounts::FindByIdentity(*tx, route.kind, externalId);
             const bool created = !player;
             if (!player) {
-                if (!create) throw ApiError::NotFound("AccountNotFound", "no account is linked to this identity");
+                if (!create)
+                    throw ApiError::NotFound("AccountNotFound", "no account is linked to this identity");
                 player = PlayerAccounts::Create(*tx, now);
                 for (auto& hook : context.hooks().playerCreated) hook(*tx, player->id, now);
                 PlayerAccounts::AddIdentity(*tx, route.kind, externalId, player->id, now);

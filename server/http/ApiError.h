@@ -21,7 +21,9 @@ class ApiError : public std::runtime_error {
     static ApiError Unauthorized(const std::string& message) { return {401, "Unauthorized", message}; }
     // A platform credential (server auth code, identity token) refused: apart from Unauthorized,
     // which means the session, so that a client does not take a spent code for a lost session.
-    static ApiError InvalidCredential(const std::string& message) { return {401, "InvalidCredential", message}; }
+    static ApiError InvalidCredential(const std::string& message) {
+        return {401, "InvalidCredential", message};
+    }
     static ApiError NotFound(std::string code, const std::string& message) {
         return {404, std::move(code), message};
     }

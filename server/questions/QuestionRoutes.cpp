@@ -1,7 +1,7 @@
 #include "server/questions/QuestionRoutes.h"
 
-#include "server/core/ServerContext.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
 

@@ -49,7 +49,8 @@ class SignInSimulator {
     static constexpr const char* kAudience = "trivia";
 
     [[nodiscard]] AppleGrant IssueAppleToken(const std::string& user, const std::string& nonce,
-                                             const std::string& email, const std::string& audience = kAudience);
+                                             const std::string& email,
+                                             const std::string& audience = kAudience);
     // The identity of a token this simulator signed and that has not expired.
     [[nodiscard]] std::optional<AppleIdentity> VerifyAppleToken(const std::string& token) const;
 

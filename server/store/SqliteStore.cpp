@@ -261,8 +261,8 @@ void SqliteStore::CheckpointLoop() {
             int logFrames = 0, copied = 0;
             // A pass that fails leaves the log as it was; the next one tries again, and a fault of the
             // file itself shows in the writers' own commits.
-            (void)sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                            &copied);
+            (void)sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                            &logFrames, &copied);
             return logFrames;
         };
         if (pass() > kRewindFrames) {
@@ -328,7 +328,8 @@ void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
         if (std::binary_search(applied.begin(), applied.end(), m->version)) continue;
         auto tx = std::make_unique<SqliteTransaction>(*this, Acquire(), TxMode::Write);
         // Another process starting on the same file may have applied it since the list was read.
-        if (tx->QueryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {static_cast<int64_t>(m->version)})) {
+        if (tx->QueryOne("SELECT 1 FROM schema_migrations WHERE version = ?",
+                         {static_cast<int64_t>(m->version)})) {
             continue;
         }
         try {

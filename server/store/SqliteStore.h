@@ -4,8 +4,8 @@
 // connection. Writers wait up to the busy time-out for the write lock. A thread of the store
 // checkpoints the log in the background, so that no commit waits for a checkpoint's fsync.
 #include <condition_variable>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>

@@ -46,7 +46,8 @@ class Transaction {
     virtual int64_t Execute(std::string_view sql, const SqlParams& params = {}) = 0;
     [[nodiscard]] virtual std::vector<SqlRow> Query(std::string_view sql, const SqlParams& params = {}) = 0;
     // Hands the rows to `row` one at a time, for results too large to hold at once (a board's load).
-    virtual void ForEachRow(std::string_view sql, const SqlParams& params, const std::function<void(const SqlRow&)>& row) {
+    virtual void ForEachRow(std::string_view sql, const SqlParams& params,
+                            const std::function<void(const SqlRow&)>& row) {
         for (const auto& r : Query(sql, params)) row(r);
     }
     // The row id that the last INSERT of this transaction made.

@@ -6,7 +6,9 @@
 namespace server {
 
 WriteBatcher::WriteBatcher(Store& store, size_t maxBatch, size_t maxConcurrent)
-    : store_(store), maxBatch_(std::max<size_t>(1, maxBatch)), maxConcurrent_(std::max<size_t>(1, maxConcurrent)) {}
+    : store_(store),
+      maxBatch_(std::max<size_t>(1, maxBatch)),
+      maxConcurrent_(std::max<size_t>(1, maxConcurrent)) {}
 
 void WriteBatcher::Run(const Work& work) {
     Pending pending;

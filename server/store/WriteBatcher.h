@@ -16,7 +16,7 @@
 namespace server {
 
 class WriteBatcher {
-public:
+  public:
     using Work = std::function<void(Transaction&)>;
 
     // `maxConcurrent`: batches that may run at once, each in a transaction of its own. SQLite has one
@@ -32,7 +32,7 @@ public:
     // must not wait for another write.
     void Run(const Work& work);
 
-private:
+  private:
     struct Pending {
         const Work* work = nullptr;
         std::exception_ptr error;

@@ -6,9 +6,11 @@
 
 namespace services {
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)), out_(path_, std::ios::app) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path)
+    : path_(std::move(path)), out_(path_, std::ios::app) {}
 
-void JsonLinesAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+void JsonLinesAnalytics::LogEvent(const std::string& name,
+                                  const std::vector<AnalyticsParameter>& parameters) {
     nlohmann::json params = nlohmann::json::array();
     for (const auto& p : parameters)
         std::visit([&](const auto& v) { params.push_back({p.name, v}); }, p.value);

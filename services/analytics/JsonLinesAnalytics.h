@@ -10,12 +10,12 @@
 namespace services {
 
 class JsonLinesAnalytics final : public Analytics {
-public:
+  public:
     explicit JsonLinesAnalytics(std::string path);
     void LogEvent(const std::string& name) override { LogEvent(name, {}); }
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
 
-private:
+  private:
     std::string path_;
     std::ofstream out_;
     bool warned_ = false;

@@ -24,7 +24,7 @@ using OnDone = std::function<void(Args...)>;
 using OnError = std::function<void(const Error&)>;
 
 class GameBackend {
-public:
+  public:
     virtual ~GameBackend() = default;
 
     [[nodiscard]] virtual bool IsSignedIn() const = 0;
@@ -34,20 +34,27 @@ public:
     virtual void SignOut() = 0;
 
     // Sign-ins start a session. createAccount=false fails with AccountNotFound for an unknown id.
-    virtual void SignInWithCustomId(const std::string& customId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) = 0;
-    virtual void SignInWithAndroidDevice(const std::string& deviceId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) = 0;
-    virtual void SignInWithIosDevice(const std::string& deviceId, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) = 0;
+    virtual void SignInWithCustomId(const std::string& customId, bool createAccount,
+                                    OnDone<const LoginResult&> ok, OnError fail) = 0;
+    virtual void SignInWithAndroidDevice(const std::string& deviceId, bool createAccount,
+                                         OnDone<const LoginResult&> ok, OnError fail) = 0;
+    virtual void SignInWithIosDevice(const std::string& deviceId, bool createAccount,
+                                     OnDone<const LoginResult&> ok, OnError fail) = 0;
     // The result carries the player profile.
-    virtual void SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) = 0;
-    virtual void SignInWithAppleToken(const std::string& identityToken, bool createAccount, OnDone<const LoginResult&> ok, OnError fail) = 0;
+    virtual void SignInWithPlayGames(const std::string& serverAuthCode, bool createAccount,
+                                     OnDone<const LoginResult&> ok, OnError fail) = 0;
+    virtual void SignInWithAppleToken(const std::string& identityToken, bool createAccount,
+                                      OnDone<const LoginResult&> ok, OnError fail) = 0;
 
     // Links attach an identity to the signed-in account. The device links fail with
     // LinkedToOtherAccount when the id belongs to another account; the forced account links take the
     // identity over from any other account.
     virtual void LinkAndroidDevice(const std::string& deviceId, OnDone<> ok, OnError fail) = 0;
     virtual void LinkIosDevice(const std::string& deviceId, OnDone<> ok, OnError fail) = 0;
-    virtual void LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok, OnError fail) = 0;
-    virtual void LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok, OnError fail) = 0;
+    virtual void LinkPlayGamesAccount(const std::string& serverAuthCode, bool forceLink, OnDone<> ok,
+                                      OnError fail) = 0;
+    virtual void LinkAppleAccount(const std::string& identityToken, bool forceLink, OnDone<> ok,
+                                  OnError fail) = 0;
 
     // An absent result means the account has no title information yet.
     virtual void FetchAccountInfo(OnDone<const std::optional<AccountInfo>&> ok, OnError fail) = 0;
@@ -60,22 +67,27 @@ public:
 
     // Runs a named server function with a JSON object argument (null: none sent) and records the
     // call as a back-end event. The result is the function's JSON value (null when it returns none).
-    virtual void CallServerFunction(const std::string& name, const nlohmann::json& argument, OnDone<const nlohmann::json&> ok, OnError fail) = 0;
+    virtual void CallServerFunction(const std::string& name, const nlohmann::json& argument,
+                                    OnDone<const nlohmann::json&> ok, OnError fail) = 0;
 
     virtual void FetchInventory(OnDone<const Inventory&> ok, OnError fail) = 0;
     // An empty version reads the default catalogue.
-    virtual void FetchCatalog(const std::string& catalogVersion, OnDone<const std::vector<CatalogItem>&> ok, OnError fail) = 0;
+    virtual void FetchCatalog(const std::string& catalogVersion, OnDone<const std::vector<CatalogItem>&> ok,
+                              OnError fail) = 0;
 
     // No version reads the current season.
-    virtual void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount, std::optional<int> version,
-                                  OnDone<const LeaderboardResult&> ok, OnError fail) = 0;
+    virtual void FetchLeaderboard(const std::string& statistic, int startPosition, int maxCount,
+                                  std::optional<int> version, OnDone<const LeaderboardResult&> ok,
+                                  OnError fail) = 0;
     // The signed-in player's entry first; an empty list when the player has no value.
-    virtual void FetchLeaderboardAroundPlayer(const std::string& statistic, int maxCount, std::optional<int> version,
-                                              OnDone<const LeaderboardResult&> ok, OnError fail) = 0;
+    virtual void FetchLeaderboardAroundPlayer(const std::string& statistic, int maxCount,
+                                              std::optional<int> version, OnDone<const LeaderboardResult&> ok,
+                                              OnError fail) = 0;
     virtual void FetchPlayerStatistics(OnDone<const std::vector<StatisticValue>&> ok, OnError fail) = 0;
 
     virtual void FetchServerTime(OnDone<const engine::DateTime&> ok, OnError fail) = 0;
-    virtual void RegisterPushToken(const std::string& token, const std::string& confirmationMessage, OnDone<> ok, OnError fail) = 0;
+    virtual void RegisterPushToken(const std::string& token, const std::string& confirmationMessage,
+                                   OnDone<> ok, OnError fail) = 0;
 };
 
 }  // namespace services

@@ -52,12 +52,14 @@ void HttpGameBackend::Call(const std::string& operation, json body, bool needsSe
                                                  body.dump(-1, ' ', false, json::error_handler_t::replace),
                                                  std::move(headers));
     // A reply kept from an earlier start is only revalidated; "304 Not Modified" then reads it from disk.
-    const std::string tag = cacheKey.empty() ? "" : engine::ResponseCache::ForApp().Validate(cacheKey, request);
+    const std::string tag =
+        cacheKey.empty() ? "" : engine::ResponseCache::ForApp().Validate(cacheKey, request);
     auto id = std::make_shared<engine::HttpRequestId>(0);
     const std::string sentToken = needsSession ? token_ : "";
-    *id = transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
-                                                fail = std::move(fail), cacheKey, tag, operation, body,
-                                                needsSession](const engine::HttpResponse& response) {
+    *id =
+        transport().Send(std::move(request), [this, id, sentToken, alive = alive_, decode = std::move(decode),
+                                              fail = std::move(fail), cacheKey, tag, operation, body,
+                                              needsSession](const engine::HttpResponse& response) {
             if (!*alive) return;
             inFlight_.erase(*id);
             if (!response.ok()) {

@@ -13,7 +13,7 @@ namespace services {
 struct AppleCredential {
     enum class Kind { AppleId, Password };
     Kind kind = Kind::AppleId;
-    std::string user;                       // the Apple user identifier
+    std::string user;                          // the Apple user identifier
     std::vector<unsigned char> identityToken;  // UTF-8 bytes of a signed token
     std::vector<unsigned char> authorizationCode;
     std::string fullName;
@@ -31,7 +31,7 @@ struct AppleLoginOptions {
 };
 
 class AppleSignIn {
-public:
+  public:
     using OnCredential = std::function<void(const AppleCredential&)>;
     using OnError = std::function<void(const AppleSignInError&)>;
 
@@ -40,8 +40,8 @@ public:
     virtual void QuickLogin(const std::string& nonce, const std::string& state, OnCredential success,
                             OnError failure) = 0;
     // Interactive: asks the player.
-    virtual void LoginWithAppleId(AppleLoginOptions options, const std::string& nonce, const std::string& state,
-                                  OnCredential success, OnError failure) = 0;
+    virtual void LoginWithAppleId(AppleLoginOptions options, const std::string& nonce,
+                                  const std::string& state, OnCredential success, OnError failure) = 0;
     // Delivers pending results; called once a frame by its owner.
     virtual void Update() = 0;
 };

@@ -12,12 +12,13 @@ enum class SignInStatus { Success, Canceled, NetworkError, InternalError, Develo
 [[nodiscard]] const char* ToString(SignInStatus status);
 
 class GameServicesSignIn {
-public:
+  public:
     virtual ~GameServicesSignIn() = default;
     [[nodiscard]] virtual bool available() const = 0;
     virtual void Authenticate(std::function<void(SignInStatus)> done) = 0;
     // An empty code means the request failed.
-    virtual void RequestServerSideAccess(bool forceRefreshToken, std::function<void(const std::string& code)> done) = 0;
+    virtual void RequestServerSideAccess(bool forceRefreshToken,
+                                         std::function<void(const std::string& code)> done) = 0;
 };
 
 }  // namespace services

@@ -16,7 +16,7 @@ using nlohmann::json;
 using services::Error;
 
 class EconomyGame : public ::testing::Test {
-protected:
+  protected:
     test::EconomyServer server;
     test::World world;
     services::HttpGameBackend backend{server.baseUrl()};
@@ -27,7 +27,15 @@ protected:
         std::optional<T> value;
         std::optional<Error> error;
         int calls = 0;
-        start([&](const T& v) { value = v; ++calls; }, [&](const Error& e) { error = e; ++calls; });
+        start(
+            [&](const T& v) {
+                value = v;
+                ++calls;
+            },
+            [&](const Error& e) {
+                error = e;
+                ++calls;
+            });
         EXPECT_TRUE(world.RunUntilReal([&] { return calls > 0; }, 20.0));
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(error) << (error ? error->ToString() : "");
@@ -39,28 +47,34 @@ protected:
     std::optional<Error> CallFails(const std::string& name, const json& argument) {
         std::optional<Error> error;
         bool done = false;
-        backend.CallServerFunction(name, argument, [&](const json&) { done = true; }, [&](const Error& e) {
-            error = e;
-            done = true;
-        });
+        backend.CallServerFunction(
+            name, argument, [&](const json&) { done = true; },
+            [&](const Error& e) {
+                error = e;
+                done = true;
+            });
         EXPECT_TRUE(world.RunUntilReal([&] { return done; }, 20.0));
         return error;
     }
     services::Inventory Inventory() {
         return Get<services::Inventory>([&](auto ok, auto fail) { backend.FetchInventory(ok, fail); });
     }
-    services::LeaderboardResult Board(const std::string& statistic, int start, std::optional<int> version = {}) {
+    services::LeaderboardResult Board(const std::string& statistic, int start,
+                                      std::optional<int> version = {}) {
         return Get<services::LeaderboardResult>(
             [&](auto ok, auto fail) { backend.FetchLeaderboard(statistic, start, 7, version, ok, fail); });
     }
     services::LeaderboardResult Around(const std::string& statistic, std::optional<int> version = {}) {
-        return Get<services::LeaderboardResult>(
-            [&](auto ok, auto fail) { backend.FetchLeaderboardAroundPlayer(statistic, 1, version, ok, fail); });
+        return Get<services::LeaderboardResult>([&](auto ok, auto fail) {
+            backend.FetchLeaderboardAroundPlayer(statistic, 1, version, ok, fail);
+        });
     }
     void SignIn(const std::string& id, const std::string& name) {
-        (void)Get<services::LoginResult>([&](auto ok, auto fail) { backend.SignInWithCustomId(id, true, ok, fail); });
+        (void)Get<services::LoginResult>(
+            [&](auto ok, auto fail) { backend.SignInWithCustomId(id, true, ok, fail); });
         bool named = false;
-        backend.SetDisplayName(name, [&] { named = true; }, [&](const Error&) { named = true; });
+        backend.SetDisplayName(
+            name, [&] { named = true; }, [&](const Error&) { named = true; });
         ASSERT_TRUE(world.RunUntilReal([&] { return named; }, 20.0));
     }
     void RunCommand(const std::vector<std::string>& args) {
@@ -77,7 +91,8 @@ json Points(int base, int streak, int time, int tickets = 0) {
 TEST_F(EconomyGame, AMainGameFromEntryToTheLeaderboard) {
     SignIn("main-game", "Ana");
     auto start = Inventory();
-    EXPECT_EQ(start.VirtualCurrency, (std::map<std::string, int>{{"MB", 0}, {"MO", 0}, {"MP", 0}, {"TK", 15}}));
+    EXPECT_EQ(start.VirtualCurrency,
+              (std::map<std::string, int>{{"MB", 0}, {"MO", 0}, {"MP", 0}, {"TK", 15}}));
     EXPECT_TRUE(start.Inventory.empty());
     EXPECT_TRUE(Around("Trivolta").Leaderboard.empty());
 
@@ -154,8 +169,8 @@ TEST_F(EconomyGame, APrizeIsClaimedAndADeletedAccountIsGone) {
     SignIn("winner", "Caro");
     RunCommand({"grant-item", backend.PlayerId(), "Premio Trivolta", "TituloDelPremio=Desayuno para dos",
                 "NombreDesafio=Café Aurora 5/3/2024", "TipoDePremio=Cupon", "Code=AB12"});
-    const auto catalog =
-        Get<std::vector<services::CatalogItem>>([&](auto ok, auto fail) { backend.FetchCatalog("", ok, fail); });
+    const auto catalog = Get<std::vector<services::CatalogItem>>(
+        [&](auto ok, auto fail) { backend.FetchCatalog("", ok, fail); });
     ASSERT_FALSE(catalog.empty());
     EXPECT_EQ(catalog[0].ItemId, "Premio Trivolta");
     auto prize = Inventory().Inventory.at(0);
@@ -168,10 +183,11 @@ TEST_F(EconomyGame, APrizeIsClaimedAndADeletedAccountIsGone) {
     EXPECT_EQ(Call("BorrarCuenta"), nullptr);
     std::optional<Error> error;
     bool done = false;
-    backend.FetchInventory([&](const services::Inventory&) { done = true; }, [&](const Error& e) {
-        error = e;
-        done = true;
-    });
+    backend.FetchInventory([&](const services::Inventory&) { done = true; },
+                           [&](const Error& e) {
+                               error = e;
+                               done = true;
+                           });
     ASSERT_TRUE(world.RunUntilReal([&] { return done; }, 20.0));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, services::ErrorCode::NotSignedIn);

@@ -48,7 +48,8 @@ struct Client {
         game::ClientSettings::Get().serverUrl = "http://trivia.test/";
         game::prefs::Set(game::prefs::kTutorialSeen, 1);
         game::prefs::Set(game::prefs::kHowsToPlay, 1);
-        backend.titleData["InfoTrivolta"] = R"({"Items":[{"Descripcion":"¡A jugar!","Info":"10 preguntas"}]})";
+        backend.titleData["InfoTrivolta"] =
+            R"({"Items":[{"Descripcion":"¡A jugar!","Info":"10 preguntas"}]})";
         backend.inventory.VirtualCurrency = {{"TK", tickets}};
         backend.ServerFunction("JugarTrivolta").Answer([this](const Json&) {
             int& tk = backend.inventory.VirtualCurrency["TK"];
@@ -56,12 +57,14 @@ struct Client {
             tk -= 5;
             return Json(true);
         });
-        backend.ServerFunction("NewScoreSystem").Succeed(Json{{"Puntos Base", 700}, {"Puntos Racha", 55}, {"Puntos Tiempo", 120.5}});
+        backend.ServerFunction("NewScoreSystem")
+            .Succeed(Json{{"Puntos Base", 700}, {"Puntos Racha", 55}, {"Puntos Tiempo", 120.5}});
         services::Services::Install({&backend, &analytics, nullptr, nullptr});
         scenes::SceneRegistry::RegisterAll();
         world.Load([](Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
         // The pages are decoded on a worker thread.
-        EXPECT_TRUE(world.RunUntilReal([] { return !game::Singleton::Instance()->DataUser()->questions().empty(); }));
+        EXPECT_TRUE(
+            world.RunUntilReal([] { return !game::Singleton::Instance()->DataUser()->questions().empty(); }));
         SceneManager::LoadScene("Home");
         world.Frames(10);
     }
@@ -107,10 +110,12 @@ TEST(MainGame, APlayerWithTenTicketsPlaysAGameToTheEndScreenAndBack) {
         for (game::AnswerButtons* b : quiz->buttons)
             if ((b->text() == quiz->CurrentQuestion()->right) != (q == 7)) {
                 b->ButtonConfig()->Press();
-                EXPECT_EQ(b->buttonImage->color, q == 7 ? b->wrongTint : b->correctTint) << "the chosen answer's look";
+                EXPECT_EQ(b->buttonImage->color, q == 7 ? b->wrongTint : b->correctTint)
+                    << "the chosen answer's look";
                 break;
             }
-        for (game::AnswerButtons* b : quiz->buttons) EXPECT_FALSE(b->ButtonConfig()->IsInteractable()) << "one answer a question";
+        for (game::AnswerButtons* b : quiz->buttons)
+            EXPECT_FALSE(b->ButtonConfig()->IsInteractable()) << "one answer a question";
     }
     ASSERT_TRUE(c.world.RunUntil([&] { return round->finished(); }));
     ASSERT_EQ(c.backend.Count("NewScoreSystem"), 1u);
@@ -120,7 +125,8 @@ TEST(MainGame, APlayerWithTenTicketsPlaysAGameToTheEndScreenAndBack) {
     auto points = [](const char* row) {
         return GameObject::Find(row)->transform()->Find("Valor")->gameObject()->GetComponent<Text>()->text();
     };
-    ASSERT_TRUE(c.world.RunUntil([&] { return points("Puntos Total") == "875"; }, 10)) << "700 + 55 + 120 (120.5 to even)";
+    ASSERT_TRUE(c.world.RunUntil([&] { return points("Puntos Total") == "875"; }, 10))
+        << "700 + 55 + 120 (120.5 to even)";
     EXPECT_EQ(points("Puntos Base"), "700");
     EXPECT_EQ(points("Puntos Tiempo"), "120");
 

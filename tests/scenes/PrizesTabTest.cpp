@@ -8,8 +8,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/net/Http.h"
 #include "engine/gfx/PictureCodec.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

@@ -186,7 +186,8 @@ TEST_F(StartFlowTest, AFailedSignInShowsMainMenuWhoseButtonStartsAgain) {
 TEST_F(StartFlowTest, HomeOffersTheUpdateTheTutorialAndTheHowToPlayWindow) {
     backend.titleData["GameVersion"] =
         R"({"Items":[{"AndroidVersion":"99.0","iOSVersion":"99.0","PopupTitle":"¡Nueva versión!","PopupDesc":"Bajala ya"}]})";
-    backend.titleData["InfoTrivolta"] = R"({"Items":[{"Descripcion":"Diez preguntas","Info":"Cinco tickets"}]})";
+    backend.titleData["InfoTrivolta"] =
+        R"({"Items":[{"Descripcion":"Diez preguntas","Info":"Cinco tickets"}]})";
     world.LoadScene("Start");
     ASSERT_TRUE(world.RunUntil([&] { return Scene() == "Home"; }, 3));
     world.Advance(0.5);

@@ -4,18 +4,19 @@
 #include <thread>
 
 #include "server/http/ApiError.h"
-#include "support/StoreEngines.h"
 #include "server/store/WriteBatcher.h"
+#include "support/StoreEngines.h"
 
 namespace {
 
 class WriteBatcherTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
         store_ = Open();
-        store_->Migrate({{1, "things", "CREATE TABLE things (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"}});
+        store_->Migrate(
+            {{1, "things", "CREATE TABLE things (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"}});
     }
     void TearDown() override {
         store_.reset();
@@ -47,7 +48,8 @@ TEST_P(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransactio
                     });
                     // Committed once Run returns: a fresh reader sees both rows.
                     auto tx = store_->Begin(server::TxMode::Read);
-                    if (!tx->QueryOne("SELECT 1 FROM things WHERE name = ?", {"second-" + std::to_string(i)})) ++wrong;
+                    if (!tx->QueryOne("SELECT 1 FROM things WHERE name = ?", {"second-" + std::to_string(i)}))
+                        ++wrong;
                 } catch (const server::ApiError& e) {
                     if (e.what() == "refused " + std::to_string(i)) ++refused;
                 }
@@ -63,8 +65,9 @@ TEST_P(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransactio
 TEST_P(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
     server::WriteBatcher batcher(*store_);
     batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); });
-    EXPECT_THROW(batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); }),
-                 server::StoreError);
+    EXPECT_THROW(
+        batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); }),
+        server::StoreError);
     batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('b')"); });
     EXPECT_EQ(Count(), 2);
 }

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreEngines.h"
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
 #include "server/content/Content.h"
+#include "server/core/ServerContext.h"
 
 namespace test {
 

@@ -11,7 +11,9 @@
 namespace test {
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+    os << v;
+};
 
 template <class T>
 std::string ToText(const T& value) {
@@ -29,7 +31,7 @@ std::string ToText(const T& value) {
 }
 
 class EventRecorder {
-public:
+  public:
     struct Raise {
         std::string name;
         std::vector<std::string> args;
@@ -37,11 +39,15 @@ public:
 
     template <class... A>
     void Watch(const std::string& name, engine::Event<A...>& event) {
-        connections_.push_back(event.Connect([this, name](A... args) { raises_.push_back({name, {ToText(args)...}}); }));
+        connections_.push_back(event.Connect([this, name](A... args) {
+            raises_.push_back({name, {ToText(args)...}});
+        }));
     }
     template <class... A>
     void Watch(const std::string& name, engine::ActionList<A...>& list) {
-        connections_.push_back(list.Observe([this, name](A... args) { raises_.push_back({name, {ToText(args)...}}); }));
+        connections_.push_back(list.Observe([this, name](A... args) {
+            raises_.push_back({name, {ToText(args)...}});
+        }));
     }
 
     [[nodiscard]] const std::vector<Raise>& raises() const { return raises_; }
@@ -57,7 +63,7 @@ public:
     }
     void Clear() { raises_.clear(); }
 
-private:
+  private:
     std::vector<Raise> raises_;
     std::vector<engine::ScopedConnection> connections_;
 };

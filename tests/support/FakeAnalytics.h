@@ -8,7 +8,7 @@
 namespace test {
 
 class FakeAnalytics final : public services::Analytics {
-public:
+  public:
     struct Sent {
         std::string name;
         std::vector<services::AnalyticsParameter> parameters;

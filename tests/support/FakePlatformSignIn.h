@@ -10,7 +10,7 @@
 namespace test {
 
 class FakeGameServicesSignIn final : public services::GameServicesSignIn {
-public:
+  public:
     bool isAvailable = true;
     services::SignInStatus status = services::SignInStatus::Success;
     std::string code = "auth-code";
@@ -29,7 +29,7 @@ public:
 
 // Answers are queued per request kind and delivered on the next Update, as the platform would.
 class FakeAppleSignIn final : public services::AppleSignIn {
-public:
+  public:
     struct Answer {
         bool ok = true;
         services::AppleCredential credential;
@@ -58,12 +58,13 @@ public:
         return a;
     }
 
-    void QuickLogin(const std::string& nonce, const std::string& state, OnCredential success, OnError failure) override {
+    void QuickLogin(const std::string& nonce, const std::string& state, OnCredential success,
+                    OnError failure) override {
         calls.push_back({"Quick", nonce, state, {}});
         Queue(quickAnswers, std::move(success), std::move(failure));
     }
-    void LoginWithAppleId(services::AppleLoginOptions options, const std::string& nonce, const std::string& state,
-                          OnCredential success, OnError failure) override {
+    void LoginWithAppleId(services::AppleLoginOptions options, const std::string& nonce,
+                          const std::string& state, OnCredential success, OnError failure) override {
         calls.push_back({"Interactive", nonce, state, options});
         Queue(interactiveAnswers, std::move(success), std::move(failure));
     }
@@ -73,7 +74,7 @@ public:
         for (auto& d : due) d();
     }
 
-private:
+  private:
     void Queue(std::deque<Answer>& answers, OnCredential success, OnError failure) {
         Answer a = answers.empty() ? Failure("no scripted answer") : answers.front();
         if (!answers.empty()) answers.pop_front();

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreEngines.h"
-#include "server/core/ServerContext.h"
 #include "server/TriviaServer.h"
+#include "server/core/ServerContext.h"
 
 namespace test {
 

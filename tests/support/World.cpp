@@ -44,7 +44,9 @@ void World::Load(std::function<void(engine::Scene&)> builder, const std::string&
     LoadScene(name);
 }
 
-void World::LoadScene(const std::string& name) { engine::SceneManager::LoadScene(name); }
+void World::LoadScene(const std::string& name) {
+    engine::SceneManager::LoadScene(name);
+}
 
 void World::Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -80,7 +82,9 @@ bool World::RunUntilReal(const std::function<bool()>& condition, double timeoutS
     return condition();
 }
 
-bool World::LogContains(std::string_view text) const { return LogCount(text) > 0; }
+bool World::LogContains(std::string_view text) const {
+    return LogCount(text) > 0;
+}
 
 size_t World::LogCount(std::string_view text) const {
     size_t n = 0;
@@ -89,6 +93,8 @@ size_t World::LogCount(std::string_view text) const {
     return n;
 }
 
-const std::vector<std::string>& World::openedUrls() const { return engine::Application::openedUrls(); }
+const std::vector<std::string>& World::openedUrls() const {
+    return engine::Application::openedUrls();
+}
 
 }  // namespace test

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "engine/log/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 
 namespace test {
 
@@ -20,7 +20,7 @@ struct LogLine {
 };
 
 class World {
-public:
+  public:
     static constexpr double kStep = 1.0 / 60.0;
 
     World();
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
     [[nodiscard]] const std::vector<std::string>& openedUrls() const;
 
-private:
+  private:
     engine::ManualClock clock_;
     std::vector<LogLine> log_;
     std::mutex logMutex_;  // workers (page decoders) may log while a frame runs

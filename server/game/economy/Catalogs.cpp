@@ -16,27 +16,34 @@ namespace {
 constexpr size_t kMaxItemId = 64;
 constexpr size_t kMaxText = 10000;
 
-CatalogEntry ReadEntry(const SqlRow& row) { return {row.Text(0), row.Text(1), row.Text(2), row.Text(3)}; }
+CatalogEntry ReadEntry(const SqlRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Text(3)};
+}
 
 }  // namespace
 
 nlohmann::json CatalogEntry::ToJson() const {
-    return {{"ItemId", itemId}, {"DisplayName", displayName}, {"Description", description}, {"CustomData", customData}};
+    return {{"ItemId", itemId},
+            {"DisplayName", displayName},
+            {"Description", description},
+            {"CustomData", customData}};
 }
 
 std::vector<CatalogEntry> Catalogs::Items(Transaction& tx, const std::string& version) {
     std::vector<CatalogEntry> items;
-    for (const auto& row : tx.Query(
-             "SELECT item_id, display_name, description, custom_data FROM catalog_items WHERE version = ? ORDER BY ordinal",
-             {version})) {
+    for (const auto& row : tx.Query("SELECT item_id, display_name, description, custom_data FROM "
+                                    "catalog_items WHERE version = ? ORDER BY ordinal",
+                                    {version})) {
         items.push_back(ReadEntry(row));
     }
     return items;
 }
 
-std::optional<CatalogEntry> Catalogs::Find(Transaction& tx, const std::string& version, const std::string& itemId) {
+std::optional<CatalogEntry> Catalogs::Find(Transaction& tx, const std::string& version,
+                                           const std::string& itemId) {
     auto row = tx.QueryOne(
-        "SELECT item_id, display_name, description, custom_data FROM catalog_items WHERE version = ? AND item_id = ?",
+        "SELECT item_id, display_name, description, custom_data FROM catalog_items WHERE version = ? AND "
+        "item_id = ?",
         {version, itemId});
     if (!row) return std::nullopt;
     return ReadEntry(*row);
@@ -45,15 +52,18 @@ std::optional<CatalogEntry> Catalogs::Find(Transaction& tx, const std::string& v
 size_t Catalogs::Set(Transaction& tx, const std::string& version, const nlohmann::json& value) {
     const nlohmann::json* records = &value;
     if (value.is_object() && value.contains("Items")) records = &value["Items"];
-    if (!records->is_array()) throw ApiError::BadRequest("a catalogue is {\"Items\": [...]} or an array of items");
+    if (!records->is_array())
+        throw ApiError::BadRequest("a catalogue is {\"Items\": [...]} or an array of items");
     std::vector<CatalogEntry> entries;
     std::set<std::string> seen;
     for (const auto& record : *records) {
         JsonInput in(record, "catalogue item");
-        CatalogEntry entry{in.String("ItemId", kMaxItemId, 1), in.OptionalString("DisplayName", kMaxText).value_or(""),
+        CatalogEntry entry{in.String("ItemId", kMaxItemId, 1),
+                           in.OptionalString("DisplayName", kMaxText).value_or(""),
                            in.OptionalString("Description", kMaxText).value_or(""),
                            in.OptionalString("CustomData", kMaxText).value_or("")};
-        if (!seen.insert(entry.itemId).second) throw ApiError::BadRequest("item \"" + entry.itemId + "\" is listed twice");
+        if (!seen.insert(entry.itemId).second)
+            throw ApiError::BadRequest("item \"" + entry.itemId + "\" is listed twice");
         entries.push_back(std::move(entry));
     }
     tx.Execute("DELETE FROM catalog_items WHERE version = ?", {version});

@@ -24,7 +24,7 @@ struct CatalogEntry {
 };
 
 class Catalogs {
-public:
+  public:
     static constexpr const char* kTrophyVersion = "TrofeoLeaderboard";
     static constexpr const char* kPrizeItem = "Premio Trivolta";
 
@@ -37,7 +37,9 @@ public:
     // Every catalogue file of `catalogDir` whose version the store lacks. Answers what was added.
     static std::string Seed(Transaction& tx, const std::string& catalogDir);
     // "default" and "" both name the default catalogue.
-    [[nodiscard]] static std::string VersionOfName(const std::string& name) { return name == "default" ? "" : name; }
+    [[nodiscard]] static std::string VersionOfName(const std::string& name) {
+        return name == "default" ? "" : name;
+    }
 };
 
 }  // namespace server

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/content/Content.h"
 #include "server/core/ServerContext.h"
 #include "server/core/ServerLog.h"
-#include "server/content/Content.h"
 #include "server/game/economy/Games.h"
 #include "server/game/economy/LeaderboardIndex.h"
 #include "server/game/economy/RedisRanking.h"
@@ -90,10 +90,12 @@ std::optional<GameRules> Economy::RulesFor(const std::string& statistic) {
     return GameRules::FromJson(*challenge);
 }
 
-ResetSchedule Economy::TicketReset() { return ResetSchedule::FromTitleData(TitleValue("ResetTime")); }
+ResetSchedule Economy::TicketReset() {
+    return ResetSchedule::FromTitleData(TitleValue("ResetTime"));
+}
 
-void Economy::WriteInternal(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
-                            int64_t nowMs) {
+void Economy::WriteInternal(Transaction& tx, int64_t playerId, const std::string& key,
+                            const std::string& value, int64_t nowMs) {
     tx.Execute(
         "INSERT INTO internal_data (player_id, key, value, updated_ms) VALUES (?, ?, ?, ?) "
         "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",

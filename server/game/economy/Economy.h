@@ -21,7 +21,7 @@ namespace server {
 class ServerContext;
 
 class Economy {
-public:
+  public:
     static constexpr const char* kMainGame = "Trivolta";
     static constexpr const char* kCanResetKey = "CanReset";
 
@@ -37,22 +37,23 @@ public:
     // "CanReset" moment.
     void OpenAccount(Transaction& tx, int64_t playerId, int64_t nowMs);
     // Opens a challenge's game when its id is written "1" (the client's record of a play).
-    void OnInternalDataWritten(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
-                               int64_t nowMs);
+    void OnInternalDataWritten(Transaction& tx, int64_t playerId, const std::string& key,
+                               const std::string& value, int64_t nowMs);
 
     // The scoring rules of "Trivolta" or of the challenge named `statistic`; nullopt for neither.
     [[nodiscard]] std::optional<GameRules> RulesFor(const std::string& statistic);
     // The "DesafiosDisponibles" record whose `member` equals `value`.
-    [[nodiscard]] std::optional<nlohmann::json> FindChallenge(const std::string& member, const std::string& value);
+    [[nodiscard]] std::optional<nlohmann::json> FindChallenge(const std::string& member,
+                                                              const std::string& value);
     [[nodiscard]] ResetSchedule TicketReset();
     // Tickets of a challenge's call to action: its "RecompensaBotonWeb", 1 for records without one
     // (every button text of the older records promises one ticket).
     [[nodiscard]] static int64_t CallToActionReward(const nlohmann::json& challenge);
     // Writes a server-side internal-data value.
-    static void WriteInternal(Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
-                              int64_t nowMs);
+    static void WriteInternal(Transaction& tx, int64_t playerId, const std::string& key,
+                              const std::string& value, int64_t nowMs);
 
-private:
+  private:
     [[nodiscard]] std::string TitleValue(const std::string& key);
 
     ServerContext& context_;

@@ -14,8 +14,8 @@ class ServerContext;
 
 // nullopt when `args` is no economy command; otherwise the exit status. Throws std::runtime_error
 // (ApiError included) with a message for the user.
-[[nodiscard]] std::optional<int> RunEconomyCommand(const std::vector<std::string>& args, ServerContext& context,
-                                                   std::ostream& out);
+[[nodiscard]] std::optional<int> RunEconomyCommand(const std::vector<std::string>& args,
+                                                   ServerContext& context, std::ostream& out);
 
 // Usage lines for the help text.
 [[nodiscard]] const char* EconomyCommandsHelp();

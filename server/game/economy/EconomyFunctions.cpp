@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "server/core/ServerLog.h"
 #include "server/core/FunctionRegistry.h"
+#include "server/core/ServerLog.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/Games.h"
@@ -66,8 +66,8 @@ nlohmann::json AddTicketReward(Economy& economy, FunctionCall& call) {
     auto challenge = economy.FindChallenge("Nombre", name);
     if (!challenge) throw ApiError::NotFound("ChallengeNotFound", "no challenge is named \"" + name + "\"");
     const int64_t cooldownMs = challenge->value("CoolDownDesafioMinutos", int64_t{0}) * kMinuteMs;
-    auto last = call.tx.QueryOne("SELECT granted_ms FROM ticket_rewards WHERE player_id = ? AND challenge = ?",
-                                 {call.playerId, name});
+    auto last = call.tx.QueryOne(
+        "SELECT granted_ms FROM ticket_rewards WHERE player_id = ? AND challenge = ?", {call.playerId, name});
     if (last && call.nowMillis - last->Int(0) < cooldownMs) {
         ServerLog::Info("AddTicketReward: \"" + name + "\" already rewarded in this cooldown");
         return nullptr;
@@ -98,8 +98,8 @@ nlohmann::json NewScoreSystem(Economy& economy, FunctionCall& call) {
     if (!Games::IsOpen(call.tx, call.playerId, name))
         return PointsJson(Games::Last(call.tx, call.playerId, name));
     if (auto changes = ScoreRules::Clamp(*rules, report); !changes.empty()) {
-        ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" + name +
-                           "\": " + changes);
+        ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" +
+                           name + "\": " + changes);
     }
     ScoredGame game{ScoreRules::Score(*rules, report), 0};
     const auto challenge = name == Economy::kMainGame ? std::nullopt : economy.FindChallenge("Nombre", name);
@@ -121,7 +121,8 @@ nlohmann::json SetScoreWithoutTickets(Economy& economy, FunctionCall& call) {
     const std::string name = in.String("Leaderboardname", kMaxName, 1);
     // Scores come from played games only: the enrolment's score is always 0, whatever is sent.
     (void)in.OptionalInt("Playerscore", INT32_MIN, INT32_MAX);
-    if (!economy.RulesFor(name)) throw ApiError::NotFound("StatisticNotFound", "no leaderboard is named \"" + name + "\"");
+    if (!economy.RulesFor(name))
+        throw ApiError::NotFound("StatisticNotFound", "no leaderboard is named \"" + name + "\"");
     economy.statistics().Enrol(call.tx, call.playerId, name, call.nowMillis, call.afterCommit);
     return nullptr;
 }
@@ -130,7 +131,8 @@ OwnedItem RequireItem(FunctionCall& call, const std::string& member) {
     JsonInput in(call.args, "functionParameter");
     const std::string instanceId = in.String(member, kMaxInstanceId, 1);
     auto item = ItemInstances::Find(call.tx, call.playerId, instanceId);
-    if (!item) throw ApiError::NotFound("ItemNotFound", "the player owns no item instance \"" + instanceId + "\"");
+    if (!item)
+        throw ApiError::NotFound("ItemNotFound", "the player owns no item instance \"" + instanceId + "\"");
     return *item;
 }
 
@@ -153,7 +155,8 @@ nlohmann::json ConsumeItem(Economy&, FunctionCall& call) {
     auto position = data.find("Position");
     auto rank = position == data.end() ? std::nullopt : ParseInt(position->second);
     if (!rank) {
-        ServerLog::Warning("ConsumeItem: trophy " + item.instanceId + " has no numeric \"Position\"; no medal");
+        ServerLog::Warning("ConsumeItem: trophy " + item.instanceId +
+                           " has no numeric \"Position\"; no medal");
         return nullptr;
     }
     Wallet::Credit(call.tx, call.playerId, MedalRule::CurrencyFor(*rank), 1);
@@ -192,17 +195,14 @@ void RegisterEconomyFunctions(Economy& economy, FunctionRegistry& functions) {
         bool takesArgument;
         Handler handler;
     } table[] = {
-        {"AddTicketReward", true, AddTicketReward},
-        {"JugarTrivolta", false, JugarTrivolta},
-        {"NewScoreSystem", true, NewScoreSystem},
-        {"SetScoreWithoutTickets", true, SetScoreWithoutTickets},
-        {"ClaimReward", true, ClaimReward},
-        {"ConsumeItem", true, ConsumeItem},
-        {"ResetTickets", false, ResetTickets},
-        {"BorrarCuenta", false, BorrarCuenta},
+        {"AddTicketReward", true, AddTicketReward}, {"JugarTrivolta", false, JugarTrivolta},
+        {"NewScoreSystem", true, NewScoreSystem},   {"SetScoreWithoutTickets", true, SetScoreWithoutTickets},
+        {"ClaimReward", true, ClaimReward},         {"ConsumeItem", true, ConsumeItem},
+        {"ResetTickets", false, ResetTickets},      {"BorrarCuenta", false, BorrarCuenta},
     };
     for (const auto& f : table) {
-        functions.Register({f.name, f.takesArgument, [&economy, h = f.handler](FunctionCall& call) { return h(economy, call); }});
+        functions.Register({f.name, f.takesArgument,
+                            [&economy, h = f.handler](FunctionCall& call) { return h(economy, call); }});
     }
 }
 

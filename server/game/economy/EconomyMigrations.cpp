@@ -65,7 +65,8 @@ const std::vector<Migration>& EconomyMigrations() {
         // Server processes sharing a PostgreSQL database take reach orders from one sequence.
         {150, "economy: one reach order for every process", "SELECT 1",
          "CREATE SEQUENCE reach_order; "
-         "SELECT setval('reach_order', COALESCE((SELECT MAX(reached_seq) FROM statistic_values), 0) + 1, false)"},
+         "SELECT setval('reach_order', COALESCE((SELECT MAX(reached_seq) FROM statistic_values), 0) + 1, "
+         "false)"},
     };
     return migrations;
 }

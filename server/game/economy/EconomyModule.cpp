@@ -21,14 +21,19 @@ constexpr const char* kPrizeItemId = "Premio Trivolta";
 
 EconomyModule::EconomyModule() = default;
 // The season thread stops before the economy it reads goes.
-EconomyModule::~EconomyModule() { seasons_.reset(); }
+EconomyModule::~EconomyModule() {
+    seasons_.reset();
+}
 
-std::vector<Migration> EconomyModule::Migrations() const { return EconomyMigrations(); }
+std::vector<Migration> EconomyModule::Migrations() const {
+    return EconomyMigrations();
+}
 
 void EconomyModule::Seed(ServerContext& context) {
     if (context.assetsDir().empty()) return;
     auto tx = context.store().Begin(TxMode::Write);
-    const std::string added = Catalogs::Seed(*tx, (std::filesystem::path(context.assetsDir()) / "catalog").string());
+    const std::string added =
+        Catalogs::Seed(*tx, (std::filesystem::path(context.assetsDir()) / "catalog").string());
     tx->Commit();
     ServerLog::Info(added);
 }
@@ -40,12 +45,12 @@ void EconomyModule::Register(ServerContext& context, HttpServer& http) {
         economy_->index().Load(*tx);
     }
     Economy& economy = *economy_;
-    context.hooks().playerCreated.push_back(
-        [&economy](Transaction& tx, int64_t playerId, int64_t nowMs) { economy.OpenAccount(tx, playerId, nowMs); });
+    context.hooks().playerCreated.push_back([&economy](Transaction& tx, int64_t playerId, int64_t nowMs) {
+        economy.OpenAccount(tx, playerId, nowMs);
+    });
     context.hooks().internalDataWritten.push_back(
-        [&economy](Transaction& tx, int64_t playerId, const std::string& key, const std::string& value, int64_t nowMs) {
-            economy.OnInternalDataWritten(tx, playerId, key, value, nowMs);
-        });
+        [&economy](Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
+                   int64_t nowMs) { economy.OnInternalDataWritten(tx, playerId, key, value, nowMs); });
     context.hooks().prizesOf = [](Transaction& tx, const std::string& publicPlayerId) {
         std::vector<OwnedPrize> prizes;
         auto player = tx.QueryOne("SELECT id FROM players WHERE public_id = ?", {publicPlayerId});

@@ -11,7 +11,7 @@ class Economy;
 class SeasonRunner;
 
 class EconomyModule final : public ServerModule {
-public:
+  public:
     EconomyModule();
     ~EconomyModule() override;
 
@@ -23,7 +23,7 @@ public:
     // Present once registered; for tests and benchmarks.
     [[nodiscard]] Economy* economy() { return economy_.get(); }
 
-private:
+  private:
     std::unique_ptr<Economy> economy_;
     std::unique_ptr<SeasonRunner> seasons_;
 };

@@ -59,7 +59,8 @@ BoardQuery ReadBoardQuery(Economy& economy, const JsonInput& in) {
     query.statistic = in.String("statisticName", kMaxName, 1);
     query.count = static_cast<size_t>(in.Int("maxResultsCount", 1, kMaxPage));
     auto version = in.OptionalInt("version", 0, INT32_MAX);
-    query.version = static_cast<int>(version ? *version : economy.index().CurrentVersion(query.statistic).value_or(0));
+    query.version =
+        static_cast<int>(version ? *version : economy.index().CurrentVersion(query.statistic).value_or(0));
     return query;
 }
 
@@ -98,7 +99,8 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         const BoardQuery query = ReadBoardQuery(economy, in);
         auto tx = ctx.store().Begin(TxMode::Read);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
-        auto page = economy.index().AroundPlayer(query.statistic, query.version, session.playerId, query.count);
+        auto page =
+            economy.index().AroundPlayer(query.statistic, query.version, session.playerId, query.count);
         return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
     });
     http.Post("/game/FetchPlayerStatistics", [&ctx](JsonRequest& req) -> JsonReply {

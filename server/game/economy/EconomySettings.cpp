@@ -37,7 +37,8 @@ EconomySettings EconomySettings::Parse(const std::string& text) {
     settings.resetTickets = IntMember(json, "TicketsTrasReset", settings.resetTickets, 0, kMaxTickets);
     if (auto it = json.find("Temporadas"); it != json.end() && it->is_array()) {
         for (const auto& item : *it) {
-            if (!item.is_object() || !item.contains("Estadistica") || !item["Estadistica"].is_string()) continue;
+            if (!item.is_object() || !item.contains("Estadistica") || !item["Estadistica"].is_string())
+                continue;
             SeasonSchedule season;
             season.statistic = item["Estadistica"].get<std::string>();
             season.dia = static_cast<int>(IntMember(item, "Dia", 1, 0, 6));

@@ -11,9 +11,9 @@
 namespace server {
 
 struct EconomySettings {
-    int64_t startingTickets = 15;  // "TicketsIniciales"
-    int64_t gameCost = 5;          // "CostoTrivolta"
-    int64_t resetTickets = 5;      // "TicketsTrasReset": the reset tops "TK" up to this
+    int64_t startingTickets = 15;         // "TicketsIniciales"
+    int64_t gameCost = 5;                 // "CostoTrivolta"
+    int64_t resetTickets = 5;             // "TicketsTrasReset": the reset tops "TK" up to this
     std::vector<SeasonSchedule> seasons;  // "Temporadas": {"Estadistica", "Dia", "Hora", "Min"}
 
     // Throws std::runtime_error when the file exists but is not a JSON object; a missing file gives

@@ -19,7 +19,8 @@ bool Games::OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::stri
 }
 
 bool Games::IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic) {
-    auto row = tx.QueryOne("SELECT open FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
+    auto row =
+        tx.QueryOne("SELECT open FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
     return row && row->Int(0) == 1;
 }
 

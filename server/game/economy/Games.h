@@ -18,7 +18,7 @@ struct ScoredGame {
 };
 
 class Games {
-public:
+  public:
     static void Open(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs);
     // Opens a game unless the last one was opened less than `cooldownMs` ago (open or scored, it is
     // then left as it is). Answers whether a game was opened.

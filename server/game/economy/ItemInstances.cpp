@@ -48,16 +48,17 @@ std::string ItemInstances::Grant(Transaction& tx, int64_t playerId, const std::s
 
 std::vector<OwnedItem> ItemInstances::List(Transaction& tx, int64_t playerId) {
     std::vector<OwnedItem> items;
-    for (const auto& row :
-         tx.Query("SELECT id, item_id, instance_id, display_name, custom_data FROM item_instances WHERE player_id = ? "
-                  "ORDER BY id",
-                  {playerId})) {
+    for (const auto& row : tx.Query("SELECT id, item_id, instance_id, display_name, custom_data FROM "
+                                    "item_instances WHERE player_id = ? "
+                                    "ORDER BY id",
+                                    {playerId})) {
         items.push_back(ReadItem(row));
     }
     return items;
 }
 
-std::optional<OwnedItem> ItemInstances::Find(Transaction& tx, int64_t playerId, const std::string& instanceId) {
+std::optional<OwnedItem> ItemInstances::Find(Transaction& tx, int64_t playerId,
+                                             const std::string& instanceId) {
     auto row = tx.QueryOne(
         "SELECT id, item_id, instance_id, display_name, custom_data FROM item_instances "
         "WHERE player_id = ? AND instance_id = ?",
@@ -67,7 +68,8 @@ std::optional<OwnedItem> ItemInstances::Find(Transaction& tx, int64_t playerId, 
 }
 
 void ItemInstances::SetCustomData(Transaction& tx, int64_t rowId, const CustomData& customData) {
-    tx.Execute("UPDATE item_instances SET custom_data = ? WHERE id = ?", {nlohmann::json(customData).dump(), rowId});
+    tx.Execute("UPDATE item_instances SET custom_data = ? WHERE id = ?",
+               {nlohmann::json(customData).dump(), rowId});
 }
 
 void ItemInstances::Remove(Transaction& tx, int64_t rowId) {

@@ -27,14 +27,16 @@ struct OwnedItem {
 };
 
 class ItemInstances {
-public:
+  public:
     // Answers the new instance id.
     static std::string Grant(Transaction& tx, int64_t playerId, const std::string& itemId,
-                             const std::string& displayName, const std::optional<CustomData>& customData, int64_t nowMs);
+                             const std::string& displayName, const std::optional<CustomData>& customData,
+                             int64_t nowMs);
     // In the order they were granted.
     [[nodiscard]] static std::vector<OwnedItem> List(Transaction& tx, int64_t playerId);
     // Only the player's own instances.
-    [[nodiscard]] static std::optional<OwnedItem> Find(Transaction& tx, int64_t playerId, const std::string& instanceId);
+    [[nodiscard]] static std::optional<OwnedItem> Find(Transaction& tx, int64_t playerId,
+                                                       const std::string& instanceId);
     static void SetCustomData(Transaction& tx, int64_t rowId, const CustomData& customData);
     static void Remove(Transaction& tx, int64_t rowId);
 };

@@ -12,7 +12,8 @@ void LeaderboardIndex::Load(Transaction& tx) {
     // Rows stream in (never all held at once), into one list per board sized in advance: the
     // load's transient memory is freed in a few large blocks, leaving no fragmented heap behind.
     std::map<Key, std::vector<RankTree::Entry>> entries;
-    for (const auto& row : tx.Query("SELECT statistic, version, COUNT(*) FROM statistic_values GROUP BY statistic, version")) {
+    for (const auto& row :
+         tx.Query("SELECT statistic, version, COUNT(*) FROM statistic_values GROUP BY statistic, version")) {
         entries[{row.Text(0), static_cast<int>(row.Int(1))}].reserve(static_cast<size_t>(row.Int(2)));
     }
     int64_t lastSeq = 0;
@@ -54,7 +55,8 @@ void LeaderboardIndex::Load(Transaction& tx) {
 
 void LeaderboardIndex::Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) {
     std::unique_lock lock(mutex_);
-    if (auto erased = erasedAt_.find(entry.playerId); erased != erasedAt_.end() && erased->second > entry.reachedSeq) {
+    if (auto erased = erasedAt_.find(entry.playerId);
+        erased != erasedAt_.end() && erased->second > entry.reachedSeq) {
         return;
     }
     auto& tree = trees_[{statistic, version}];
@@ -98,8 +100,8 @@ std::vector<RankedEntry> LeaderboardIndex::Page(const std::string& statistic, in
     return page;
 }
 
-std::vector<RankedEntry> LeaderboardIndex::AroundPlayer(const std::string& statistic, int version, int64_t playerId,
-                                                        size_t count) const {
+std::vector<RankedEntry> LeaderboardIndex::AroundPlayer(const std::string& statistic, int version,
+                                                        int64_t playerId, size_t count) const {
     std::shared_lock lock(mutex_);
     std::vector<RankedEntry> page;
     const RankTree* tree = Tree(statistic, version);

@@ -16,7 +16,7 @@
 namespace server {
 
 class LeaderboardIndex final : public Ranking {
-public:
+  public:
     // Replaces everything with what the store holds.
     void Load(Transaction& tx) override;
     [[nodiscard]] int64_t NextSeq() override { return ++lastSeq_; }
@@ -28,13 +28,13 @@ public:
     [[nodiscard]] std::optional<int> CurrentVersion(const std::string& statistic) const override;
     [[nodiscard]] std::vector<RankedEntry> Page(const std::string& statistic, int version, size_t start,
                                                 size_t count) const override;
-    [[nodiscard]] std::vector<RankedEntry> AroundPlayer(const std::string& statistic, int version, int64_t playerId,
-                                                        size_t count) const override;
+    [[nodiscard]] std::vector<RankedEntry> AroundPlayer(const std::string& statistic, int version,
+                                                        int64_t playerId, size_t count) const override;
     [[nodiscard]] std::optional<RankTree::Entry> Find(const std::string& statistic, int version,
                                                       int64_t playerId) const override;
     [[nodiscard]] size_t Size(const std::string& statistic, int version) const override;
 
-private:
+  private:
     using Key = std::pair<std::string, int>;
     [[nodiscard]] const RankTree* Tree(const std::string& statistic, int version) const;
 

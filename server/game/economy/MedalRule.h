@@ -8,7 +8,7 @@
 namespace server {
 
 class MedalRule {
-public:
+  public:
     static constexpr int64_t kLastGold = 100;
     static constexpr int64_t kLastSilver = 500;
 

@@ -9,7 +9,7 @@
 namespace server {
 
 class PlayerSlots {
-public:
+  public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     // Makes room for `count` players without growing again.
@@ -25,7 +25,7 @@ public:
     // Answers false when the player had no node.
     bool Erase(int64_t player);
 
-private:
+  private:
     struct Slot {
         int64_t player = 0;
         uint32_t node = kNone;

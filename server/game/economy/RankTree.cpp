@@ -12,7 +12,9 @@ bool RankTree::Before(const Entry& a, const Entry& b) {
     return a.playerId < b.playerId;
 }
 
-void RankTree::Update(uint32_t n) { nodes_[n].size = 1 + SizeOf(nodes_[n].left) + SizeOf(nodes_[n].right); }
+void RankTree::Update(uint32_t n) {
+    nodes_[n].size = 1 + SizeOf(nodes_[n].left) + SizeOf(nodes_[n].right);
+}
 
 void RankTree::Split(uint32_t n, const Entry& key, uint32_t& left, uint32_t& right) {
     if (n == kNil) {
@@ -97,7 +99,8 @@ namespace {
 
 // Sorts in rank order on a few threads for a large board (a start with millions of players): chunks
 // sorted side by side, then merged pairwise.
-void SortInRankOrder(std::vector<RankTree::Entry>& entries, bool (*before)(const RankTree::Entry&, const RankTree::Entry&)) {
+void SortInRankOrder(std::vector<RankTree::Entry>& entries,
+                     bool (*before)(const RankTree::Entry&, const RankTree::Entry&)) {
     auto less = [before](const RankTree::Entry& a, const RankTree::Entry& b) { return before(a, b); };
     constexpr size_t kParallelFrom = 1 << 18;
     const size_t chunks = entries.size() < kParallelFrom ? 1 : 4;
@@ -105,7 +108,8 @@ void SortInRankOrder(std::vector<RankTree::Entry>& entries, bool (*before)(const
     for (size_t i = 0; i <= chunks; ++i) bounds.push_back(entries.size() * i / chunks);
     std::vector<std::thread> sorters;
     for (size_t i = 0; i < chunks; ++i) {
-        sorters.emplace_back([&, i] { std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less); });
+        sorters.emplace_back(
+            [&, i] { std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less); });
     }
     for (auto& t : sorters) t.join();
     for (size_t width = 1; width < chunks; width *= 2) {

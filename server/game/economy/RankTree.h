@@ -15,7 +15,7 @@
 namespace server {
 
 class RankTree {
-public:
+  public:
     struct Entry {
         int64_t playerId = 0;
         int64_t value = 0;
@@ -43,7 +43,7 @@ public:
     // Up to `count` entries from position `start` on, in rank order.
     [[nodiscard]] std::vector<Entry> Page(size_t start, size_t count) const;
 
-private:
+  private:
     static constexpr uint32_t kNil = 0xFFFFFFFFu;
     struct Node {
         Entry entry;

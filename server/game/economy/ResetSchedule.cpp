@@ -29,9 +29,13 @@ ResetSchedule ResetSchedule::FromTitleData(const std::string& value) {
     return schedule;
 }
 
-int64_t ResetSchedule::DayOf(int64_t ms) { return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs); }
+int64_t ResetSchedule::DayOf(int64_t ms) {
+    return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+}
 
-int ResetSchedule::WeekdayOf(int64_t day) { return static_cast<int>(((day + 4) % 7 + 7) % 7); }
+int ResetSchedule::WeekdayOf(int64_t day) {
+    return static_cast<int>(((day + 4) % 7 + 7) % 7);
+}
 
 int64_t ResetSchedule::NextAfter(int64_t nowMs) const {
     const int64_t today = DayOf(nowMs);

@@ -10,7 +10,7 @@
 namespace server {
 
 class ResetSchedule {
-public:
+  public:
     static constexpr int64_t kDayMs = 86'400'000;
     // Zones run up to 14 hours ahead of UTC: a reset day has begun for some player once UTC is
     // that far from its midnight.

@@ -36,7 +36,8 @@ std::string ScoreRules::Clamp(const GameRules& rules, GameReport& report) {
 
     const size_t questions = static_cast<size_t>(std::max(0, rules.PreguntasAResponder));
     if (report.racha.size() > questions) {
-        note(std::to_string(report.racha.size()) + " correct answers for " + std::to_string(questions) + " questions");
+        note(std::to_string(report.racha.size()) + " correct answers for " + std::to_string(questions) +
+             " questions");
         report.racha.resize(questions);
     }
     if (report.tiempo.size() != report.racha.size()) {

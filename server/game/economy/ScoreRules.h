@@ -14,11 +14,11 @@ namespace server {
 // The scoring settings of one game: a challenge record of "DesafiosDisponibles", or the main game's
 // settings file; both use these member names.
 struct GameRules {
-    int PreguntasAResponder = 0;      // questions per game
-    double TiempoParaResponder = 0;   // seconds per question; 0 or less: no clock
-    int64_t PuntosBasicos = 0;        // points per correct answer
-    int64_t BonusRacha = 0;           // points per step of the streaks
-    int64_t BonusTiempo = 0;          // points per second left
+    int PreguntasAResponder = 0;     // questions per game
+    double TiempoParaResponder = 0;  // seconds per question; 0 or less: no clock
+    int64_t PuntosBasicos = 0;       // points per correct answer
+    int64_t BonusRacha = 0;          // points per step of the streaks
+    int64_t BonusTiempo = 0;         // points per second left
 
     // Reads the members above from a record; missing ones stay 0.
     [[nodiscard]] static GameRules FromJson(const nlohmann::json& record);
@@ -38,7 +38,7 @@ struct GameReport {
 };
 
 class ScoreRules {
-public:
+  public:
     // Makes the report possible for the rules: at most PreguntasAResponder correct answers, each
     // streak 1 or the previous streak plus one (the largest of those not above the one sent), one
     // time per correct answer within [0, TiempoParaResponder]. Answers what was changed, or empty text

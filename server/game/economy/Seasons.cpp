@@ -12,10 +12,10 @@ namespace {
 constexpr const char* kDefaultTrophy = "Trofeo Leaderboard";
 // The job lock of season changes: one process at a time ends a season and grants its trophies.
 constexpr int64_t kSeasonJob = 0x7472697669610100;
-}
+}  // namespace
 
-SeasonResult Seasons::StartNext(Economy& economy, Transaction& tx, const std::string& statistic, int64_t nowMs,
-                                AfterCommit& afterCommit) {
+SeasonResult Seasons::StartNext(Economy& economy, Transaction& tx, const std::string& statistic,
+                                int64_t nowMs, AfterCommit& afterCommit) {
     SeasonResult result;
     result.endedVersion = economy.statistics().CurrentVersion(tx, statistic, nowMs);
     result.newVersion = result.endedVersion + 1;
@@ -31,8 +31,9 @@ SeasonResult Seasons::StartNext(Economy& economy, Transaction& tx, const std::st
     int64_t position = 0;
     for (const auto& row : ranked) {
         ++position;
-        ItemInstances::Grant(tx, row.Int(0), itemId, displayName,
-                             CustomData{{"Position", std::to_string(position)}, {"LeadeboardName", statistic}}, nowMs);
+        ItemInstances::Grant(
+            tx, row.Int(0), itemId, displayName,
+            CustomData{{"Position", std::to_string(position)}, {"LeadeboardName", statistic}}, nowMs);
     }
     result.trophies = ranked.size();
     tx.Execute("UPDATE statistics SET current_version = ?, season_started_ms = ? WHERE name = ?",
@@ -56,7 +57,8 @@ size_t Seasons::RunDue(Economy& economy) {
     size_t started = 0;
     const int64_t now = economy.context().NowMillis();
     auto due = [&](Transaction& tx, const SeasonSchedule& schedule) {
-        auto row = tx.QueryOne("SELECT season_started_ms FROM statistics WHERE name = ?", {schedule.statistic});
+        auto row =
+            tx.QueryOne("SELECT season_started_ms FROM statistics WHERE name = ?", {schedule.statistic});
         return row && schedule.Due(row->Int(0), now);
     };
     for (const auto& schedule : economy.settings().seasons) {
@@ -71,13 +73,14 @@ size_t Seasons::RunDue(Economy& economy) {
         tx->Commit();
         for (auto& f : afterCommit) f();
         ++started;
-        ServerLog::Info("season " + std::to_string(result.newVersion) + " of \"" + schedule.statistic + "\" started; " +
-                        std::to_string(result.trophies) + " trophies granted");
+        ServerLog::Info("season " + std::to_string(result.newVersion) + " of \"" + schedule.statistic +
+                        "\" started; " + std::to_string(result.trophies) + " trophies granted");
     }
     auto tx = economy.context().store().Begin(TxMode::Read);
     for (const auto& row : tx->Query("SELECT name, current_version FROM statistics")) {
         const int version = static_cast<int>(row.Int(1));
-        if (economy.index().CurrentVersion(row.Text(0)) < version) economy.index().SetCurrentVersion(row.Text(0), version);
+        if (economy.index().CurrentVersion(row.Text(0)) < version)
+            economy.index().SetCurrentVersion(row.Text(0), version);
     }
     return started;
 }

@@ -22,10 +22,10 @@ struct SeasonResult {
 };
 
 class Seasons {
-public:
+  public:
     // Inside the caller's write transaction; the ranking learns the new version after commit.
-    static SeasonResult StartNext(Economy& economy, Transaction& tx, const std::string& statistic, int64_t nowMs,
-                                  AfterCommit& afterCommit);
+    static SeasonResult StartNext(Economy& economy, Transaction& tx, const std::string& statistic,
+                                  int64_t nowMs, AfterCommit& afterCommit);
     // In a transaction of its own.
     static SeasonResult StartNext(Economy& economy, const std::string& statistic);
     // Starts every season whose scheduled moment has passed, and takes over versions that another
@@ -35,13 +35,13 @@ public:
 
 // Calls Seasons::RunDue about once a second on a thread of its own, until destroyed.
 class SeasonRunner {
-public:
+  public:
     explicit SeasonRunner(Economy& economy, int64_t periodMs = 1000);
     ~SeasonRunner();
     SeasonRunner(const SeasonRunner&) = delete;
     SeasonRunner& operator=(const SeasonRunner&) = delete;
 
-private:
+  private:
     Economy& economy_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -9,13 +9,16 @@ int Statistics::CurrentVersion(Transaction& tx, const std::string& statistic, in
         return static_cast<int>(row->Int(0));
     }
     // Another process may write the same first value at the same moment: the row that lands first wins.
-    tx.Execute("INSERT INTO statistics (name, current_version, season_started_ms) VALUES (?, 0, ?) ON CONFLICT DO NOTHING",
-               {statistic, nowMs});
-    return static_cast<int>(tx.QueryOne("SELECT current_version FROM statistics WHERE name = ?", {statistic})->Int(0));
+    tx.Execute(
+        "INSERT INTO statistics (name, current_version, season_started_ms) VALUES (?, 0, ?) ON CONFLICT DO "
+        "NOTHING",
+        {statistic, nowMs});
+    return static_cast<int>(
+        tx.QueryOne("SELECT current_version FROM statistics WHERE name = ?", {statistic})->Int(0));
 }
 
-void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version, int64_t value,
-                       int64_t nowMs, AfterCommit& afterCommit) {
+void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version,
+                       int64_t value, int64_t nowMs, AfterCommit& afterCommit) {
     const int64_t seq = NextSeq(tx);
     tx.Execute(
         "INSERT INTO statistic_values (statistic, version, player_id, value, reached_seq, updated_ms) "
@@ -29,11 +32,12 @@ void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& sta
     });
 }
 
-int64_t Statistics::Add(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t delta, int64_t nowMs,
-                        AfterCommit& afterCommit) {
+int64_t Statistics::Add(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t delta,
+                        int64_t nowMs, AfterCommit& afterCommit) {
     const int version = CurrentVersion(tx, statistic, nowMs);
-    auto row = tx.QueryOne("SELECT value FROM statistic_values WHERE statistic = ? AND version = ? AND player_id = ?",
-                           {statistic, static_cast<int64_t>(version), playerId});
+    auto row = tx.QueryOne(
+        "SELECT value FROM statistic_values WHERE statistic = ? AND version = ? AND player_id = ?",
+        {statistic, static_cast<int64_t>(version), playerId});
     const int64_t old = row ? row->Int(0) : 0;
     const int64_t value = std::min(kMaxValue, old + std::max<int64_t>(delta, 0));
     // An unchanged value keeps its place among equal values.
@@ -53,10 +57,11 @@ void Statistics::Enrol(Transaction& tx, int64_t playerId, const std::string& sta
 
 nlohmann::json Statistics::OfPlayer(Transaction& tx, int64_t playerId) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& row : tx.Query(
-             "SELECT v.statistic, v.value, v.version FROM statistic_values v JOIN statistics s "
-             "ON s.name = v.statistic AND s.current_version = v.version WHERE v.player_id = ? ORDER BY v.statistic",
-             {playerId})) {
+    for (const auto& row :
+         tx.Query("SELECT v.statistic, v.value, v.version FROM statistic_values v JOIN statistics s "
+                  "ON s.name = v.statistic AND s.current_version = v.version WHERE v.player_id = ? ORDER BY "
+                  "v.statistic",
+                  {playerId})) {
         list.push_back({{"StatisticName", row.Text(0)}, {"Value", row.Int(1)}, {"Version", row.Int(2)}});
     }
     return list;

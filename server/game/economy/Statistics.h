@@ -17,7 +17,7 @@ namespace server {
 using AfterCommit = std::vector<std::function<void()>>;
 
 class Statistics {
-public:
+  public:
     // Values are shown as 32-bit integers: sums stop there.
     static constexpr int64_t kMaxValue = 2'147'483'647;
 
@@ -29,7 +29,8 @@ public:
     int64_t Add(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t delta, int64_t nowMs,
                 AfterCommit& afterCommit);
     // Puts the player on the current version with 0 unless it is there already.
-    void Enrol(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs, AfterCommit& afterCommit);
+    void Enrol(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t nowMs,
+               AfterCommit& afterCommit);
     // [{"StatisticName", "Value", "Version"}] of the current versions.
     [[nodiscard]] static nlohmann::json OfPlayer(Transaction& tx, int64_t playerId);
     // Takes the player off every ranking once the erasing transaction commits.
@@ -39,7 +40,7 @@ public:
 
     [[nodiscard]] Ranking& index() { return index_; }
 
-private:
+  private:
     void Write(Transaction& tx, int64_t playerId, const std::string& statistic, int version, int64_t value,
                int64_t nowMs, AfterCommit& afterCommit);
 

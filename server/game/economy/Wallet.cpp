@@ -20,7 +20,8 @@ std::map<std::string, int64_t> Wallet::Balances(Transaction& tx, int64_t playerI
 }
 
 int64_t Wallet::Balance(Transaction& tx, int64_t playerId, const std::string& code) {
-    auto row = tx.QueryOne("SELECT amount FROM currencies WHERE player_id = ? AND code = ?", {playerId, code});
+    auto row =
+        tx.QueryOne("SELECT amount FROM currencies WHERE player_id = ? AND code = ?", {playerId, code});
     return row ? row->Int(0) : 0;
 }
 
@@ -33,8 +34,9 @@ void Wallet::Credit(Transaction& tx, int64_t playerId, const std::string& code, 
 }
 
 bool Wallet::Spend(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount) {
-    return tx.Execute("UPDATE currencies SET amount = amount - ? WHERE player_id = ? AND code = ? AND amount >= ?",
-                      {amount, playerId, code, amount}) == 1;
+    return tx.Execute(
+               "UPDATE currencies SET amount = amount - ? WHERE player_id = ? AND code = ? AND amount >= ?",
+               {amount, playerId, code, amount}) == 1;
 }
 
 void Wallet::TopUp(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount) {

@@ -10,7 +10,7 @@
 namespace server {
 
 class Wallet {
-public:
+  public:
     static constexpr const char* kTickets = "TK";
     static constexpr const char* kCurrencies[] = {"TK", "MO", "MP", "MB"};
 
@@ -20,7 +20,8 @@ public:
     [[nodiscard]] static int64_t Balance(Transaction& tx, int64_t playerId, const std::string& code);
     static void Credit(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount);
     // Takes `amount` when the balance holds it; answers false and takes nothing otherwise.
-    [[nodiscard]] static bool Spend(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount);
+    [[nodiscard]] static bool Spend(Transaction& tx, int64_t playerId, const std::string& code,
+                                    int64_t amount);
     // Raises the balance to `amount` when it is lower.
     static void TopUp(Transaction& tx, int64_t playerId, const std::string& code, int64_t amount);
 };

@@ -51,9 +51,15 @@ TEST(Coroutine, RealtimeWaitIgnoresTimeScale) {
     Host* host = MakeHost(world);
     Time::SetTimeScale(0);
     bool game = false, real = false;
-    auto body1 = [&]() -> Task { co_await WaitForSeconds{0.1f}; game = true; };
+    auto body1 = [&]() -> Task {
+        co_await WaitForSeconds{0.1f};
+        game = true;
+    };
     host->StartCoroutine(body1());
-    auto body2 = [&]() -> Task { co_await WaitForSecondsRealtime{0.1f}; real = true; };
+    auto body2 = [&]() -> Task {
+        co_await WaitForSecondsRealtime{0.1f};
+        real = true;
+    };
     host->StartCoroutine(body2());
     world.Advance(0.5);
     EXPECT_TRUE(real);
@@ -141,7 +147,10 @@ TEST(Coroutine, StartOnInactiveObjectIsRefusedWithAnError) {
     Host* host = MakeHost(world);
     host->gameObject()->SetActive(false);
     bool ran = false;
-    auto body6 = [&]() -> Task { ran = true; co_return; };
+    auto body6 = [&]() -> Task {
+        ran = true;
+        co_return;
+    };
     auto handle = host->StartCoroutine(body6());
     EXPECT_FALSE(handle.valid());
     EXPECT_FALSE(ran);

@@ -57,7 +57,7 @@ TEST(SecureStore, KeepsTextsInAFileOnlyItsUserCanRead) {
     EXPECT_EQ(engine::SecureStore::Get("token"), "t1");
     EXPECT_EQ(engine::SecureStore::Get("tokenRefresh"), "r1");
     EXPECT_EQ(engine::SecureStore::Get("other"), std::nullopt);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((world.dataDir() + "/secure.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     engine::SecureStore::Delete("token");

@@ -9,7 +9,8 @@
 namespace test {
 
 struct Probe : engine::Component {
-    explicit Probe(std::vector<std::string>* journal, std::string tag = "") : journal_(journal), tag_(std::move(tag)) {}
+    explicit Probe(std::vector<std::string>* journal, std::string tag = "")
+        : journal_(journal), tag_(std::move(tag)) {}
     std::string field;  // set by layouts after AddComponent; Awake must see it
     void Awake() override { Note("Awake" + (field.empty() ? "" : "(" + field + ")")); }
     void OnEnable() override { Note("OnEnable"); }

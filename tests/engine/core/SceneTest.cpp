@@ -12,11 +12,14 @@ using Journal = std::vector<std::string>;
 TEST(SceneManager, LoadingReplacesTheSceneButKeepsDontDestroyOnLoadObjects) {
     Journal j;  // outlives the world, whose reset still writes OnDestroy into it
     test::World world;
-    SceneManager::Register("Menu", [&](Scene&) { GameObject::Create("MenuRoot")->AddComponent<test::Probe>(&j, "menu"); });
-    world.Load([&](Scene&) {
-        GameObject::Create("Old")->AddComponent<test::Probe>(&j, "old");
-        DontDestroyOnLoad(GameObject::Create("Kept"));
-    }, "First");
+    SceneManager::Register(
+        "Menu", [&](Scene&) { GameObject::Create("MenuRoot")->AddComponent<test::Probe>(&j, "menu"); });
+    world.Load(
+        [&](Scene&) {
+            GameObject::Create("Old")->AddComponent<test::Probe>(&j, "old");
+            DontDestroyOnLoad(GameObject::Create("Kept"));
+        },
+        "First");
     test::EventRecorder rec;
     rec.Watch("loaded", SceneManager::sceneLoaded);
     j.clear();

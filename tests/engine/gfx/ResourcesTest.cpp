@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/Resources.h"
 #include "engine/gfx/PictureCodec.h"
+#include "engine/gfx/Resources.h"
 #include "support/World.h"
 
 using namespace engine;

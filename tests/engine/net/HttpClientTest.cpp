@@ -10,9 +10,9 @@
 
 #include "LoopbackServer.h"
 #include "engine/core/GameObject.h"
+#include "engine/gfx/PictureCodec.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/PictureDownload.h"
-#include "engine/gfx/PictureCodec.h"
 #include "support/World.h"
 
 using namespace engine;

@@ -9,9 +9,9 @@
 
 #include "../ui/UiScene.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Font.h"
 #include "engine/platform/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/gfx/Font.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Screen.h"

@@ -3,11 +3,11 @@
 
 #include "CatalogueFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
+#include "game/ads/PlayVideoAd.h"
 #include "game/core/ChallengeInformation.h"
 #include "game/core/GameEvents.h"
 #include "game/tickets/SetPlay.h"
-#include "engine/video/VideoPlayer.h"
-#include "game/ads/PlayVideoAd.h"
 #include "support/TestVideos.h"
 
 using game::ChallengeInformation;
@@ -279,7 +279,8 @@ TEST(LoadChallenges, VideoCallToActionPlaysOnceTheFlagIsStoredAndPaysOnce) {
     c.world.Frames(2);
     EXPECT_FALSE(c.menu->webButton->interactable());
     EXPECT_EQ(c.popUps, (std::vector<std::string>{"14 shown"}));
-    EXPECT_EQ(c.analytics.names(), (std::vector<std::string>{"Call to action Video: Video", "AdVideoLink_Open"}));
+    EXPECT_EQ(c.analytics.names(),
+              (std::vector<std::string>{"Call to action Video: Video", "AdVideoLink_Open"}));
     EXPECT_EQ(started, 0) << "nothing plays before the back end confirms the flag";
 
     c.backend.ServerFunction("UpdateInternalData").Hold(false);

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "game/core/Singleton.h"
 #include "game/core/PopUpType.h"
 #include "game/core/ScreenType.h"
+#include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
+#include "game/core/UIStatus.h"
 #include "game/ui/UIHideOnLogin.h"
 #include "game/ui/UIHomeScreenType.h"
-#include "game/core/UIManager.h"
 #include "game/ui/UIPopUpSelector.h"
 #include "game/ui/UIScreenSelector.h"
-#include "game/core/UIStatus.h"
 #include "support/EventRecorder.h"
 #include "support/World.h"
 

@@ -10,11 +10,11 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
+#include "game/core/UIManager.h"
 #include "game/core/UserData.h"
 #include "game/leaderboards/ChallengeLeaderboardButton.h"
 #include "game/leaderboards/LeaderboardChallengeSelector.h"
 #include "game/leaderboards/LeaderboardChallenges.h"
-#include "game/core/UIManager.h"
 #include "support/World.h"
 
 using game::ChallengeLeaderboardButton;

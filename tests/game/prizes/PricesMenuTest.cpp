@@ -5,8 +5,8 @@
 #include "game/core/Singleton.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/net/Http.h"
 #include "engine/gfx/PictureCodec.h"
+#include "engine/net/Http.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -52,7 +52,8 @@ TEST(TypeWriterText, MarkersHighlightASpanAndRevealNothingThemselves) {
     t.writer->Run("x<yz>w");
     EXPECT_EQ(t.label->text(), "x<color=#FFFFFF00><yz>w</color>");
     t.world.Advance(0.16);
-    EXPECT_EQ(t.label->text(), "x<color=fuchsia></color><color=#FFFFFF00>yz>w</color>") << "inside the span it closes first";
+    EXPECT_EQ(t.label->text(), "x<color=fuchsia></color><color=#FFFFFF00>yz>w</color>")
+        << "inside the span it closes first";
     int steps = 2;
     std::string last = t.label->text();
     while (t.events.Count("typeEnded") == 0 && steps < 20) {
@@ -84,7 +85,8 @@ TEST(TypeWriterText, SkipShowsTheWholeTextAndOnlyTheLateEndFollows) {
     t.world.Advance(0.1);
     EXPECT_EQ(t.events.names(), std::vector<std::string>{"AlternativeEnded"});
     t.world.Advance(5);
-    EXPECT_EQ(t.events.names(), std::vector<std::string>{"AlternativeEnded"}) << "the stopped typing never ends";
+    EXPECT_EQ(t.events.names(), std::vector<std::string>{"AlternativeEnded"})
+        << "the stopped typing never ends";
     t.writer->CheckIfWriting();  // nothing is typing: nothing happens
     t.world.Advance(1);
     EXPECT_EQ(t.events.Count("AlternativeEnded"), 1u);

@@ -35,8 +35,9 @@ std::vector<std::string> Ids(const std::vector<Q>& qs) {
 }  // namespace
 
 TEST(BalancedSelection, TakesTheCategoriesInTurnSkipsOthersAndNeverRepeats) {
-    const std::vector<Q> bank{{"h1", "Historia"}, {"h2", "Historia"}, {"h3", "Historia"}, {"g1", "Geografía"},
-                              {"x1", "Astrología"}, {"m1", "Música"},  {"g2", "Geografia"}, {"h4", "historia"}};
+    const std::vector<Q> bank{{"h1", "Historia"},  {"h2", "Historia"},   {"h3", "Historia"},
+                              {"g1", "Geografía"}, {"x1", "Astrología"}, {"m1", "Música"},
+                              {"g2", "Geografia"}, {"h4", "historia"}};
     engine::Random::InitState(1);
     // All six of the three categories, whatever the order.
     auto all = Ids(game::BuildBalancedSelection(bank, kCategories, 10, StripAccents));
@@ -50,7 +51,8 @@ TEST(BalancedSelection, TakesTheCategoriesInTurnSkipsOthersAndNeverRepeats) {
         EXPECT_EQ(per.size(), 3u);
         for (auto& [category, count] : per) EXPECT_LE(count, 2) << category;
     }
-    EXPECT_TRUE(game::BuildBalancedSelection(std::vector<Q>{{"x", "Otra"}}, kCategories, 10, StripAccents).empty());
+    EXPECT_TRUE(
+        game::BuildBalancedSelection(std::vector<Q>{{"x", "Otra"}}, kCategories, 10, StripAccents).empty());
     EXPECT_TRUE(game::BuildBalancedSelection(std::vector<Q>{}, kCategories, 10, StripAccents).empty());
 }
 
@@ -93,17 +95,20 @@ TEST(AnswerShuffle, EveryOrderOfFourComesUpAndTheFirstMayStay) {
 TEST(ScoreSubmission, ArgumentCarriesTheListsAsSent) {
     const auto arg = ScoreSubmission::Argument("Trivolta", {1, 2, 1}, {12.5f, 3.25f, 0.0f});
     EXPECT_EQ(arg.dump(), R"({"Leaderboardname":"Trivolta","Racha":[1,2,1],"Tiempo":[12.5,3.25,0.0]})");
-    EXPECT_EQ(ScoreSubmission::Argument("Cine", {}, {}).dump(), R"({"Leaderboardname":"Cine","Racha":[],"Tiempo":[]})");
+    EXPECT_EQ(ScoreSubmission::Argument("Cine", {}, {}).dump(),
+              R"({"Leaderboardname":"Cine","Racha":[],"Tiempo":[]})");
 }
 
 TEST(ScoreSubmission, PointsRoundHalfToEvenAndMissingPartsStayEmpty) {
     const struct {
         double in;
         int32_t out;
-    } cases[] = {{35.5, 36}, {36.5, 36}, {2.5, 2}, {-2.5, -2}, {2.4, 2}, {2.6, 3}, {100, 100}, {1e12, INT32_MAX}};
+    } cases[] = {{35.5, 36}, {36.5, 36}, {2.5, 2},   {-2.5, -2},
+                 {2.4, 2},   {2.6, 3},   {100, 100}, {1e12, INT32_MAX}};
     for (auto c : cases) EXPECT_EQ(ScoreSubmission::RoundHalfEven(c.in), c.out) << c.in;
 
-    auto parts = ScoreSubmission::ReadReply(nlohmann::json::parse(R"({"Puntos Base":100,"Puntos Tiempo":35.5})"));
+    auto parts =
+        ScoreSubmission::ReadReply(nlohmann::json::parse(R"({"Puntos Base":100,"Puntos Tiempo":35.5})"));
     EXPECT_EQ(parts.base, 100);
     EXPECT_FALSE(parts.streak.has_value());
     EXPECT_EQ(parts.time, 36);
@@ -118,7 +123,7 @@ TEST(TimerText, MinutesFromSixtyWholeSecondsBelowEmptyWhenUp) {
     const struct {
         float in;
         const char* out;
-    } cases[] = {{90, "01:30"},  {60, "01:00"}, {59.6f, "60"}, {59.4f, "59"}, {15, "15"}, {0.4f, "0"},
-                 {0, ""},        {-1, ""},      {3725, "02:05"}, {600.9f, "10:00"}};
+    } cases[] = {{90, "01:30"}, {60, "01:00"}, {59.6f, "60"}, {59.4f, "59"},   {15, "15"},
+                 {0.4f, "0"},   {0, ""},       {-1, ""},      {3725, "02:05"}, {600.9f, "10:00"}};
     for (auto c : cases) EXPECT_EQ(game::TimerText::Format(c.in), c.out) << c.in;
 }

@@ -114,14 +114,16 @@ TEST(QuizScoring, TheFirstReplyIsShownAndLoggedAndLaterOnesAreIgnored) {
     main.totalQuestions = 10;
     main.hasLeaderboard = true;
     Scoring s(main);
-    s.backend.ServerFunction("NewScoreSystem").SucceedOnce(Json{{"Puntos Base", 100}, {"Puntos Tiempo", 35.5}});
+    s.backend.ServerFunction("NewScoreSystem")
+        .SucceedOnce(Json{{"Puntos Base", 100}, {"Puntos Tiempo", 35.5}});
     s.backend.ServerFunction("NewScoreSystem").SucceedOnce(Json{{"Puntos Base", 999}});
     s.Answer({true, false, true});
     s.quiz->End();
     s.world.Frames(2);
     EXPECT_FLOAT_EQ(s.quiz->acumulatedScore, 136);
     EXPECT_EQ(s.events.Count("endGame"), 1u);
-    ASSERT_EQ(s.analytics.names(), std::vector<std::string>{"challenge_end"}) << "the main game gains no tickets";
+    ASSERT_EQ(s.analytics.names(), std::vector<std::string>{"challenge_end"})
+        << "the main game gains no tickets";
     const auto& p = s.analytics.events[0].parameters;
     ASSERT_EQ(p.size(), 4u);
     EXPECT_EQ(p[0].name, "date_and_time");

@@ -5,11 +5,11 @@
 #include "SignInFixture.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
+#include "game/core/ServerStatusPopUp.h"
 #include "game/core/Singleton.h"
 #include "game/core/UserData.h"
 #include "game/signin/CheckName.h"
 #include "game/signin/GlobalInitializer.h"
-#include "game/core/ServerStatusPopUp.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "game/core/ImageDownloader.h"
 #include "game/core/Singleton.h"
 #include "game/core/TitleData.h"
-#include "game/core/UserData.h"
 #include "game/core/UIManager.h"
+#include "game/core/UserData.h"
 
 namespace test {
 

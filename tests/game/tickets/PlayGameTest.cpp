@@ -45,7 +45,8 @@ TEST(PlayGame, ATrueReplyLogsTheEntryMakesTheMainGameCurrentAndPlays) {
     EXPECT_EQ(game::CurrentSettings::Get(), &ChallengeInformation::Trivolta());
     Destroy(e.play->gameObject());  // the quiz scene replaces the home scene before the statistics arrive
     e.world.Frames(2);
-    ASSERT_EQ(e.analytics.names(), (std::vector<std::string>{"Jugo Trivolta", "spent_tickets", "challenge_start"}));
+    ASSERT_EQ(e.analytics.names(),
+              (std::vector<std::string>{"Jugo Trivolta", "spent_tickets", "challenge_start"}));
     const auto& spent = e.analytics.events[1].parameters;
     ASSERT_EQ(spent.size(), 3u);
     EXPECT_EQ(spent[0].name, "date_and_time");

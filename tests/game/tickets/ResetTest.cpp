@@ -18,7 +18,9 @@ using Json = nlohmann::json;
 
 namespace {
 // A wall-clock time for SetLocalNow.
-DateTime Local(int y, int mo, int d, int h, int mi) { return DateTime::FromParts(y, mo, d, h, mi); }
+DateTime Local(int y, int mo, int d, int h, int mi) {
+    return DateTime::FromParts(y, mo, d, h, mi);
+}
 
 struct Resetting {
     test::FakeGameBackend backend;
@@ -78,13 +80,15 @@ TEST(Reset, OnTheResetDayAfterItsTimeTheStatusIsAskedAgainOneRequestAtATime) {
     r.backend.ServerFunction("GetUserInternalData").Hold();
     const size_t before = r.backend.Count("GetUserInternalData");
     r.world.Frames(30);
-    EXPECT_EQ(r.backend.Count("GetUserInternalData"), before + 1) << "one status request in flight, not one a frame";
+    EXPECT_EQ(r.backend.Count("GetUserInternalData"), before + 1)
+        << "one status request in flight, not one a frame";
     EXPECT_TRUE(r.reset->statusRequestInFlight());
 }
 
 TEST(Reset, AStatusWhoseMomentHasComeRequestsTheResetOnceAndRefreshes) {
     // The status's UTC date is the 9th; at 20:00 local of that date the reset is due.
-    const int64_t status = DateTime::FromParts(2026, 1, 9, 12, 0, 0, 0, DateTimeKind::Utc).ToUnixMilliseconds();
+    const int64_t status =
+        DateTime::FromParts(2026, 1, 9, 12, 0, 0, 0, DateTimeKind::Utc).ToUnixMilliseconds();
     Resetting r(Local(2026, 1, 9, 19, 59), 5, status);
     r.world.Frames(5);
     EXPECT_TRUE(r.reset->canReset);
@@ -99,7 +103,8 @@ TEST(Reset, AStatusWhoseMomentHasComeRequestsTheResetOnceAndRefreshes) {
 }
 
 TEST(Reset, FailedCallsAreRepeated) {
-    const int64_t status = DateTime::FromParts(2026, 1, 9, 12, 0, 0, 0, DateTimeKind::Utc).ToUnixMilliseconds();
+    const int64_t status =
+        DateTime::FromParts(2026, 1, 9, 12, 0, 0, 0, DateTimeKind::Utc).ToUnixMilliseconds();
     Resetting r(Local(2026, 1, 9, 21, 0), 5, status);
     r.backend.fetchTitleData.FailOnce({services::ErrorCode::ConnectionFailed, "refused"});
     r.backend.ServerFunction("GetUserInternalData").FailOnce({services::ErrorCode::ServerError, "x"});

@@ -7,10 +7,10 @@
 #include "engine/ui/Button.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/Singleton.h"
+#include "game/core/UIManager.h"
 #include "game/ui/ExecuteLevelStart.h"
 #include "game/ui/OpenHowToPlay.h"
 #include "game/ui/TutorialManager.h"
-#include "game/core/UIManager.h"
 #include "support/World.h"
 
 namespace {

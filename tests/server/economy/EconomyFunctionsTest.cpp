@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "support/EconomyServer.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/game/economy/ResetSchedule.h"
+#include "support/EconomyServer.h"
 
 #include <map>
 #include <sstream>
@@ -25,7 +25,8 @@ TEST(EconomyFunctions, ANewAccountHasItsTicketsMedalsAtZeroAndItsNextResetMoment
     EXPECT_EQ(s.Inventory(token)["Inventory"], json::array());
     // The main game's reset is daily: the first one is tomorrow.
     const int64_t canReset = std::stoll(InternalValue(s, token, "CanReset").get<std::string>());
-    EXPECT_EQ(server::ResetSchedule::DayOf(canReset), server::ResetSchedule::DayOf(s.context().NowMillis()) + 1);
+    EXPECT_EQ(server::ResetSchedule::DayOf(canReset),
+              server::ResetSchedule::DayOf(s.context().NowMillis()) + 1);
 }
 
 TEST(EconomyFunctions, JugarTrivoltaSpendsFiveTicketsOrAnswersFalseAndSpendsNothing) {
@@ -49,8 +50,8 @@ TEST(EconomyFunctions, SixteenConcurrentEntriesOnTwelveTicketsSpendExactlyTen) {
     for (int i = 0; i < kCalls; ++i) {
         threads.emplace_back([&] {
             auto client = s.Client();
-            auto r = test::EconomyServer::Post(*client, "/game/CallServerFunction", {{"functionName", "JugarTrivolta"}},
-                                               token);
+            auto r = test::EconomyServer::Post(*client, "/game/CallServerFunction",
+                                               {{"functionName", "JugarTrivolta"}}, token);
             if (r.status == 200 && r.body["functionResult"] == true) ++started;
         });
     }
@@ -127,15 +128,17 @@ TEST(EconomyFunctions, ClaimRewardMarksOnlyThePlayersOwnInstance) {
     test::EconomyServer s;
     const std::string token = s.SignIn("winner");
     const std::string other = s.SignIn("other");
-    const std::string prize = Grant(s, token, "Premio Trivolta", {"TituloDelPremio=Desayuno", "NombreDesafio=Café Aurora 5/3/2024"});
+    const std::string prize = Grant(s, token, "Premio Trivolta",
+                                    {"TituloDelPremio=Desayuno", "NombreDesafio=Café Aurora 5/3/2024"});
     const std::string bare = Grant(s, token, "Aviso Trivolta", {});
     EXPECT_EQ(s.Call(other, "ClaimReward", {{"ItemInstance", prize}})["status"], 404);
     ASSERT_EQ(s.Call(token, "ClaimReward", {{"ItemInstance", prize}}), nullptr);
     ASSERT_EQ(s.Call(token, "ClaimReward", {{"ItemInstance", bare}}), nullptr);
     const json items = s.Inventory(token)["Inventory"];
     EXPECT_EQ(items[0]["ItemId"], "Premio Trivolta");
-    EXPECT_EQ(items[0]["CustomData"],
-              (json{{"AlreadyClaimed", "True"}, {"NombreDesafio", "Café Aurora 5/3/2024"}, {"TituloDelPremio", "Desayuno"}}));
+    EXPECT_EQ(items[0]["CustomData"], (json{{"AlreadyClaimed", "True"},
+                                            {"NombreDesafio", "Café Aurora 5/3/2024"},
+                                            {"TituloDelPremio", "Desayuno"}}));
     EXPECT_EQ(items[1]["CustomData"], (json{{"AlreadyClaimed", "True"}}));
     EXPECT_EQ(s.Call(token, "ClaimReward", {{"ItemInstance", "NOPE"}})["status"], 404);
 }
@@ -147,10 +150,12 @@ TEST(EconomyFunctions, ConsumingATrophyRemovesItAndCreditsItsMedal) {
                                                          {"500", "MP"}, {"501", "MB"}, {"-3", "MB"}};
     std::map<std::string, int64_t> expected = {{"MO", 0}, {"MP", 0}, {"MB", 0}};
     for (const auto& [position, medal] : cases) {
-        const std::string id = Grant(s, token, "Trofeo Leaderboard", {std::string("Position=") + position, "LeadeboardName=Trivolta"});
+        const std::string id = Grant(s, token, "Trofeo Leaderboard",
+                                     {std::string("Position=") + position, "LeadeboardName=Trivolta"});
         ASSERT_EQ(s.Call(token, "ConsumeItem", {{"ItemId", id}, {"Amount", 1}}), nullptr);
         ++expected[medal];
-        for (const auto& [code, count] : expected) EXPECT_EQ(s.Balance(token, code), count) << position << " " << code;
+        for (const auto& [code, count] : expected)
+            EXPECT_EQ(s.Balance(token, code), count) << position << " " << code;
         EXPECT_EQ(s.Call(token, "ConsumeItem", {{"ItemId", id}, {"Amount", 1}})["status"], 404);
     }
     EXPECT_EQ(s.Inventory(token)["Inventory"], json::array());

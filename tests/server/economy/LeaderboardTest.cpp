@@ -3,9 +3,9 @@
 #include <sstream>
 #include <thread>
 
-#include "support/EconomyServer.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/game/economy/ResetSchedule.h"
+#include "support/EconomyServer.h"
 
 namespace {
 
@@ -37,8 +37,10 @@ std::vector<std::string> Names(const json& board) {
 TEST(Leaderboard, PagesRankHighestFirstAndEqualScoresByWhoReachedThemFirst) {
     test::EconomyServer s;
     std::vector<Player> players;
-    for (const char* name : {"Ana", "Beto", "Caro", "Dani", "Eva"}) players.push_back({name, s.SignIn(name, name)});
-    (void)s.Call(players[0].token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}});
+    for (const char* name : {"Ana", "Beto", "Caro", "Dani", "Eva"})
+        players.push_back({name, s.SignIn(name, name)});
+    (void)s.Call(players[0].token, "SetScoreWithoutTickets",
+                 {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}});
     Play(s, players[1].token, 2);  // 230
     Play(s, players[2].token, 1);  // 110
     Play(s, players[3].token, 2);  // 230, later than Beto
@@ -47,9 +49,11 @@ TEST(Leaderboard, PagesRankHighestFirstAndEqualScoresByWhoReachedThemFirst) {
     const json page = s.Board(players[0].token, "Trivolta", 0, 7);
     EXPECT_EQ(Names(page), (std::vector<std::string>{"Eva", "Beto", "Dani", "Caro", "Ana"}));
     EXPECT_EQ(page["Version"], 0);
-    EXPECT_EQ(page["Leaderboard"][1],
-              (json{{"Position", 1}, {"StatValue", 230}, {"PlayerId", s.PlayerId(players[1].token)}, {"DisplayName", "Beto"},
-                    {"AvatarUrl", ""}}));
+    EXPECT_EQ(page["Leaderboard"][1], (json{{"Position", 1},
+                                            {"StatValue", 230},
+                                            {"PlayerId", s.PlayerId(players[1].token)},
+                                            {"DisplayName", "Beto"},
+                                            {"AvatarUrl", ""}}));
     EXPECT_EQ(Names(s.Board(players[0].token, "Trivolta", 2, 2)), (std::vector<std::string>{"Dani", "Caro"}));
     EXPECT_TRUE(s.Board(players[0].token, "Trivolta", 7, 7)["Leaderboard"].empty());
 
@@ -77,7 +81,8 @@ TEST(Leaderboard, BadQueriesAreRefused) {
         {{"statisticName", ""}, {"startPosition", 0}, {"maxResultsCount", 7}},
         {{"statisticName", "Trivolta"}, {"startPosition", 0}, {"maxResultsCount", 7}, {"version", -1}},
     };
-    for (const auto& body : cases) EXPECT_EQ(s.Post("/game/FetchLeaderboard", body, token).status, 400) << body;
+    for (const auto& body : cases)
+        EXPECT_EQ(s.Post("/game/FetchLeaderboard", body, token).status, 400) << body;
     const json valid = {{"statisticName", "Trivolta"}, {"startPosition", 0}, {"maxResultsCount", 7}};
     EXPECT_EQ(s.Post("/game/FetchLeaderboard", valid, "").status, 401);
 }
@@ -96,7 +101,8 @@ TEST(Leaderboard, ANewSeasonGrantsTrophiesByRankAndKeepsTheEndedSeasonReadable) 
     EXPECT_EQ(trophy["CustomData"], (json{{"Position", "2"}, {"LeadeboardName", "Trivolta"}}));
     EXPECT_EQ(s.Inventory(beto)["Inventory"][0]["CustomData"]["Position"], "1");
     // The trophy's item is the one of the "TrofeoLeaderboard" catalogue.
-    const json catalog = s.Post("/game/FetchCatalog", {{"catalogVersion", "TrofeoLeaderboard"}}, ana).body["Catalog"];
+    const json catalog =
+        s.Post("/game/FetchCatalog", {{"catalogVersion", "TrofeoLeaderboard"}}, ana).body["Catalog"];
     ASSERT_EQ(catalog.size(), 1u);
     EXPECT_EQ(catalog[0]["ItemId"], trophy["ItemId"]);
 

@@ -75,8 +75,9 @@ TEST(RankTree, AgreesWithASortedListUnderRandomWork) {
             for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(tree.RankOf(expected[i].playerId), i);
             const size_t start = expected.empty() ? 0 : random() % expected.size();
             auto page = tree.Page(start, 7);
-            ASSERT_EQ(page, std::vector<Entry>(expected.begin() + static_cast<long>(start),
-                                               expected.begin() + static_cast<long>(std::min(start + 7, expected.size()))));
+            ASSERT_EQ(page, std::vector<Entry>(
+                                expected.begin() + static_cast<long>(start),
+                                expected.begin() + static_cast<long>(std::min(start + 7, expected.size()))));
         }
     }
 }

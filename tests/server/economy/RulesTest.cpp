@@ -15,11 +15,14 @@ constexpr int64_t kMonday = 19723 * kDay;
 
 TEST(MedalRule, BoundariesOfTheThreeMedals) {
     const std::pair<int64_t, const char*> cases[] = {{0, "MO"},   {1, "MO"},   {100, "MO"}, {101, "MP"},
-                                                     {500, "MP"}, {501, "MB"}, {-3, "MB"}, {100000, "MB"}};
-    for (const auto& [position, currency] : cases) EXPECT_EQ(MedalRule::CurrencyFor(position), currency) << position;
+                                                     {500, "MP"}, {501, "MB"}, {-3, "MB"},  {100000, "MB"}};
+    for (const auto& [position, currency] : cases)
+        EXPECT_EQ(MedalRule::CurrencyFor(position), currency) << position;
 }
 
-GameRules Trivolta() { return {10, 15, 100, 10, 5}; }
+GameRules Trivolta() {
+    return {10, 15, 100, 10, 5};
+}
 
 TEST(ScoreRules, PointsOfAPossibleGame) {
     GameReport report{{1, 2, 1}, {10.5, 3, 0.25}};
@@ -41,7 +44,8 @@ TEST(ScoreRules, ImplausibleReportsAreClampedToAPossibleGame) {
         {"streak jumps", {{1, 5, 9}, {1, 1, 1}}, {{1, 2, 3}, {1, 1, 1}}},
         {"streak not restarting at 1", {{1, 2, 3, 2}, {1, 1, 1, 1}}, {{1, 2, 3, 1}, {1, 1, 1, 1}}},
         {"zero and negative streaks", {{0, -4}, {1, 1}}, {{1, 1}, {1, 1}}},
-        {"more answers than questions", {std::vector<int64_t>(14, 1), std::vector<double>(14, 2)},
+        {"more answers than questions",
+         {std::vector<int64_t>(14, 1), std::vector<double>(14, 2)},
          {std::vector<int64_t>(10, 1), std::vector<double>(10, 2)}},
         {"times out of range", {{1, 2}, {-3, 99.5}}, {{1, 2}, {0, 15}}},
         {"more times than answers", {{1}, {4, 4, 4}}, {{1}, {4}}},

@@ -74,9 +74,9 @@ TEST(Scoring, AChallengeIsScoredWhenItsPlayWasRecordedAndUsesItsOwnSettings) {
 TEST(Scoring, ListsThatAreNotNumbersAreRefused) {
     test::EconomyServer s;
     const std::string token = s.SignIn("garbage");
-    for (const json& argument : {json{{"Leaderboardname", "Trivolta"}, {"Racha", "1,2"}},
-                                 json{{"Leaderboardname", "Trivolta"}, {"Tiempo", {"a"}}},
-                                 json{{"Racha", {1}}, {"Tiempo", {1}}}}) {
+    for (const json& argument :
+         {json{{"Leaderboardname", "Trivolta"}, {"Racha", "1,2"}},
+          json{{"Leaderboardname", "Trivolta"}, {"Tiempo", {"a"}}}, json{{"Racha", {1}}, {"Tiempo", {1}}}}) {
         EXPECT_EQ(s.Call(token, "NewScoreSystem", argument)["status"], 400) << argument;
     }
 }
@@ -84,16 +84,22 @@ TEST(Scoring, ListsThatAreNotNumbersAreRefused) {
 TEST(Scoring, EnrolmentPutsThePlayerOnWithZeroAndNeverLowersAScore) {
     test::EconomyServer s;
     const std::string token = s.SignIn("enrolled");
-    ASSERT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}}), nullptr);
+    ASSERT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}}),
+              nullptr);
     EXPECT_EQ(StatValue(s, token, "Trivolta"), 0);
     ASSERT_EQ(s.Call(token, "JugarTrivolta"), true);
     (void)s.Score(token, "Trivolta", {1}, {0});
-    ASSERT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}}), nullptr);
+    ASSERT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}}),
+              nullptr);
     EXPECT_EQ(StatValue(s, token, "Trivolta"), 110);
     // A sent score never becomes the player's score.
-    ASSERT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 99999}}), nullptr);
+    ASSERT_EQ(
+        s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 99999}}),
+        nullptr);
     EXPECT_EQ(StatValue(s, token, "Trivolta"), 110);
-    EXPECT_EQ(s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Nadie"}, {"Playerscore", 0}})["status"], 404);
+    EXPECT_EQ(
+        s.Call(token, "SetScoreWithoutTickets", {{"Leaderboardname", "Nadie"}, {"Playerscore", 0}})["status"],
+        404);
 }
 
 }  // namespace
