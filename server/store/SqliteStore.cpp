@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace server {
@@ -31,7 +32,17 @@ class SqliteConnection {
             throw StoreError("cannot open database " + path + ": " + message);
         }
         sqlite3_busy_timeout(db_, 10000);
-        Exec("PRAGMA journal_mode=WAL");
+        // Servers starting together on a new file: switching it to WAL can be refused at once while
+        // another connection sets it up, without the busy wait; a short bounded wait covers that.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                Exec("PRAGMA journal_mode=WAL");
+                break;
+            } catch (const StoreError&) {
+                if (attempt >= 100) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
         // Checkpoints (and their fsyncs) run on the store's own thread, outside the write lock; a
