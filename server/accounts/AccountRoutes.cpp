@@ -24,6 +24,8 @@ void RegisterAccountRoutes(AccountService& accounts, HttpServer& http) {
         accounts.FormEntry("forms", names[0], req.Param(names[0]));
         return nlohmann::json{{"message", "received"}};
     });
+    // They hash a password: off the loops, so that a burst of them does not hold up other requests.
+    for (const char* path : {"/public/register", "/public/login"}) http.SetCost(path, RouteCost::Slow);
 }
 
 }  // namespace server

@@ -28,7 +28,8 @@ ApiError BadCredentials() {
 
 }  // namespace
 
-AccountService::AccountService(ServerContext& context) : context_(context) {}
+AccountService::AccountService(ServerContext& context)
+    : context_(context), throttle_(context.counters(), "login") {}
 
 nlohmann::json AccountService::Register(const nlohmann::json& body) {
     const int64_t now = context_.NowMillis();
@@ -64,7 +65,7 @@ nlohmann::json AccountService::Login(const nlohmann::json& body, const std::stri
         throw ApiError(422, "InvalidField", "type: must be \"user\" or \"admin\"");
     const std::string key = EmailKey(email);
     const int64_t now = context_.NowMillis();
-    if (auto wait = throttle_.RetryAfter(key, clientAddress, now))
+    if (auto wait = throttle_.RetryAfter(key, clientAddress))
         throw ApiError::TooManyRequests("too many failed log-ins: try again later", *wait);
 
     std::optional<SqlRow> account;
@@ -77,7 +78,7 @@ nlohmann::json AccountService::Login(const nlohmann::json& body, const std::stri
     const bool ok = account ? hasher_.Verify(account->Text(1), password) && type == "user"
                             : hasher_.VerifyNothing(password);
     if (!ok) {
-        throttle_.Failed(key, clientAddress, now);
+        throttle_.Failed(key, clientAddress);
         ServerLog::Info("accounts: a log-in was refused");
         throw BadCredentials();
     }

@@ -1,16 +1,18 @@
 #pragma once
 // Slows repeated failed log-ins, per e-mail address and per client address. A key may fail
 // `freeFailures` times; each further failure locks it for a time that doubles from kFirstLockMs up to
-// kMaxLockMs, counted from that failure. A key with no failure for kForgetMs starts afresh, and a
-// successful log-in clears its e-mail's count (never the address's, which may be trying many
-// e-mails). Counts live in memory, per process. Safe from every thread.
+// kMaxLockMs, counted from that failure. A key's count starts afresh kForgetMs after its first
+// failure, and a successful log-in clears its e-mail's count (never the address's, which may be
+// trying many e-mails). Counts live in the server's Counters: in memory for one process, in Redis
+// when several processes share it, so that a guesser gains nothing by spreading tries over them.
+// Keys are stored as digests (no e-mail in the counters). Safe from every thread.
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace server {
+
+class Counters;
 
 class LoginThrottle {
   public:
@@ -20,26 +22,20 @@ class LoginThrottle {
     static constexpr int kEmailFreeFailures = 5;
     static constexpr int kAddressFreeFailures = 20;
 
+    // `scope` keeps the counts of different log-ins apart ("login", "console").
+    LoginThrottle(Counters& counters, std::string scope);
+
     // The whole seconds (at least 1) until the e-mail or the address may try again; nullopt when both may.
-    [[nodiscard]] std::optional<int> RetryAfter(const std::string& emailKey, const std::string& address,
-                                                int64_t nowMs);
-    void Failed(const std::string& emailKey, const std::string& address, int64_t nowMs);
+    [[nodiscard]] std::optional<int> RetryAfter(const std::string& emailKey, const std::string& address);
+    void Failed(const std::string& emailKey, const std::string& address);
     void Succeeded(const std::string& emailKey);
 
   private:
-    struct Count {
-        int failures = 0;
-        int64_t lastFailureMs = 0;
-    };
-    using Counts = std::unordered_map<std::string, Count>;
+    [[nodiscard]] std::string Key(const char* kind, const std::string& key) const;
+    void Count(const char* kind, const std::string& key, int freeFailures);
 
-    [[nodiscard]] static int64_t LockedUntil(const Count& count, int freeFailures);
-    void Add(Counts& counts, const std::string& key, int64_t nowMs);
-    [[nodiscard]] int64_t Until(Counts& counts, const std::string& key, int freeFailures, int64_t nowMs);
-
-    std::mutex mutex_;
-    Counts emails_;
-    Counts addresses_;
+    Counters& counters_;
+    std::string scope_;
 };
 
 }  // namespace server

@@ -16,6 +16,10 @@ bool SameSecret(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+// Shared by the processes of a deployment, like the players' log-ins.
+AdminAccess::AdminAccess(ServerContext& context)
+    : context_(context), throttle_(context.counters(), "console") {}
+
 void AdminAccess::RequireOn() const {
     auto tx = context_.store().Begin(TxMode::Read);
     if (!Operators::AnyExists(*tx)) throw ApiError::NotFound("NotFound", "no such path");

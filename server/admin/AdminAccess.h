@@ -14,7 +14,7 @@ struct JsonRequest;
 
 class AdminAccess {
   public:
-    explicit AdminAccess(ServerContext& context) : context_(context) {}
+    explicit AdminAccess(ServerContext& context);
 
     // Throws ApiError 404 while the console is off.
     void RequireOn() const;

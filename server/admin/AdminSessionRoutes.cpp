@@ -14,11 +14,11 @@ void RegisterAdminSessionRoutes(ServerContext& context, const AdminAccess& acces
         const std::string name = in.String("name", 64, 1);
         const std::string password = in.String("password", 1024, 1);
         const std::string address = req.ClientAddress();
-        if (auto wait = access.throttle().RetryAfter(name, address, context.NowMillis()))
+        if (auto wait = access.throttle().RetryAfter(name, address))
             throw ApiError::TooManyRequests("too many failed sign-ins: try again later", *wait);
         auto signIn = Operators::SignIn(context.store(), name, password, context.NowMillis());
         if (!signIn) {
-            access.throttle().Failed(name, address, context.NowMillis());
+            access.throttle().Failed(name, address);
             throw ApiError::Unauthorized("wrong name or password");
         }
         access.throttle().Succeeded(name);
@@ -56,6 +56,8 @@ void RegisterAdminSessionRoutes(ServerContext& context, const AdminAccess& acces
         }
         return nlohmann::json{{"entries", rows}};
     });
+    // It hashes a password: off the loops, so that a burst of sign-ins does not hold up other requests.
+    http.SetCost("/admin/api/signin", RouteCost::Slow);
 }
 
 }  // namespace server

@@ -230,6 +230,8 @@ void HttpConnection::Dispatch() {
     parser_.reset();
     state_ = State::Working;
 
+    if (front_.router.IsSlow(req)) return DispatchSlow(std::move(req));
+
     // The route runs here, on the thread that read the request: no hand-off to another thread and
     // back. A route that waits (the store) holds this thread only; the loop's other threads serve
     // its other connections meanwhile.
@@ -245,6 +247,20 @@ void HttpConnection::Dispatch() {
     if (streamed) return StartStream(stream, streamType);
     if (stream) stream->MarkClosed();
     Respond(std::move(res));
+}
+
+void HttpConnection::DispatchSlow(HttpRequest req) {
+    auto request = std::make_shared<HttpRequest>(std::move(req));
+    asio::post(front_.slowPool(), [self = shared_from_this(), request] {
+        auto res = std::make_shared<HttpResponse>();
+        // A Slow route is never a stream: nothing to open.
+        (void)self->front_.router.Answer(*request, *res, nullptr);
+        asio::post(self->socket_.get_executor(), [self, res] {
+            // Closed meanwhile (a deadline, Stop): nobody to answer.
+            if (self->state_ != State::Working) return;
+            self->Respond(std::move(*res));
+        });
+    });
 }
 
 void HttpConnection::Respond(HttpResponse res) {

@@ -44,6 +44,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void OnHeader(const boost::system::error_code& ec);
     void ReadBody();
     void Dispatch();
+    // Runs a Slow route on the front's pool and writes its answer back on this loop.
+    void DispatchSlow(HttpRequest req);
     void Respond(HttpResponse res);
     void RefuseAndClose(int status, const std::string& code, const std::string& message);
     void AfterWrite();

@@ -68,6 +68,8 @@ void HttpFront::Start() {
         if (started_) return;
         started_ = true;
     }
+    if (router.HasSlowRoutes())
+        slow_ = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, options.slowThreads)));
     asio::post(*loops_[0], [this] { Accept(); });
     for (auto& loop : loops_) threads_.emplace_back([&loop] { loop->run(); });
 }
@@ -150,6 +152,11 @@ void HttpFront::Stop() {
                               [this] { return connections_.empty(); });
         }
         closeAll(true);
+    }
+    // Slow routes still queued are dropped with their (closed) connections; running ones finish.
+    if (slow_) {
+        slow_->stop();
+        slow_->join();
     }
     // Routes still running finish as their threads join; their answers find their connections closed.
     for (auto& guard : guards_) guard.reset();

@@ -1,7 +1,7 @@
 #pragma once
 // What the connections of one HttpServer share: the options, the routes, the event loops (one
-// thread each: one that accepts, `threads` that serve, connections spread over them in turn) and
-// the registry of open connections that Stop closes.
+// thread each: one that accepts, `threads` that serve, connections spread over them in turn), the
+// pool of the Slow routes and the registry of open connections that Stop closes.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "server/http/HttpRouter.h"
 #include "server/http/HttpServer.h"
@@ -36,6 +37,8 @@ class HttpFront {
     void Add(const std::shared_ptr<HttpConnection>& connection);
     void Remove(HttpConnection* connection);
     [[nodiscard]] size_t connectionCount() const;
+    // Runs the Slow routes; made at Start when there are any.
+    [[nodiscard]] boost::asio::thread_pool& slowPool() { return *slow_; }
 
     const HttpServerOptions options;
     HttpRouter router;
@@ -56,6 +59,7 @@ class HttpFront {
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::unique_ptr<boost::asio::steady_timer> retry_;
     std::vector<std::thread> threads_;
+    std::unique_ptr<boost::asio::thread_pool> slow_;
     size_t next_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "server/http/HttpRouter.h"
 
+#include <stdexcept>
+
 #include "server/http/ApiError.h"
 #include "server/store/Store.h"
 
@@ -62,6 +64,18 @@ void HttpRouter::Post(const std::string& path, HttpServer::JsonHandler handler) 
 }
 void HttpRouter::PostForm(const std::string& path, HttpServer::JsonHandler handler) {
     post_[path] = Route{std::move(handler), {}, {}, true, true};
+}
+void HttpRouter::SetCost(const std::string& path, RouteCost cost) {
+    auto it = post_.find(path);
+    if (it == post_.end()) throw std::logic_error("no POST route " + path + " to set the cost of");
+    it->second.slow = cost == RouteCost::Slow;
+    anySlow_ = anySlow_ || it->second.slow;
+}
+
+bool HttpRouter::IsSlow(const HttpRequest& req) const {
+    if (!anySlow_ || req.method != "POST") return false;
+    auto it = post_.find(req.path);
+    return it != post_.end() && it->second.slow;
 }
 void HttpRouter::Get(const std::string& path, HttpServer::JsonHandler handler) {
     get_[path] = Route{std::move(handler), {}, {}, false};

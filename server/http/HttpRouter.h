@@ -26,6 +26,8 @@ class HttpRouter {
 
     void Post(const std::string& path, HttpServer::JsonHandler handler);
     void PostForm(const std::string& path, HttpServer::JsonHandler handler);
+    // Throws std::logic_error for a path with no POST route.
+    void SetCost(const std::string& path, RouteCost cost);
     void Get(const std::string& path, HttpServer::JsonHandler handler);
     void GetRaw(const std::string& pattern, HttpServer::RawHandler handler);
     void GetStream(const std::string& path, std::string contentType, HttpServer::StreamHandler handler);
@@ -34,6 +36,9 @@ class HttpRouter {
     // Fills `res`; answers true when the request became a stream (its header and chunks are then the
     // stream's, and `res` is unused).
     bool Answer(HttpRequest& req, HttpResponse& res, const OpenStream& open);
+    // Whether the request's route is Slow (see RouteCost): its Answer then belongs off the loop.
+    [[nodiscard]] bool IsSlow(const HttpRequest& req) const;
+    [[nodiscard]] bool HasSlowRoutes() const { return anySlow_; }
 
     // Replies of a JSON value at least this long go compressed (fast levels) to clients that accept it.
     static constexpr size_t kMinCompressedValue = 4096;
@@ -45,6 +50,7 @@ class HttpRouter {
         std::string streamType;
         bool post = false;
         bool form = false;  // the body is a URL-encoded form, read into the params
+        bool slow = false;
     };
     void AnswerJson(const Route& route, HttpRequest& req, HttpResponse& res);
     void WriteReply(const HttpRequest& req, JsonReply& reply, HttpResponse& res);
@@ -53,6 +59,7 @@ class HttpRouter {
     std::vector<std::pair<std::regex, HttpServer::RawHandler>> raw_;
     std::vector<StaticFiles> mounts_;
     EncodedBodies bodies_;
+    bool anySlow_ = false;
     OnFailure onFailure_;  // told of every answer 500
 };
 

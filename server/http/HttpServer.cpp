@@ -24,6 +24,9 @@ void HttpServer::Post(const std::string& path, JsonHandler handler) {
 void HttpServer::PostForm(const std::string& path, JsonHandler handler) {
     front_->router.PostForm(path, std::move(handler));
 }
+void HttpServer::SetCost(const std::string& path, RouteCost cost) {
+    front_->router.SetCost(path, cost);
+}
 void HttpServer::Get(const std::string& path, JsonHandler handler) {
     front_->router.Get(path, std::move(handler));
 }

@@ -28,6 +28,9 @@ struct HttpServerOptions {
     // Event loops serving connections, one thread each (besides one that accepts); a connection
     // that waits for its client holds none.
     int threads = 64;
+    // Threads that run the Slow routes (password hashing), beside the loops: also the most such
+    // routes that run at once.
+    int slowThreads = 4;
     size_t maxBodyBytes = 1 << 20;
     size_t maxHeaderBytes = 16 << 10;
     // Deadlines, in milliseconds. A kept-alive connection may wait `idleMs` for its next request;
@@ -79,6 +82,11 @@ struct JsonRequest {
 
 class HttpFront;
 
+// Where a route runs. A Quick route runs on the loop that read its request (no hand-off); a Slow one
+// spends tens of milliseconds of CPU (a password hash) and runs on a small pool of its own, its answer
+// written back by the loop, so that the other connections of that loop are not held up meanwhile.
+enum class RouteCost { Quick, Slow };
+
 class HttpServer {
   public:
     using JsonHandler = std::function<JsonReply(JsonRequest&)>;
@@ -96,6 +104,8 @@ class HttpServer {
     // A POST route whose body is a URL-encoded form (a web form's post); its JsonRequest::body is
     // {} and the fields are read through Param. The answer is JSON as for every route.
     void PostForm(const std::string& path, JsonHandler handler);
+    // Sets where the POST route at `path` (registered already) runs; routes are Quick until set.
+    void SetCost(const std::string& path, RouteCost cost);
     // A GET route; its JsonRequest::body is {} and the query is read through Param.
     void Get(const std::string& path, JsonHandler handler);
     // A GET route answering anything (pictures); `pattern` is a regular expression matching the whole

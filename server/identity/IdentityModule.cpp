@@ -148,6 +148,11 @@ void IdentityModule::Register(ServerContext& context, HttpServer& http) {
         res.SetHeader("Referrer-Policy", "no-referrer");
         if (!valid) res.status = 410;
     });
+    // They hash a password: off the loops, so that a burst of them does not hold up other requests.
+    for (const char* path :
+         {"/identity/v1/signUp", "/identity/v1/signInWithPassword", "/identity/v1/link",
+          "/identity/v1/reauthenticate", "/identity/v1/resetPassword", "/identity/v1/changePassword"})
+        http.SetCost(path, RouteCost::Slow);
 }
 
 }  // namespace server

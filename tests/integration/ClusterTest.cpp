@@ -282,4 +282,38 @@ TEST_F(ClusterTest, PostgresRestartedAnswers503MeanwhileThenRecoversWithNothingL
     EXPECT_EQ(around.body["Leaderboard"][0]["StatValue"], 2 * points);
 }
 
+// A guesser gains nothing by spreading tries over the processes: every one counts the same failures.
+TEST_F(ClusterTest, FailedLogInsCountOnEveryProcess) {
+    Start(2);
+    auto a = Client(cluster_->port(0));
+    auto b = Client(cluster_->port(1));
+    ASSERT_EQ(Post(*a, "/public/register",
+                   {{"email", "ana@example.com"},
+                    {"password", "secreto123"},
+                    {"fullName", "Ana Gómez"},
+                    {"phoneNumber", 5491155550000LL},
+                    {"genre", "Femenino"},
+                    {"DNI", 30123456},
+                    {"birthday", "1990-05-17"},
+                    {"province", "Córdoba"}})
+                  .status,
+              200);
+    const auto logIn = [](httplib::Client& client, const std::string& password) {
+        auto r =
+            client.Post("/public/login",
+                        json{{"type", "user"}, {"email", "ana@example.com"}, {"password", password}}.dump(),
+                        "application/json");
+        return r ? std::make_pair(r->status, r->get_header_value("Retry-After"))
+                 : std::make_pair(0, std::string());
+    };
+    // Six wrong passwords, alternately on each process: each one alone saw three.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(logIn(i % 2 ? *b : *a, "mala-clave").first, 401) << i;
+    for (auto* client : {a.get(), b.get()}) {
+        const auto locked = logIn(*client, "secreto123");
+        EXPECT_EQ(locked.first, 429);
+        EXPECT_FALSE(locked.second.empty());
+        EXPECT_LE(std::stoi(locked.second.empty() ? "0" : locked.second), 30);
+    }
+}
+
 }  // namespace

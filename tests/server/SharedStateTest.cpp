@@ -25,9 +25,12 @@ TEST(Counters, AWindowCountsFromItsFirstIncrementAndEndsOnTime) {
     now += 499;
     EXPECT_EQ(counters->Increment("login:ana", 500), 2);
     EXPECT_EQ(counters->Get("login:ana"), 2);
+    EXPECT_EQ(counters->RemainingMs("login:ana"), 1);
     EXPECT_EQ(counters->Get("login:bea"), 0);
+    EXPECT_EQ(counters->RemainingMs("login:bea"), 0);
     now += 1;
     EXPECT_EQ(counters->Get("login:ana"), 0);
+    EXPECT_EQ(counters->RemainingMs("login:ana"), 0);
     EXPECT_EQ(counters->Increment("login:ana", 500), 1);
     counters->Reset("login:ana");
     EXPECT_EQ(counters->Get("login:ana"), 0);
@@ -43,6 +46,9 @@ TEST(Counters, RedisCountsOneWindowForEveryProcess) {
     EXPECT_EQ(first->Increment("login:ana", 300), 1);
     EXPECT_EQ(second->Increment("login:ana", 300), 2);
     EXPECT_EQ(first->Get("login:ana"), 2);
+    EXPECT_GT(second->RemainingMs("login:ana"), 0);
+    EXPECT_LE(second->RemainingMs("login:ana"), 300);
+    EXPECT_EQ(second->RemainingMs("login:bea"), 0);
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(second->Get("login:ana"), 0);
     EXPECT_EQ(second->Increment("login:ana", 300), 1);
