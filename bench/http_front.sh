@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # FetchTitleData under wrk (Debian) with 64 and 1,000 keep-alive connections, and with 64 beside 500
 # idle ones, against: a trivia-server of this build, optionally a trivia-server of another build (the
-# previous front), and bench/tools/bare_http_server sending the same bytes (the floor). Each case runs
-# REPEATS times; prints the median req/s and p99 of each.
+# previous front), and bench/tools/bare_http_server sending the same bytes (the floor). The servers
+# take turns within each repetition, so that a change in the machine's load meets them alike; each
+# case runs REPEATS times and the median req/s and p99 of each are printed, with the ratio to the
+# floor and the load average.
 # Usage: bench/http_front.sh [BUILD_DIR] [OTHER_TRIVIA_SERVER] [SECONDS] [REPEATS]
-#   (defaults: build/rel, none, 5, 3)
+#   (defaults: build/rel, none, 5, 5)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/rel}"
 other="${2:-}"
 seconds="${3:-5}"
-repeats="${4:-3}"
+repeats="${4:-5}"
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -19,19 +21,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_trivia() {  # BINARY NAME -> sets base, token
+start_trivia() {  # BINARY NAME LABEL -> appends to names, bases, tokens
   "$1" --port 0 --db "$work/$2.db" >"$work/$2.out" 2>"$work/$2.err" &
   pids+=($!)
   for _ in $(seq 200); do [ -s "$work/$2.out" ] && break; sleep 0.05; done
+  local base
   base="$(head -n1 "$work/$2.out")"
-  token="$(curl -s -X POST "$base/game/SignInWithCustomId" -H 'Content-Type: application/json' \
-    -d '{"customId":"load-test","createAccount":true}' | sed -E 's/.*"sessionToken":"([0-9a-f]+)".*/\1/')"
+  names+=("$3"); bases+=("$base")
+  tokens+=("$(curl -s -X POST "$base/game/SignInWithCustomId" -H 'Content-Type: application/json' \
+    -d '{"customId":"load-test","createAccount":true}' | sed -E 's/.*"sessionToken":"([0-9a-f]+)".*/\1/')")
 }
 
 # Keeps N connections open beside the load: each sends one request, reads the answer and stays
 # silent; one the server closes is opened again.
-idle_clients() {  # BASE N
-  python3 - "$1" "$2" "$token" <<'PY' &
+idle_clients() {  # BASE N TOKEN -> appends its pid to idlers
+  python3 - "$1" "$2" "$3" >/dev/null <<'PY' &
 import socket, sys, time, urllib.parse
 url = urllib.parse.urlparse(sys.argv[1]); n = int(sys.argv[2]); token = sys.argv[3]
 req = ("POST /game/FetchTitleData HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
@@ -50,8 +54,7 @@ while True:
         except BlockingIOError: pass
         except Exception: conns[i] = open_one()
 PY
-  idle_pid=$!
-  sleep 1
+  idlers+=($!)
 }
 
 cat >"$work/post.lua" <<'LUA'
@@ -61,40 +64,46 @@ wrk.headers["Content-Type"] = "application/json"
 wrk.headers["X-Session-Token"] = os.getenv("TOKEN")
 LUA
 
-run_case() {  # NAME BASE CONNECTIONS IDLE
-  local rates=() p99s=()
-  [ "$4" -gt 0 ] && idle_clients "$2" "$4"
-  for _ in $(seq "$repeats"); do
-    TOKEN="$token" wrk -t4 -c"$3" -d"${seconds}s" --latency -s "$work/post.lua" "$2/game/FetchTitleData" >"$work/wrk" 2>&1 || true
-    rates+=("$(awk '/Requests\/sec/ {print $2}' "$work/wrk")")
-    p99s+=("$(awk '$1 == "99%" {print $2}' "$work/wrk")")
-  done
-  [ "$4" -gt 0 ] && { kill "$idle_pid" 2>/dev/null || true; wait "$idle_pid" 2>/dev/null || true; }
-  local rate p99
-  rate="$(printf '%s\n' "${rates[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
-  p99="$(printf '%s\n' "${p99s[@]}" | python3 -c 'import sys,re
-def us(t):
-    m=re.match(r"([\d.]+)(us|ms|s)",t); v=float(m.group(1)); return v*{"us":1,"ms":1e3,"s":1e6}[m.group(2)]
-v=sorted(us(l.strip()) for l in sys.stdin if l.strip()); print("%.0fus" % v[(len(v)-1)//2] if v else "n/a")')"
-  printf '%-16s %-22s %12s req/s   p99 %s\n' "$1" "c=$3 idle=$4" "$rate" "$p99"
-}
-
-cases=("64 0" "1000 0" "64 500")
-start_trivia "$build/app/trivia-server" new
-new_base="$base"; new_token="$token"
-curl -s -X POST "$base/game/FetchTitleData" -H 'Content-Type: application/json' -H "X-Session-Token: $token" -d '{}' >"$work/title.json"
-echo "title data: $(wc -c <"$work/title.json") bytes"
+names=() bases=() tokens=()
+start_trivia "$build/app/trivia-server" new "new front"
+[ -n "$other" ] && start_trivia "$other" other "previous front"
+curl -s -X POST "${bases[0]}/game/FetchTitleData" -H 'Content-Type: application/json' \
+  -H "X-Session-Token: ${tokens[0]}" -d '{}' >"$work/title.json"
+echo "title data: $(wc -c <"$work/title.json") bytes; $(nproc) cores"
 "$build/bench/bare_http_server" "$work/title.json" >"$work/bare.out" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/bare.out" ] && break; sleep 0.05; done
-bare_base="$(head -n1 "$work/bare.out")"
+names+=("bare floor"); bases+=("$(head -n1 "$work/bare.out")"); tokens+=("${tokens[0]}")
 
-for c in "${cases[@]}"; do
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+us() { awk '{v=$1; u=1; if (v ~ /us$/) u=1; else if (v ~ /ms$/) u=1000; else if (v ~ /s$/) u=1000000; sub(/[a-z]+$/, "", v); printf "%.0f\n", v*u}'; }
+
+for c in "64 0" "1000 0" "64 500"; do
   set -- $c
-  base="$new_base"; token="$new_token"; run_case "new front" "$new_base" "$1" "$2"
-  if [ -n "$other" ]; then
-    [ -z "${other_base:-}" ] && { start_trivia "$other" other; other_base="$base"; other_token="$token"; }
-    base="$other_base"; token="$other_token"; run_case "previous front" "$other_base" "$1" "$2"
+  conns=$1 idle=$2
+  idlers=()
+  if [ "$idle" -gt 0 ]; then
+    for i in "${!bases[@]}"; do idle_clients "${bases[$i]}" "$idle" "${tokens[$i]}"; done
+    sleep 2
   fi
-  token="$new_token"; run_case "bare floor" "$bare_base" "$1" "$2"
+  declare -A rates=() p99s=()
+  loads=()
+  for _ in $(seq "$repeats"); do
+    for i in "${!bases[@]}"; do
+      TOKEN="${tokens[$i]}" wrk -t4 -c"$conns" -d"${seconds}s" --latency -s "$work/post.lua" \
+        "${bases[$i]}/game/FetchTitleData" >"$work/wrk" 2>&1 || true
+      rates[$i]+="$(awk '/Requests\/sec/ {print $2}' "$work/wrk") "
+      p99s[$i]+="$(awk '$1 == "99%" {print $2}' "$work/wrk" | us) "
+      loads+=("$(cut -d' ' -f1 /proc/loadavg)")
+    done
+  done
+  for p in "${idlers[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  floor="$(echo "${rates[$((${#bases[@]} - 1))]}" | tr ' ' '\n' | grep . | median)"
+  for i in "${!bases[@]}"; do
+    rate="$(echo "${rates[$i]}" | tr ' ' '\n' | grep . | median)"
+    p99="$(echo "${p99s[$i]}" | tr ' ' '\n' | grep . | median)"
+    printf '%-16s %-18s %12s req/s  p99 %7s us  %5.2fx floor\n' "${names[$i]}" "c=$conns idle=$idle" \
+      "$rate" "$p99" "$(awk -v a="$rate" -v b="$floor" 'BEGIN {print a / b}')"
+  done
+  echo "  load average during the case: $(printf '%s\n' "${loads[@]}" | median) (median of $((${#loads[@]})) samples)"
 done

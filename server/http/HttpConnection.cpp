@@ -25,6 +25,7 @@ using boost::system::error_code;
 namespace {
 constexpr size_t kMaxTarget = 8192;
 constexpr auto kLinger = std::chrono::milliseconds(1000);
+constexpr size_t kReadBytes = 16384;
 
 std::string Hex(size_t n) {
     char text[20];
@@ -90,9 +91,16 @@ class HttpConnection::Stream : public HttpStream {
 };
 
 HttpConnection::HttpConnection(HttpFront& front, asio::ip::tcp::socket socket)
-    : front_(front), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
+    : front_(front), socket_(std::move(socket)), timer_(socket_.get_executor()) {
+    error_code ec;
+    const auto peer = socket_.remote_endpoint(ec);
+    if (!ec) peerAddress_ = peer.address().to_string();
+    // Reads and writes are tried at once and only wait on the loop when the socket is not ready.
+    socket_.non_blocking(true, ec);
+}
 
 HttpConnection::~HttpConnection() {
+    front_.bytesWritten.fetch_add(written_, std::memory_order_relaxed);
     if (stream_) stream_->MarkClosed();
     front_.Remove(this);
 }
@@ -119,33 +127,50 @@ void HttpConnection::Stop(bool now) {
     });
 }
 
+// Every request moves the deadline three or four times; moving a timer each time costs a system call
+// (the loop's timerfd) and a cancelled wait. So the deadline is a field, and the timer only wakes the
+// connection now and then (at most every `tickMs`) to compare: it is moved only for a deadline earlier
+// than its next wake-up, which the deadlines of requests never are.
 void HttpConnection::Arm(Clock::time_point deadline) {
-    const uint64_t mine = ++armed_;
+    deadline_ = deadline;
+    if (deadline >= timerAt_) return;
+    timerAt_ = deadline;
     timer_.expires_at(deadline);
-    timer_.async_wait([self = shared_from_this(), mine](const error_code& ec) {
-        if (ec || mine != self->armed_) return;
-        self->Close();
-    });
+    WaitTimer();
 }
 
 void HttpConnection::Disarm() {
-    ++armed_;
-    timer_.cancel();
+    deadline_ = Clock::time_point::max();
+}
+
+void HttpConnection::WaitTimer() {
+    timer_.async_wait([self = shared_from_this()](const error_code& ec) {
+        if (!ec) self->OnTimer();
+    });
+}
+
+void HttpConnection::OnTimer() {
+    if (state_ == State::Closed) return;
+    const auto now = Clock::now();
+    if (now >= deadline_) return Close();
+    timerAt_ = std::min(deadline_, now + std::chrono::milliseconds(front_.tickMs));
+    timer_.expires_at(timerAt_);
+    WaitTimer();
 }
 
 void HttpConnection::WaitForRequest() {
     state_ = State::Idle;
     if (stopping_ || front_.stopping) return Close();
-    if (buffer_.size() > 0) return ReadHeader();  // a pipelined request is already here
+    if (buffer_.size() > 0) return StartRequest();  // a pipelined request is already here
     Arm(Clock::now() + std::chrono::milliseconds(front_.options.idleMs));
     socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const error_code& ec) {
         if (self->state_ != State::Idle) return;
         if (ec) return self->Close();
-        self->ReadHeader();
+        self->StartRequest();
     });
 }
 
-void HttpConnection::ReadHeader() {
+void HttpConnection::StartRequest() {
     state_ = State::Reading;
     requestStart_ = Clock::now();
     const auto& o = front_.options;
@@ -153,59 +178,75 @@ void HttpConnection::ReadHeader() {
     parser_.emplace();
     parser_->body_limit(o.maxBodyBytes);
     parser_->header_limit(static_cast<uint32_t>(o.maxHeaderBytes));
-    http::async_read_header(
-        socket_, buffer_, *parser_,
-        [self = shared_from_this()](const error_code& ec, size_t) { self->OnHeader(ec); });
+    headerSeen_ = false;
+    ReadMore();
 }
 
-void HttpConnection::OnHeader(const error_code& ec) {
-    if (state_ != State::Reading) return;
-    if (ec == http::error::body_limit) {
-        // A declared length over the cap is refused before any of the body is read.
-        return RefuseAndClose(413, "PayloadTooLarge", "the body is larger than the server accepts");
+// The request is parsed from what has arrived and what the socket holds, read without waiting; only
+// when both run out does the loop wait for the socket. A request that arrives whole (nearly all of
+// them) is read and dispatched in this one call, with no further trip through the loop.
+void HttpConnection::ReadMore() {
+    for (;;) {
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            error_code ec;
+            const size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) break;
+            if (ec) return RefuseParse(ec);
+            if (!headerSeen_ && parser_->is_header_done()) {
+                headerSeen_ = true;
+                if (!OnHeader()) return;
+            }
+            if (used == 0) break;
+        }
+        if (parser_->is_done()) return Dispatch();
+        error_code ec;
+        auto space = buffer_.prepare(kReadBytes);
+        const size_t n = socket_.read_some(space, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                               [self = shared_from_this()](const error_code& e) {
+                                   if (self->state_ != State::Reading) return;
+                                   if (e) return self->Close();
+                                   self->ReadMore();
+                               });
+            return;
+        }
+        // A client that left mid-request, or a deadline that closed the socket: nobody to answer.
+        if (ec || n == 0) return Close();
+        buffer_.commit(n);
     }
+}
+
+void HttpConnection::RefuseParse(const error_code& ec) {
+    // A declared length over the cap is refused before any of the body is read; a chunked body once
+    // its chunks pass the cap.
+    if (ec == http::error::body_limit)
+        return RefuseAndClose(413, "PayloadTooLarge", "the body is larger than the server accepts");
     if (ec == http::error::header_limit)
         return RefuseAndClose(431, "HeaderTooLarge", "the request header is larger than the server accepts");
-    if (ec) {
-        // A client that left, or a deadline that closed the socket: nobody to answer.
-        if (!socket_.is_open() || ec == http::error::end_of_stream || ec == asio::error::eof ||
-            ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
-            return Close();
-        }
-        return RefuseAndClose(400, "BadRequest", "the request is not valid HTTP/1.1");
-    }
-    if (parser_->get().target().size() > kMaxTarget)
-        return RefuseAndClose(414, "UriTooLong", "the request target is longer than the server accepts");
-    if (parser_->is_done()) return Dispatch();
-    const auto expect = parser_->get()[http::field::expect];
-    if (beast::iequals(expect, "100-continue")) {
-        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        asio::async_write(socket_, asio::buffer(kContinue),
-                          [self = shared_from_this()](const error_code& e, size_t) {
-                              if (self->state_ != State::Reading) return;
-                              if (e) return self->Close();
-                              self->ReadBody();
-                          });
-        return;
-    }
-    ReadBody();
+    RefuseAndClose(400, "BadRequest", "the request is not valid HTTP/1.1");
 }
 
-void HttpConnection::ReadBody() {
+bool HttpConnection::OnHeader() {
+    if (parser_->get().target().size() > kMaxTarget) {
+        RefuseAndClose(414, "UriTooLong", "the request target is longer than the server accepts");
+        return false;
+    }
+    if (parser_->is_done()) return true;
     const auto& o = front_.options;
     Arm(std::min(Clock::now() + std::chrono::milliseconds(o.bodyMs),
                  requestStart_ + std::chrono::milliseconds(o.requestMs)));
-    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](const error_code& ec, size_t) {
-        if (self->state_ != State::Reading) return;
-        if (ec == http::error::body_limit)
-            return self->RefuseAndClose(413, "PayloadTooLarge", "the body is larger than the server accepts");
-        if (ec == http::error::end_of_stream || ec == asio::error::eof ||
-            ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor) {
-            return self->Close();
-        }
-        if (ec) return self->RefuseAndClose(400, "BadRequest", "the request body is not valid HTTP/1.1");
-        self->Dispatch();
-    });
+    const auto expect = parser_->get()[http::field::expect];
+    if (!beast::iequals(expect, "100-continue")) return true;
+    static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    asio::async_write(socket_, asio::buffer(kContinue),
+                      [self = shared_from_this()](const error_code& e, size_t) {
+                          if (self->state_ != State::Reading) return;
+                          if (e) return self->Close();
+                          self->ReadMore();
+                      });
+    return false;
 }
 
 void HttpConnection::Dispatch() {
@@ -222,9 +263,7 @@ void HttpConnection::Dispatch() {
     req.headers.reserve(16);
     for (const auto& field : message) req.headers.emplace_back(field.name_string(), field.value());
     req.body = std::move(message.body());
-    error_code peerError;
-    const auto peer = socket_.remote_endpoint(peerError);
-    if (!peerError) req.remoteAddress = peer.address().to_string();
+    req.remoteAddress = peerAddress_;
     keepAlive_ = message.keep_alive();
     head_ = req.method == "HEAD";
     parser_.reset();
@@ -296,11 +335,26 @@ void HttpConnection::Respond(HttpResponse res) {
     header_ += "\r\n";
     std::array<asio::const_buffer, 2> buffers = {asio::buffer(header_), asio::const_buffer()};
     if (!bodyless && !head_) buffers[1] = asio::buffer(response_.content());
+    // Most answers fit the socket's buffer: written here at once, the kept bytes straight from the
+    // cache (one writev of header and body), with no trip through the loop.
+    error_code ec;
+    const size_t n = socket_.write_some(buffers, ec);
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return Close();
+    written_ += n;
+    const size_t total = buffers[0].size() + buffers[1].size();
+    if (n == total) return AfterWrite();
+    // The rest waits for the client to read.
+    if (n < buffers[0].size()) {
+        buffers[0] += n;
+    } else {
+        buffers[1] += n - buffers[0].size();
+        buffers[0] = asio::const_buffer();
+    }
     Arm(Clock::now() + std::chrono::milliseconds(front_.options.writeMs));
-    asio::async_write(socket_, buffers, [self = shared_from_this()](const error_code& ec, size_t n) {
+    asio::async_write(socket_, buffers, [self = shared_from_this()](const error_code& e, size_t more) {
         if (self->state_ != State::Writing) return;
-        self->front_.bytesWritten.fetch_add(n, std::memory_order_relaxed);
-        if (ec) return self->Close();
+        self->written_ += more;
+        if (e) return self->Close();
         self->AfterWrite();
     });
 }
@@ -309,6 +363,13 @@ void HttpConnection::AfterWrite() {
     response_ = HttpResponse();
     Disarm();
     if (!keepAlive_) return Linger();
+    // Requests a client sent ahead (pipelined) are served through the loop, not by recursion here.
+    if (buffer_.size() > 0) {
+        state_ = State::Idle;
+        return asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            if (self->state_ == State::Idle) self->WaitForRequest();
+        });
+    }
     WaitForRequest();
 }
 
@@ -344,6 +405,7 @@ void HttpConnection::Close() {
     if (state_ == State::Closed && !socket_.is_open()) return;
     state_ = State::Closed;
     Disarm();
+    timer_.cancel();
     error_code ec;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     socket_.close(ec);
@@ -398,7 +460,7 @@ void HttpConnection::WriteChunks() {
                       [self = shared_from_this()](const error_code& ec, size_t n) {
                           self->writing_ = false;
                           if (self->state_ != State::Streaming) return;
-                          self->front_.bytesWritten.fetch_add(n, std::memory_order_relaxed);
+                          self->written_ += n;
                           if (ec) return self->Close();
                           self->queued_ -= self->chunks_.front().size();
                           self->chunks_.pop_front();

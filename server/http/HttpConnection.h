@@ -40,9 +40,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     enum class State { Idle, Reading, Working, Writing, Streaming, Lingering, Closed };
 
     void WaitForRequest();
-    void ReadHeader();
-    void OnHeader(const boost::system::error_code& ec);
-    void ReadBody();
+    void StartRequest();
+    void ReadMore();
+    // Checks a complete header and arms the body's deadline; false when it answered instead.
+    bool OnHeader();
+    void RefuseParse(const boost::system::error_code& ec);
     void Dispatch();
     // Runs a Slow route on the front's pool and writes its answer back on this loop.
     void DispatchSlow(HttpRequest req);
@@ -63,11 +65,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     void Arm(Clock::time_point deadline);
     void Disarm();
+    void WaitTimer();
+    void OnTimer();
 
     HttpFront& front_;
     boost::asio::ip::tcp::socket socket_;
     boost::asio::steady_timer timer_;
-    uint64_t armed_ = 0;  // which Arm the pending timer belongs to
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point timerAt_ = Clock::time_point::max();  // when the timer wakes next
+    std::string peerAddress_;
+    uint64_t written_ = 0;  // added to the front's count when the connection goes
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     Clock::time_point requestStart_;
@@ -75,6 +82,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool stopping_ = false;
     bool keepAlive_ = true;
     bool head_ = false;
+    bool headerSeen_ = false;
 
     std::string header_;
     HttpResponse response_;

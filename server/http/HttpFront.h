@@ -41,6 +41,8 @@ class HttpFront {
     [[nodiscard]] boost::asio::thread_pool& slowPool() { return *slow_; }
 
     const HttpServerOptions options;
+    // How often at most a connection's timer wakes to compare its deadline: the shortest deadline.
+    const int tickMs;
     HttpRouter router;
     std::atomic<bool> stopping{false};
     std::atomic<uint64_t> bytesWritten{0};

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "server/accounts/AccountCommands.h"
 #include "server/accounts/AccountTokens.h"
@@ -223,6 +227,53 @@ TEST_F(AccountApi, RepeatedFailuresAreSlowedPerEmailAndPerAddress) {
         "/public/login", json{{"type", "user"}, {"email", "ana@example.com"}, {"password", "secreto123"}});
     EXPECT_EQ(byAddress.status, 429);
     EXPECT_FALSE(byAddress.retryAfter.empty());
+}
+
+// Log-ins hash their password off the event loops: title data asked for during a burst of them
+// (each on a new connection, so on every loop in turn) is answered at once, not after the hashes
+// queued on its loop.
+TEST_F(AccountApi, ABurstOfLogInsHoldsUpNoOtherRequest) {
+    ASSERT_EQ(Post("/public/register", Person()).status, 200);
+    const std::string session = server.SignIn("p1");
+    constexpr int kLogIns = 32;
+    std::atomic<int> loggedIn{0};
+    std::atomic<bool> over{false};
+    std::vector<std::thread> burst;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLogIns; ++i) {
+        burst.emplace_back([&] {
+            httplib::Client client("127.0.0.1", server.server().port());
+            client.set_read_timeout(60);
+            auto r = client.Post("/public/login",
+                                 R"({"type":"user","email":"ana@example.com","password":"secreto123"})",
+                                 "application/json");
+            if (r && r->status == 200) ++loggedIn;
+        });
+    }
+    std::vector<double> titleMs;
+    std::thread titles([&] {
+        while (!over) {
+            httplib::Client client("127.0.0.1", server.server().port());
+            const auto asked = std::chrono::steady_clock::now();
+            auto r =
+                client.Post("/game/FetchTitleData", {{"X-Session-Token", session}}, "{}", "application/json");
+            if (!r || r->status != 200) break;
+            if (!over)
+                titleMs.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                        .count());
+        }
+    });
+    for (auto& t : burst) t.join();
+    const double burstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    over = true;
+    titles.join();
+    EXPECT_EQ(loggedIn, kLogIns);
+    ASSERT_GE(titleMs.size(), 8u) << "the burst took " << burstMs << " ms";
+    std::sort(titleMs.begin(), titleMs.end());
+    // On the loops, a request waited for the hashes queued before it on its loop: a good part of the burst.
+    EXPECT_LT(titleMs.back(), burstMs / 4) << "the burst took " << burstMs << " ms";
 }
 
 TEST_F(AccountApi, RefreshRotatesAndASpentRefreshTokenRevokesTheWholeChain) {
