@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -176,6 +180,56 @@ TEST(HttpFront, FiveHundredSlowClientsLeaveANormalClientItsAnswer) {
     std::sort(ms.begin(), ms.end());
     EXPECT_LT(ms[ms.size() / 2], 50.0) << "slowest " << ms.back() << " ms";
     EXPECT_GE(f.http.connectionCount(), 500u);
+}
+
+// 256 clients connecting in the same instant: the listening queue takes them all, so none loses its
+// first SYN and waits a second for the retry (a queue of 5 lost most of such a burst).
+TEST(HttpFront, ABurstOfNewConnectionsIsTakenWithoutARetry) {
+    Front f;
+    constexpr int kBurst = 256;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(f.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> fds;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBurst; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        const int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ASSERT_TRUE(rc == 0 || errno == EINPROGRESS) << i;
+    }
+    const std::string request = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+    std::vector<bool> sent(kBurst, false), answered(kBurst, false);
+    int left = kBurst;
+    while (left > 0 && std::chrono::steady_clock::now() - start < 5s) {
+        std::vector<pollfd> polls;
+        for (int i = 0; i < kBurst; ++i)
+            if (!answered[i]) polls.push_back({fds[i], static_cast<short>(sent[i] ? POLLIN : POLLOUT), 0});
+        ASSERT_GE(::poll(polls.data(), polls.size(), 100), 0);
+        for (const auto& p : polls) {
+            if (p.revents == 0) continue;
+            const size_t i = static_cast<size_t>(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
+            if (!sent[i]) {
+                ASSERT_EQ(::send(p.fd, request.data(), request.size(), MSG_NOSIGNAL),
+                          static_cast<ssize_t>(request.size()));
+                sent[i] = true;
+            } else {
+                char buffer[4096];
+                const ssize_t n = ::recv(p.fd, buffer, sizeof buffer, 0);
+                ASSERT_GT(n, 0) << "connection " << i << " was closed unanswered";
+                EXPECT_EQ(StatusOf(std::string(buffer, static_cast<size_t>(n))), 200);
+                answered[i] = true;
+                --left;
+            }
+        }
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    for (int fd : fds) ::close(fd);
+    EXPECT_EQ(left, 0);
+    // A lost SYN is sent again after a second: the whole burst answered sooner had none.
+    EXPECT_LT(took, 900ms) << left << " unanswered";
 }
 
 TEST(HttpFront, SharedTextsCarryAnETagAndGoOutCompressedOnce) {
