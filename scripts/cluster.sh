@@ -7,7 +7,7 @@
 #   scripts/cluster.sh [-n N] [--port P] [--server PATH] [--keep]
 #     -n N           server processes (default 3)
 #     --port P       the balancer's port (default: a free one)
-#     --server PATH  the trivia-server binary (default: build/release, build/play or build/sanitize)
+#     --server PATH  the trivia-server binary (default: build/release, build/rel, build/play or build/sanitize)
 #     --keep         keep the folder (logs, data) after stopping
 #     --simulator    serve the sign-in simulator's routes (for --platform android/ios on this machine)
 #
@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 case "$count" in ''|*[!0-9]*) echo "cluster.sh: -n takes a number" >&2; exit 2 ;; esac
 if [ -z "$server" ]; then
-  for candidate in build/release/app/trivia-server build/play/app/trivia-server build/sanitize/app/trivia-server; do
+  for candidate in build/release/app/trivia-server build/rel/app/trivia-server build/play/app/trivia-server build/sanitize/app/trivia-server; do
     [ -x "$candidate" ] && { server="$root/$candidate"; break; }
   done
 fi
