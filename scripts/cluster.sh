@@ -9,7 +9,8 @@
 #     --port P       the balancer's port (default: a free one)
 #     --server PATH  the trivia-server binary (default: build/release, build/rel, build/play or build/sanitize)
 #     --keep         keep the folder (logs, data) after stopping
-#     --simulator    serve the sign-in simulator's routes (for --platform android/ios on this machine)
+#     --simulator    serve the sign-in simulator's routes (for --platform android/ios on this machine);
+#                    they and the sign-ins that redeem their credentials go to the first server
 #
 # Play against it with: trivia --server URL
 set -euo pipefail
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
     --server) server="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --simulator) simulator=(--simulator); shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "cluster.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -75,6 +76,17 @@ for i in $(seq 0 $((count - 1))); do
   echo "server $i: $url" >&2
 done
 
+# The sign-in simulator's credentials live in the process that issued them (in memory, signed with a
+# key of its own): its routes and the calls that redeem what it issued all go to the first server
+# while it is up.
+simulated=""
+if [ ${#simulator[@]} -gt 0 ]; then
+  simulated="  acl simulated path_beg /simulator/
+  acl simulated path /game/SignInWithPlayGames /game/SignInWithAppleToken /game/LinkPlayGamesAccount
+  acl simulated path /game/LinkAppleAccount /identity/v1/signInWithApple /identity/v1/link
+  use-server s0 if simulated
+"
+fi
 cat >"$dir/haproxy.cfg" <<CFG
 global
   maxconn 4000
@@ -94,7 +106,7 @@ frontend trivia
   default_backend servers
 backend servers
   balance roundrobin
-$backends
+$simulated$backends
 CFG
 haproxy -db -f "$dir/haproxy.cfg" >"$dir/haproxy.log" 2>&1 &
 pids+=($!)
