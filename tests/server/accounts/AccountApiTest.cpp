@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -218,13 +219,17 @@ TEST_F(AccountApi, RepeatedFailuresAreSlowedPerEmailAndPerAddress) {
         "/public/login", json{{"type", "user"}, {"email", "ANA@example.com"}, {"password", "secreto123"}});
     EXPECT_EQ(locked.status, 429);
     EXPECT_EQ(locked.retryAfter, "30");
-    server.context().ShiftClock(31'000);
-    EXPECT_TRUE(LogIn().contains("token"));
+    // Counts in Redis (the servers on PostgreSQL) run on Redis's clock, which the test cannot move.
+    const bool redisCounts = std::getenv("TRIVIA_TEST_STORE") != nullptr;
+    if (!redisCounts) {
+        server.context().ShiftClock(31'000);
+        EXPECT_TRUE(LogIn().contains("token"));
+    }
     // The address keeps its count across e-mails.
     for (int i = 0; i < server::LoginThrottle::kAddressFreeFailures; ++i)
         (void)LogIn("otro" + std::to_string(i) + "@example.com", "mala-clave");
     const auto byAddress = Post(
-        "/public/login", json{{"type", "user"}, {"email", "ana@example.com"}, {"password", "secreto123"}});
+        "/public/login", json{{"type", "user"}, {"email", "nadie@example.com"}, {"password", "secreto123"}});
     EXPECT_EQ(byAddress.status, 429);
     EXPECT_FALSE(byAddress.retryAfter.empty());
 }
