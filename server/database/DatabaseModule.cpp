@@ -11,8 +11,10 @@ namespace server {
 namespace {
 // The path of the request, checked against the signed-in user: 401 without a valid ID token,
 // 400 for a malformed path, 403 for anyone else's.
-DatabasePath Allowed(IdentityService& identity, const JsonRequest& req, const std::string& text) {
+DatabasePath Allowed(IdentityService& identity, const JsonRequest& req, const std::string& text,
+                     int64_t* expiresMs = nullptr) {
     const auto caller = identity.Verify(IdentityService::BearerToken(req.Header("Authorization")));
+    if (expiresMs) *expiresMs = caller.expiresMs;
     auto path = DatabasePath::Parse(text);
     if (!path) throw ApiError(400, "InvalidPath", "the path must be /users/<uid> or a key below it");
     if (path->uid != caller.uid)
@@ -38,8 +40,8 @@ std::vector<Migration> DatabaseModule::Migrations() const {
 }
 
 void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
-    database_ =
-        std::make_unique<RealtimeDatabase>(context.store(), [&context] { return context.NowMillis(); });
+    database_ = std::make_unique<RealtimeDatabase>(context.store(), context.changes(),
+                                                   [&context] { return context.NowMillis(); });
     RealtimeDatabase& db = *database_;
     IdentityService& id = identity_.service();
     id.userDeleting.emplace_back(
@@ -65,8 +67,9 @@ void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
     });
     http.GetStream("/db/v1/watch", "text/event-stream",
                    [&db, &id](JsonRequest& req, const std::shared_ptr<HttpStream>& stream) {
-                       const auto path = Allowed(id, req, req.Param("path"));
-                       db.Watch(path, stream);
+                       int64_t expiresMs = 0;
+                       const auto path = Allowed(id, req, req.Param("path"), &expiresMs);
+                       db.Watch(path, stream, expiresMs);
                    });
 }
 

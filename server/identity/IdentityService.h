@@ -5,16 +5,19 @@
 // is replaced by every use; both are kept only as digests. Safe for several threads at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/identity/FailureThrottle.h"
 #include "server/identity/MailOutbox.h"
+#include "server/identity/MailSender.h"
 #include "server/store/Store.h"
 
 namespace server {
 
+class Counters;
 class SignInSimulator;
 
 struct IdentityUser {
@@ -44,6 +47,7 @@ struct AppleCredential {
 struct IdentityCaller {
     std::string uid;
     int64_t authTimeMs = 0;
+    int64_t expiresMs = 0;  // of the ID token
 };
 
 class IdentityService {
@@ -57,8 +61,12 @@ class IdentityService {
     static constexpr const char* kAppleProvider = "apple.com";
     static constexpr const char* kPasswordProvider = "password";
 
+    // Mails go through `mail` (the outbox itself, or a relay), from the address `mailFrom`; the
+    // outbox is where a deleted user's waiting mails are removed from. `counters` hold the
+    // sign-in failures.
     IdentityService(Store& store, std::function<int64_t()> nowMillis, SignInSimulator& apple,
-                    MailOutbox outbox, std::function<std::string()> baseUrl);
+                    Counters& counters, std::unique_ptr<MailSender> mail, MailOutbox outbox,
+                    std::string mailFrom, std::function<std::string()> baseUrl);
 
     // Every operation throws ApiError with the refusal (see docs/identity.md for the codes).
     IdentitySession CreateEmailAccount(const std::string& email, const std::string& password);
@@ -104,7 +112,9 @@ class IdentityService {
     Store& store_;
     std::function<int64_t()> now_;
     SignInSimulator& apple_;
+    std::unique_ptr<MailSender> mail_;
     MailOutbox outbox_;
+    std::string mailFrom_;
     std::function<std::string()> baseUrl_;
     FailureThrottle throttle_;
 };
