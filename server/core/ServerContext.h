@@ -36,6 +36,10 @@ struct OwnedPrize {
 struct ServerHooks {
     // A player was created, inside the creating transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
+    // A player erases its account ("BorrarCuenta"), inside the erasing transaction, before its row
+    // goes: each module erases the personal data it keeps of that player.
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& publicPlayerId)>>
+        playerErasing;
     // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
                                    const std::string& value, int64_t nowMs)>>
