@@ -68,7 +68,7 @@ class IdentityService {
                     Counters& counters, std::unique_ptr<MailSender> mail, MailOutbox outbox,
                     std::string mailFrom, std::function<std::string()> baseUrl);
 
-    // Every operation throws ApiError with the refusal (see docs/identity.md for the codes).
+    // Every operation throws ApiError with the refusal (docs/protocol.md lists the codes).
     IdentitySession CreateEmailAccount(const std::string& email, const std::string& password);
     IdentitySession SignInWithEmail(const std::string& email, const std::string& password);
     IdentitySession SignInAsGuest();
