@@ -1,5 +1,6 @@
 #include "server/database/DatabaseModule.h"
 
+#include "engine/crypto/Sha256.h"
 #include "server/core/ServerContext.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
@@ -47,6 +48,8 @@ void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
     id.userDeleting.emplace_back(
         [](Transaction& tx, const std::string& uid) { RealtimeDatabase::DeleteUser(tx, uid); });
     id.userDeleted.emplace_back([&db](const std::string& uid) { db.UserDeleted(uid); });
+    db.SetTokenCheck([&id](const std::string& digest) { return id.IdTokenLive(digest); });
+    id.sessionsEnded.emplace_back([&db](const std::string& uid) { db.SessionsEnded(uid); });
 
     http.Get("/db/v1/value", [&db, &id](JsonRequest& req) -> JsonReply {
         const auto path = Allowed(id, req, req.Param("path"));
@@ -69,7 +72,9 @@ void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
                    [&db, &id](JsonRequest& req, const std::shared_ptr<HttpStream>& stream) {
                        int64_t expiresMs = 0;
                        const auto path = Allowed(id, req, req.Param("path"), &expiresMs);
-                       db.Watch(path, stream, expiresMs);
+                       db.Watch(
+                           path, stream, expiresMs,
+                           engine::Sha256::Hex(IdentityService::BearerToken(req.Header("Authorization"))));
                    });
 }
 

@@ -140,6 +140,7 @@ void RealtimeDatabase::Heard(const std::string& message) {
     if (!origin.is_string() || !who.is_string() || origin == origin_) return;
     const std::string uid = who;
     if (change["deleted"] == true) return EndStreamsOf(uid);
+    if (change["revoked"] == true) return EndRevoked(uid);
     if (!change["version"].is_number_integer()) return;
     const int64_t version = change["version"];
     {
@@ -219,14 +220,14 @@ void RealtimeDatabase::Tell(const std::string& uid, const Document& document) {
 }
 
 void RealtimeDatabase::Watch(const DatabasePath& path, const std::shared_ptr<HttpStream>& stream,
-                             int64_t expiresMs) {
+                             int64_t expiresMs, std::string tokenDigest) {
     std::lock_guard lock(mutex_);
     Document document;
     {
         auto tx = store_.Begin(TxMode::Read);
         document = Load(*tx, path.uid);
     }
-    Watcher watcher{path, stream, {}, -1, expiresMs};
+    Watcher watcher{path, stream, {}, -1, expiresMs, std::move(tokenDigest)};
     if (!SendValue(watcher, document, EventAt(path, document))) return;
     watchers_[path.uid].push_back(std::move(watcher));
     ++watcherCount_;
@@ -243,6 +244,53 @@ void RealtimeDatabase::UserDeleted(const std::string& uid) {
     } catch (const StoreError& e) {
         ServerLog::Warning(std::string("a deleted user was not published: ") + e.what());
     }
+}
+
+void RealtimeDatabase::SessionsEnded(const std::string& uid) {
+    EndRevoked(uid);
+    try {
+        feed_.Publish(kChannel, nlohmann::json{{"origin", origin_}, {"uid", uid}, {"revoked", true}}.dump());
+    } catch (const StoreError& e) {
+        ServerLog::Warning(std::string("ended sessions were not published: ") + e.what());
+    }
+}
+
+void RealtimeDatabase::EndRevoked(const std::string& uid) {
+    if (!tokenCheck_) return;
+    std::vector<std::string> digests;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = watchers_.find(uid);
+        if (it == watchers_.end()) return;
+        for (const auto& w : it->second) digests.push_back(w.tokenDigest);
+    }
+    std::sort(digests.begin(), digests.end());
+    digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
+    std::vector<std::string> ended;
+    try {
+        for (const auto& digest : digests) {
+            if (!digest.empty() && !tokenCheck_(digest)) ended.push_back(digest);
+        }
+    } catch (const StoreError& e) {
+        ServerLog::Warning(std::string("the tokens of open streams could not be checked: ") + e.what());
+        return;
+    }
+    if (ended.empty()) return;
+    static const std::string kRevoked =
+        "event: revoked\ndata: {\"code\":\"Unauthorized\",\"message\":\"the session of this stream has "
+        "ended\"}\n\n";
+    std::lock_guard lock(mutex_);
+    auto it = watchers_.find(uid);
+    if (it == watchers_.end()) return;
+    const size_t before = it->second.size();
+    std::erase_if(it->second, [&](Watcher& w) {
+        if (std::find(ended.begin(), ended.end(), w.tokenDigest) == ended.end()) return false;
+        w.stream->Send(kRevoked);
+        w.stream->Close();
+        return true;
+    });
+    watcherCount_ -= before - it->second.size();
+    if (it->second.empty()) watchers_.erase(it);
 }
 
 void RealtimeDatabase::EndStreamsOf(const std::string& uid) {

@@ -51,9 +51,19 @@ class RealtimeDatabase {
     // the document would grow past its limit (nothing is then stored), StoreError on a storage failure.
     void Set(const DatabasePath& path, const nlohmann::json& value);
     void Remove(const DatabasePath& path) { Set(path, nullptr); }
+    // Whether an ID token, by its SHA-256 digest, is still good.
+    using TokenCheck = std::function<bool(const std::string& tokenDigest)>;
+
     // Sends the present value on the stream at once, then every change, until `expiresMs` (the
-    // server's clock), when it sends the "expired" event and ends the stream.
-    void Watch(const DatabasePath& path, const std::shared_ptr<HttpStream>& stream, int64_t expiresMs);
+    // server's clock), when it sends the "expired" event and ends the stream. `tokenDigest` names the
+    // ID token it was opened with, checked again when the user's sessions end (SessionsEnded).
+    void Watch(const DatabasePath& path, const std::shared_ptr<HttpStream>& stream, int64_t expiresMs,
+               std::string tokenDigest = {});
+    // Some sessions of the user ended: its streams whose token the check no longer finds good get
+    // the "revoked" event and end, on every process.
+    void SessionsEnded(const std::string& uid);
+    // Set once, before serving; without it SessionsEnded ends nothing.
+    void SetTokenCheck(TokenCheck check) { tokenCheck_ = std::move(check); }
 
     // A deleted user's document goes in the deleting transaction; afterwards its watchers hear that
     // nothing is there and their streams end.
@@ -71,6 +81,7 @@ class RealtimeDatabase {
         std::string lastEvent;  // without its id line: an unchanged value is not sent again
         int64_t version = -1;   // of the last document told
         int64_t expiresMs = 0;
+        std::string tokenDigest;
     };
     struct Document {
         nlohmann::json value;
@@ -84,6 +95,7 @@ class RealtimeDatabase {
     void Resync();
     void Reload(const std::string& uid);
     void EndStreamsOf(const std::string& uid);
+    void EndRevoked(const std::string& uid);
     void Expire(int64_t nowMs);
     [[nodiscard]] static std::string EventAt(const DatabasePath& path, const Document& document);
     static bool SendValue(Watcher& watcher, const Document& document, const std::string& event);
@@ -93,6 +105,7 @@ class RealtimeDatabase {
     ChangeFeed& feed_;
     std::function<int64_t()> now_;
     const std::string origin_;  // this process, in the messages it publishes
+    TokenCheck tokenCheck_;     // set before serving
     // Held across a write and its telling, and across a subscription's first read and its
     // registration, so that no change falls between the two.
     mutable std::mutex mutex_;

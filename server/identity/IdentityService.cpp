@@ -287,6 +287,7 @@ IdentitySession IdentityService::Refresh(const std::string& refreshToken) {
         // A spent token came back: someone holds a copy. End every session of the user.
         tx->Execute("DELETE FROM identity_tokens WHERE uid = ? AND kind IN ('id', 'refresh')", {uid});
         tx->Commit();
+        for (const auto& hook : sessionsEnded) hook(uid);
         throw ApiError::Unauthorized("the refresh token was already used: sign in again");
     }
     tx->Execute("UPDATE identity_tokens SET spent = 1 WHERE token_sha256 = ?", {digest});
@@ -350,6 +351,7 @@ void IdentityService::ResetPassword(const std::string& resetToken, const std::st
     // Whoever knew the old password is signed out, and the other links of the user are spent too.
     tx->Execute("DELETE FROM identity_tokens WHERE uid = ?", {uid});
     tx->Commit();
+    for (const auto& hook : sessionsEnded) hook(uid);
 }
 
 void IdentityService::RequireRecent(const IdentityCaller& caller) const {
@@ -418,13 +420,32 @@ void IdentityService::Delete(const IdentityCaller& caller) {
 }
 
 void IdentityService::SignOut(const std::string& idToken, const std::string& refreshToken) {
-    auto tx = store_.Begin(TxMode::Write);
-    for (const std::string* token : {&idToken, &refreshToken}) {
-        if (IsToken(*token))
+    std::string uid;
+    {
+        auto tx = store_.Begin(TxMode::Write);
+        for (const std::string* token : {&idToken, &refreshToken}) {
+            if (!IsToken(*token)) continue;
+            const std::string digest = engine::Sha256::Hex(*token);
+            if (auto row = tx->QueryOne(
+                    "SELECT uid FROM identity_tokens WHERE token_sha256 = ? AND kind IN ('id', 'refresh')",
+                    {digest}))
+                uid = row->Text(0);
             tx->Execute("DELETE FROM identity_tokens WHERE token_sha256 = ? AND kind IN ('id', 'refresh')",
-                        {engine::Sha256::Hex(*token)});
+                        {digest});
+        }
+        tx->Commit();
     }
-    tx->Commit();
+    if (!uid.empty()) {
+        for (const auto& hook : sessionsEnded) hook(uid);
+    }
+}
+
+bool IdentityService::IdTokenLive(const std::string& digest) const {
+    auto tx = store_.Begin(TxMode::Read);
+    return tx
+        ->QueryOne("SELECT 1 FROM identity_tokens WHERE token_sha256 = ? AND kind = ? AND expires_ms > ?",
+                   {digest, kIdKind, now_()})
+        .has_value();
 }
 
 IdentityCaller IdentityService::Verify(const std::string& idToken) const {

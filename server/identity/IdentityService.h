@@ -98,6 +98,12 @@ class IdentityService {
     // Whether a reset link is still good (for the page that shows its form).
     [[nodiscard]] bool ResetLinkValid(const std::string& resetToken) const;
 
+    // Whether the ID token of this SHA-256 digest (hex) is still good: for streams opened with it.
+    [[nodiscard]] bool IdTokenLive(const std::string& digest) const;
+
+    // Run after sessions of the user ended before their time (a sign-out, a password reset, a
+    // reused refresh token): what holds one of its tokens checks it again.
+    std::vector<std::function<void(const std::string& uid)>> sessionsEnded;
     // Run inside the transaction that deletes a user, and after it commits.
     std::vector<std::function<void(Transaction&, const std::string& uid)>> userDeleting;
     std::vector<std::function<void(const std::string& uid)>> userDeleted;

@@ -140,6 +140,29 @@ TEST(DatabaseHttp, AStreamEndsWhenItsIdTokenExpiresAndReopensWithAFreshOne) {
     EXPECT_EQ(again.Next()["value"]["n"], 1);
 }
 
+TEST(DatabaseHttp, AStreamEndsWhenItsSessionEndsAndTheUsersOtherSessionsStay) {
+    Database f;
+    const nlohmann::json account{{"email", "dos@example.com"}, {"password", "secreto1"}};
+    auto phone = f.server.Post("/identity/v1/signUp", account).body;
+    auto tablet = f.server.Post("/identity/v1/signInWithPassword", account).body;
+    const std::string root = "/users/" + phone["user"]["uid"].get<std::string>();
+    const int port = f.server.server().port();
+    Watch onPhone(port, root, phone["idToken"]), onTablet(port, root, tablet["idToken"]);
+    EXPECT_EQ(onPhone.Next()["exists"], false);
+    EXPECT_EQ(onTablet.Next()["exists"], false);
+
+    ASSERT_EQ(
+        f.server
+            .PostBearer("/identity/v1/signOut", {{"refreshToken", phone["refreshToken"]}}, phone["idToken"])
+            .status,
+        200);
+    EXPECT_EQ(onPhone.Next()["code"], "Unauthorized");
+    EXPECT_EQ(onPhone.type(), "revoked");
+    EXPECT_TRUE(onPhone.Ended(3s));
+    ASSERT_EQ(f.Set(root, {{"n", 1}}, tablet["idToken"]).status, 200);
+    EXPECT_EQ(onTablet.Next()["value"]["n"], 1);
+}
+
 TEST(DatabaseHttp, DeletingTheUserRemovesItsSaveAndEndsItsStreams) {
     Database f;
     auto [uid, token] = f.Guest();
