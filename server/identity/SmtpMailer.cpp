@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -107,7 +108,20 @@ void SmtpMailer::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;
+        if (stopping_) {
+            // A stop does not wait for the relay: what it has not taken yet is kept for a later send.
+            for (const auto& queued : queue_) {
+                try {
+                    fallback_.Send(queued.mail);
+                } catch (const std::exception& e) {
+                    ServerLog::Error(std::string("a mail for the relay was lost at the stop: ") + e.what());
+                }
+            }
+            if (!queue_.empty())
+                ServerLog::Warning("mails the relay had not taken are kept in " + fallback_.dir());
+            queue_.clear();
+            return;
+        }
         Queued next = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
@@ -115,12 +129,13 @@ void SmtpMailer::Run() {
         ++next.attempts;
         if (failure.empty()) {
             ServerLog::Info("mail handed to the relay " + relay_.url);
-        } else if (next.attempts < kAttempts && !stopping_) {
+        } else if (next.attempts < kAttempts) {
             ServerLog::Warning("the relay " + relay_.url + " did not take a mail (" + failure +
                                "); trying again");
             // A short pause that a stop cuts: the relay may be restarting.
             lock.lock();
-            wake_.wait_for(lock, std::chrono::seconds(1 << next.attempts), [this] { return stopping_; });
+            wake_.wait_for(lock, std::chrono::seconds(1 << (next.attempts - 1)),
+                           [this] { return stopping_; });
             queue_.push_back(std::move(next));
             continue;
         } else {
@@ -154,7 +169,7 @@ std::string SmtpMailer::Deliver(const MailMessage& mail) const {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
     // A password never crosses a network in clear: STARTTLS is required for a relay elsewhere.
     const bool mustEncrypt = !relay_.user.empty() && !relay_.local;
     if (!relay_.tls) curl_easy_setopt(curl, CURLOPT_USE_SSL, mustEncrypt ? CURLUSESSL_ALL : CURLUSESSL_TRY);

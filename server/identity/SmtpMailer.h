@@ -33,7 +33,8 @@ class SmtpMailer final : public MailSender {
     static constexpr size_t kMaxQueued = 1000;
 
     SmtpMailer(SmtpRelay relay, MailOutbox fallback);
-    ~SmtpMailer() override;  // delivers what is queued (each mail tried once more at most)
+    // Waits for the mail being delivered (30 s at most) and keeps the queued ones in the outbox.
+    ~SmtpMailer() override;
     SmtpMailer(const SmtpMailer&) = delete;
     SmtpMailer& operator=(const SmtpMailer&) = delete;
 
