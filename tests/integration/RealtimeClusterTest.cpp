@@ -1,7 +1,8 @@
 // The identity provider and the realtime database over two trivia-server processes on one
 // PostgreSQL database and one Redis, each a real process: changes reach the other process's
-// watchers, concurrent writes on both lose nothing, a restarted Redis loses no change, and the
-// slowing of failed sign-ins holds on every process.
+// watchers, concurrent writes on both lose nothing, a restarted Redis loses no change, a session
+// ended on one ends its streams on the other, and the slowing of failed sign-ins holds on every
+// process.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -112,6 +113,16 @@ TEST_F(RealtimeClusterTest, AChangeMadeWhileRedisRestartsReachesTheWatcherOnceIt
 
     ASSERT_EQ(Set(0, root, {{"hecho", "con Redis"}}, token), 200);
     EXPECT_EQ(onB.Next(2s)["value"]["hecho"], "con Redis");
+}
+
+TEST_F(RealtimeClusterTest, ASignOutOnOneProcessEndsItsStreamOnTheOther) {
+    auto [uid, token] = Guest();
+    test::ChangeStream onB(cluster_->port(1), "/users/" + uid, token);
+    EXPECT_EQ(onB.Next()["exists"], false);
+    ASSERT_EQ(Post(0, "/identity/v1/signOut", json::object(), token).status, 200);
+    EXPECT_EQ(onB.Next(3s)["code"], "Unauthorized");
+    EXPECT_EQ(onB.type(), "revoked");
+    EXPECT_TRUE(onB.Ended(3s));
 }
 
 TEST_F(RealtimeClusterTest, FailedSignInsOnOneProcessSlowTheOthers) {
