@@ -21,6 +21,7 @@
 #include "server/core/ServerContext.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
+#include "server/identity/SmtpMailer.h"
 #include "server/store/SqliteStore.h"
 
 namespace {
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
         if (options.mailFrom.find('@') == std::string::npos ||
             options.mailFrom.find_first_of("\r\n<> ") != std::string::npos)
             throw std::runtime_error("--mail-from takes a bare address (name@domain)");
+        // Checked before the database is opened, so that a mistyped relay changes nothing.
+        if (!options.smtpUrl.empty()) (void)server::SmtpRelay::Parse(options.smtpUrl);
         if (!positional.empty()) return Content(positional, options.dbPath);
         return Serve(std::move(options));
     } catch (const server::ApiError& e) {
