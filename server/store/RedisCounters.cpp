@@ -26,7 +26,7 @@ class RedisCounters final : public Counters {
         return reply.IsNil() ? 0 : std::stoll(reply.text);
     }
     int64_t RemainingMs(const std::string& key) override {
-        // -2 for a missing key, -1 for one without an end (never made here).
+        // -2 for no key, -1 for one without an expiry (which Increment never leaves).
         return std::max<int64_t>(0, redis_.Command({"PTTL", kPrefix + key}).integer);
     }
     void Reset(const std::string& key) override { (void)redis_.Command({"DEL", kPrefix + key}); }
