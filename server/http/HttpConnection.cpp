@@ -163,11 +163,17 @@ void HttpConnection::WaitForRequest() {
     if (stopping_ || front_.stopping) return Close();
     if (buffer_.size() > 0) return StartRequest();  // a pipelined request is already here
     Arm(Clock::now() + std::chrono::milliseconds(front_.options.idleMs));
-    socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const error_code& ec) {
-        if (self->state_ != State::Idle) return;
-        if (ec) return self->Close();
-        self->StartRequest();
-    });
+    WaitReadable(State::Idle);
+}
+
+void HttpConnection::WaitReadable(State waiting) {
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                       [self = shared_from_this(), waiting](const error_code& ec) {
+                           if (self->state_ != waiting) return;
+                           if (ec) return self->Close();
+                           if (waiting == State::Idle) return self->StartRequest();
+                           self->ReadMore();
+                       });
 }
 
 void HttpConnection::StartRequest() {
@@ -203,15 +209,8 @@ void HttpConnection::ReadMore() {
         error_code ec;
         auto space = buffer_.prepare(kReadBytes);
         const size_t n = socket_.read_some(space, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            socket_.async_wait(asio::ip::tcp::socket::wait_read,
-                               [self = shared_from_this()](const error_code& e) {
-                                   if (self->state_ != State::Reading) return;
-                                   if (e) return self->Close();
-                                   self->ReadMore();
-                               });
-            return;
-        }
+        if (ec == asio::error::would_block || ec == asio::error::try_again)
+            return WaitReadable(State::Reading);
         // A client that left mid-request, or a deadline that closed the socket: nobody to answer.
         if (ec || n == 0) return Close();
         buffer_.commit(n);

@@ -42,6 +42,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void WaitForRequest();
     void StartRequest();
     void ReadMore();
+    void WaitReadable(State waiting);
     // Checks a complete header and arms the body's deadline; false when it answered instead.
     bool OnHeader();
     void RefuseParse(const boost::system::error_code& ec);

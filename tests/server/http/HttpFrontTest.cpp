@@ -38,6 +38,12 @@ struct Front {
                            std::lock_guard lock(mutex);
                            streams[std::stoul(req.Param("id"))] = stream;
                        });
+        // Stands for a password hash: a route that takes its time on the slow pool.
+        http.Post("/slow", [](server::JsonRequest& req) -> server::JsonReply {
+            std::this_thread::sleep_for(std::chrono::milliseconds(req.body.value("ms", 0)));
+            return req.body;
+        });
+        http.SetCost("/slow", server::RouteCost::Slow);
         SetPage(1);
         port = http.Bind();
         http.StartThread();
@@ -230,6 +236,30 @@ TEST(HttpFront, ABurstOfNewConnectionsIsTakenWithoutARetry) {
     EXPECT_EQ(left, 0);
     // A lost SYN is sent again after a second: the whole burst answered sooner had none.
     EXPECT_LT(took, 900ms) << left << " unanswered";
+}
+
+// A slow route holds no loop: with one loop, a quick request beside a slow one is answered at once,
+// and a request that the slow one's client sent on meanwhile (pipelined) is served after it.
+TEST(HttpFront, ASlowRouteLeavesItsLoopToOthers) {
+    auto options = Front::Options();
+    options.threads = 1;
+    Front f(options);
+    test::RawClient slow(f.port);
+    const auto post = [](const std::string& path, const std::string& body) {
+        return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    slow.Send(post("/slow", R"({"ms":400})"));
+    std::this_thread::sleep_for(50ms);
+    slow.Send(post("/slow", R"({"ms":0,"second":true})"));
+    test::RawClient quick(f.port);
+    const auto start = std::chrono::steady_clock::now();
+    quick.Send(post("/echo", "{}"));
+    EXPECT_EQ(StatusOf(quick.ReadUntil("{}", 2s)), 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    const std::string both = slow.ReadUntil("second", 3s);
+    EXPECT_NE(both.find(R"("ms":400)"), std::string::npos) << both;
+    EXPECT_NE(both.find(R"("second":true)"), std::string::npos) << both;
 }
 
 TEST(HttpFront, SharedTextsCarryAnETagAndGoOutCompressedOnce) {
