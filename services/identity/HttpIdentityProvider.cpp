@@ -146,13 +146,41 @@ void HttpIdentityProvider::Restore(std::function<void(bool)> done) {
         if (done) done(false);
         return;
     }
-    Send("refresh", nlohmann::json{{"refreshToken", *stored}}.dump(), "", Reply::Session,
-         [this, done = std::move(done)](const IdentityResult& result) {
-             if (!result.ok()) {
-                 engine::Log::Warning("The saved identity could not be restored: " + result.error.ToString());
-                 if (result.error.httpStatus == 401) (void)engine::SecureStore::Delete(kRefreshKey);
+    restoring_ = true;
+    RestoreAttempt(*stored, std::move(done));
+}
+
+void HttpIdentityProvider::RestoreAttempt(const std::string& refreshToken, std::function<void(bool)> done) {
+    Send("refresh", nlohmann::json{{"refreshToken", refreshToken}}.dump(), "", Reply::Session,
+         [this, refreshToken, done = std::move(done)](const IdentityResult& result) {
+             if (result.ok()) {
+                 restoring_ = false;
+                 if (done) done(true);
+                 return;
              }
-             if (done) done(result.ok());
+             // Only the server's refusal ends the session; while it cannot be reached the stored
+             // session is kept and asked again, or a player offline at start would become a new
+             // guest and lose the way back to their save.
+             const int status = result.error.httpStatus;
+             if (status < 400 || status >= 500) {
+                 engine::Log::Warning("The saved identity could not be restored yet: " +
+                                      result.error.ToString());
+                 restoreRetry_.Retry([this, refreshToken, done] {
+                     if (user_) {  // someone signed in meanwhile
+                         restoring_ = false;
+                         if (done) done(false);
+                         return;
+                     }
+                     RestoreAttempt(refreshToken, done);
+                 });
+                 return;
+             }
+             engine::Log::Warning("The saved identity could not be restored: " + result.error.ToString());
+             (void)engine::SecureStore::Delete(kRefreshKey);
+             restoring_ = false;
+             // Nobody came back: that too is news for whoever waits to know who is signed in.
+             SignedInUserChanged.Raise();
+             if (done) done(false);
          });
 }
 

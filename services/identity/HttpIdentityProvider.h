@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/Backoff.h"
 #include "engine/net/HttpTransport.h"
 #include "services/identity/IdentityProvider.h"
 
@@ -24,8 +25,10 @@ class HttpIdentityProvider final : public IdentityProvider {
     HttpIdentityProvider& operator=(const HttpIdentityProvider&) = delete;
 
     // Signs the stored user in again; `done` (optional) is told whether it worked. Without a stored
-    // session it answers false at once.
+    // session it answers false at once. While the server cannot be reached it asks again (shared
+    // back-off); a refusal forgets the stored session and is reported as a change.
     void Restore(std::function<void(bool)> done = {});
+    [[nodiscard]] bool Restoring() const override { return restoring_; }
 
     [[nodiscard]] const std::optional<IdentityUser>& SignedInUser() const override { return user_; }
     void SignInWithEmail(const std::string& email, const std::string& password, Completion done) override;
@@ -49,6 +52,7 @@ class HttpIdentityProvider final : public IdentityProvider {
     void Call(const std::string& op, nlohmann::json body, bool withToken, Reply reply, Completion done);
     void Send(const std::string& op, const std::string& body, const std::string& idToken, Reply reply,
               Completion done);
+    void RestoreAttempt(const std::string& refreshToken, std::function<void(bool)> done);
     void TakeSession(const nlohmann::json& session);
     void TakeUser(const nlohmann::json& user);
     void Forget();
@@ -59,6 +63,8 @@ class HttpIdentityProvider final : public IdentityProvider {
     std::optional<IdentityUser> user_;
     std::string idToken_, refreshToken_;
     double idTokenExpiry_ = 0;  // engine real time
+    bool restoring_ = false;
+    engine::Backoff restoreRetry_;
     std::set<engine::HttpRequestId> inFlight_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

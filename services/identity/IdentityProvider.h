@@ -60,6 +60,9 @@ class IdentityProvider {
 
     // The signed-in user, or none.
     [[nodiscard]] virtual const std::optional<IdentityUser>& SignedInUser() const = 0;
+    // True while the last run's user is still being signed in again, so "nobody" is not yet the
+    // answer; its end is reported through SignedInUserChanged, whether a user came back or not.
+    [[nodiscard]] virtual bool Restoring() const { return false; }
     // Raised on every change of the signed-in user (sign-in, sign-out, deletion); subscribing does
     // not replay the present state.
     engine::Event<> SignedInUserChanged;
