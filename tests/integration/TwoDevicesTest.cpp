@@ -3,7 +3,8 @@
 // trivia-server process. The guest of device A links an e-mail, device B signs in with it and
 // takes A's user id and save, and a save written on either one shows on the other while both run.
 //
-// A device takes commands on its standard input ("link E P", "signin E P", "write", "quit") and
+// A device takes commands on its standard input ("link E P", "signin E P", "write" a new value at
+// its save's path, "quit") and
 // reports on descriptor 3: "home <uid> <anonymous>" once Home shows with the save open,
 // "user <uid> <anonymous>" when the signed-in user changes, and "record <n>|<status line>" at the
 // end of each frame in which its save's record changed, with what the profile's save line shows.
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -122,7 +125,7 @@ TEST(DeviceProcess, Run) {
     int homeFrames = 0;
     std::string lastUser;
     game::PlayerRecord lastRecord;
-    int records = 0;
+    int records = 0, writes = 0;
     std::string partial;
     for (;;) {
         world.Frames(1);
@@ -172,8 +175,10 @@ TEST(DeviceProcess, Run) {
             else
                 auth->LogIn();
         } else if (*command == "write") {
-            game::SaveInDatabase::Instance()->SavePlayer(std::make_shared<game::PlayerInfoManager>(),
-                                                         "Prueba");
+            // This version's record has no fields, so writing it again stores the same "{}" and
+            // changes nothing; a change is another object at the path, as a save with fields makes.
+            database.SetRawJsonValue(game::SaveInDatabase::Instance()->path(),
+                                     nlohmann::json{{"cambio", ++writes}, {"desde", dir}}.dump());
         }
     }
     engine::PlayerPrefs::Save();
@@ -196,6 +201,7 @@ class Device {
         (void)process_.Wait(10);
     }
     void Send(const std::string& line) { process_.SendLine(line); }
+    void DropPending(double seconds) { process_.DropPending(seconds); }
     std::optional<std::string> WaitFor(const std::string& prefix, double seconds = 60) {
         return process_.WaitFor(prefix, seconds);
     }
@@ -244,6 +250,9 @@ TEST_F(TwoDevices, AGuestLinksAnEmailAndTheSecondDeviceSharesItsUserAndItsSaveLi
 
     // A change written on A shows on B while both run, and the other way round.
     for (auto [writer, reader] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        // What each side has seen so far (the writer hears its own write too) is behind us.
+        a.DropPending(0.5);
+        b.DropPending(0);
         const auto start = Clock::now();
         writer->Send("write");
         const auto seen = reader->WaitFor("record ", 10);

@@ -97,6 +97,14 @@ std::optional<std::string> ChildProcess::WaitFor(const std::string& prefix, doub
     }
 }
 
+void ChildProcess::DropPending(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (ReadSome(0)) {
+    }
+    while (std::chrono::steady_clock::now() < deadline) (void)ReadSome(10);
+    taken_.assign(all_.size(), true);
+}
+
 std::optional<int> ChildProcess::Wait(double seconds) {
     if (pid_ <= 0) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

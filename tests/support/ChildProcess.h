@@ -30,6 +30,9 @@ class ChildProcess {
     // The first line not yet taken that starts with `prefix` (taken now, without the prefix);
     // none when no such line came within `seconds` or the child's output ended.
     [[nodiscard]] std::optional<std::string> WaitFor(const std::string& prefix, double seconds);
+    // Reads what has arrived within `seconds` and takes every line so far: later waits see only
+    // what comes after.
+    void DropPending(double seconds = 0);
     // Every line read so far, taken or not.
     [[nodiscard]] const std::vector<std::string>& lines() const { return all_; }
     // Waits up to `seconds` for the child to end by itself; its exit status, or none.
