@@ -152,7 +152,10 @@ engine::Task SaveInDatabase::SaveExistCheck() {
         engine::Log::Info("Save found");
     } else {
         engine::Log::Info("No Save found");
-        SavePlayer(player ? player->PlayerData() : nullptr, "Bla");
+        // A holder without a record yet (a user who never had a save) saves a new one: the record
+        // has no fields, so a new one is the same save.
+        PlayerRecord record = player ? player->PlayerData() : nullptr;
+        SavePlayer(record ? record : std::make_shared<PlayerInfoManager>(), "Bla");
     }
     checkRunning_ = false;
 }

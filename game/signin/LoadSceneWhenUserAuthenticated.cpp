@@ -66,7 +66,9 @@ void ShowLoading() {
 engine::Task LoadSceneWhenUserAuthenticated::WaitForLogIn() {
     ShowLoading();
     while (!IdentityManager::Instance()->LoggedIn()) co_await engine::NextFrame{};
-    (void)SaveInDatabase::Instance();
+    // Every signed-in user has a save: one signed in without the guest's flow (Apple, e-mail on
+    // another device) whose path holds none gets one written. The check runs on the kept manager.
+    SaveInDatabase::Instance()->SaveDoesntExist();
     MoveOn();
 }
 

@@ -113,6 +113,7 @@ struct SettledCase {
     const char* name;
     RuntimePlatform platform;
     bool signedIn;
+    bool saveStored;
     size_t guestSignIns;
     bool home;
 };
@@ -122,13 +123,22 @@ class SettledGate : public SignInGates, public ::testing::WithParamInterface<Set
 TEST_P(SettledGate, ActsOnItsFirstFrame) {
     const SettledCase& c = GetParam();
     if (c.signedIn) identity.user = test::FakeIdentityProvider::Guest("u1");
+    if (c.saveStored) db.values["/users/u1"] = R"({"viejo":1})";
     Build(c.platform);
     world.Frames(30);
     EXPECT_EQ(Calls("SignInAsGuest"), c.guestSignIns);
     EXPECT_EQ(SceneName(), c.home ? "Home" : "Start");
     if (c.signedIn) {
         EXPECT_EQ(game::SaveInDatabase::Instance()->path(), "/users/u1");
-        EXPECT_TRUE(db.writes.empty());  // an existing user's save is read, not written
+        ASSERT_TRUE(world.RunUntil([&] { return world.LogContains("Save found"); }));
+        if (c.saveStored) {
+            EXPECT_TRUE(db.writes.empty());  // an existing save is read, not written over
+            EXPECT_TRUE(holder->PlayerData());
+        } else {
+            // A user without a save (signed in elsewhere than the guest's flow) gets one.
+            ASSERT_EQ(db.writes.size(), 1u);
+            EXPECT_EQ(db.writes[0], (std::pair<std::string, std::optional<std::string>>{"/users/u1", "{}"}));
+        }
     }
     if (!c.home) {
         identity.SetUser(std::nullopt);  // a later notification changes nothing either
@@ -141,10 +151,12 @@ TEST_P(SettledGate, ActsOnItsFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Platforms, SettledGate,
     ::testing::Values(
-        SettledCase{"DesktopNobodyAsAfterASignOut", RuntimePlatform::LinuxPlayer, false, 1, true},
-        SettledCase{"DesktopUser", RuntimePlatform::LinuxPlayer, true, 0, true},
-        SettledCase{"AndroidUser", RuntimePlatform::Android, true, 0, true},
-        SettledCase{"AndroidNobodyStaysForTheAccountScreens", RuntimePlatform::Android, false, 0, false}),
+        SettledCase{"DesktopNobodyAsAfterASignOut", RuntimePlatform::LinuxPlayer, false, false, 1, true},
+        SettledCase{"DesktopUserWithASave", RuntimePlatform::LinuxPlayer, true, true, 0, true},
+        SettledCase{"DesktopUserWithoutASave", RuntimePlatform::LinuxPlayer, true, false, 0, true},
+        SettledCase{"AndroidUser", RuntimePlatform::Android, true, true, 0, true},
+        SettledCase{"AndroidNobodyStaysForTheAccountScreens", RuntimePlatform::Android, false, false, 0,
+                    false}),
     [](const ::testing::TestParamInfo<SettledCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SignInGates, AFailedGuestSignInIsLoggedAndLeavesThePlayerWhereTheyAre) {
@@ -178,6 +190,8 @@ TEST_F(SignInGates, OnIosNobodySignedInSignsInWithAppleCarryingTheRawNonceOfItsO
     EXPECT_EQ(engine::Nonce::GenerateHashedNonce(raw), apple.calls[1].nonce);
     EXPECT_TRUE(world.LogContains("User signed in with Apple successfully: apple-1"));
     EXPECT_EQ(game::SaveInDatabase::Instance()->path(), "/users/apple-1");
+    ASSERT_TRUE(world.RunUntil([&] { return !db.writes.empty(); }));
+    EXPECT_EQ(db.writes[0], (std::pair<std::string, std::optional<std::string>>{"/users/apple-1", "{}"}));
 }
 
 TEST_F(SignInGates, OnIosAPlayerWhoRefusesAppleTwiceBecomesAGuest) {
