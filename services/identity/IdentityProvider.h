@@ -86,6 +86,9 @@ class IdentityProvider {
     // A valid ID token of the signed-in user for another service's call (renewed first when it is
     // about to expire); an empty text when nobody is signed in or it could not be renewed.
     virtual void FreshIdToken(std::function<void(const std::string& idToken)> done) = 0;
+    // Another service refused `idToken` (from FreshIdToken) as run out: while it is still the
+    // current one, the next FreshIdToken renews it.
+    virtual void IdTokenRefused(const std::string& idToken) { (void)idToken; }
 };
 
 }  // namespace services
