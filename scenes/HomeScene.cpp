@@ -27,6 +27,8 @@
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
+#include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace scenes {
 
@@ -164,8 +166,11 @@ void HomeScene::Build(engine::Scene&) {
         sync->_player = save->player;
         auto* trigger = saveObject->AddComponent<game::LoadSaveInfo>();
         trigger->_playerSaveManager = save;
-        saveObject->AddComponent<game::ExecuteLevelStart>()
-            ->onStart.AddPersistent<&game::LoadSaveInfo::Trigger>(trigger);
+        // Only with someone signed in (an Android player may have nobody yet): there is no path to ask.
+        saveObject->AddComponent<game::ExecuteLevelStart>()->onStart.AddPersistent([trigger] {
+            auto* auth = services::Services::Get().identityProvider;
+            if (auth && auth->SignedInUser()) trigger->Trigger();
+        });
     }
 
     // The tutorial, over everything else.
