@@ -258,7 +258,7 @@ TEST_F(TwoDevices, AGuestLinksAnEmailAndTheSecondDeviceSharesItsUserAndItsSaveLi
         const auto seen = reader->WaitFor("record ", 10);
         ASSERT_TRUE(seen) << "the change did not arrive";
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        EXPECT_LT(seconds, 2.0);  // live (two sanitised game processes: generous)
+        EXPECT_LT(seconds, 1.0);  // live: within a second
         EXPECT_NE(seen->find(game::CloudSaveStatus::kSavedPrefix), std::string::npos) << *seen;
         std::printf("change delivered to the other device in %.0f ms\n", seconds * 1000);
     }
