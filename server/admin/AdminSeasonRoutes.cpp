@@ -119,7 +119,7 @@ void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access
         auto tx = context.store().Begin(TxMode::Write);
         GrantedPrize granted;
         try {
-            granted = PrizeGrants::Grant(*tx, context.NowMillis(), player, item, data);
+            granted = PrizeGrants::Grant(context, *tx, player, item, data);
         } catch (const std::invalid_argument& e) {
             throw ApiError::BadRequest(e.what());
         }

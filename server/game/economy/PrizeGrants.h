@@ -23,7 +23,7 @@ class PrizeGrants {
     static GrantedPrize Grant(ServerContext& context, const std::string& playerPublicId,
                               const std::string& itemId, const CustomData& data);
     // The same inside the caller's write transaction (the console records its audit row beside it).
-    static GrantedPrize Grant(Transaction& tx, int64_t nowMs, const std::string& playerPublicId,
+    static GrantedPrize Grant(ServerContext& context, Transaction& tx, const std::string& playerPublicId,
                               const std::string& itemId, const CustomData& data);
 };
 
