@@ -233,6 +233,19 @@ TEST_F(ConsoleTest, WinnersReportsAreForOperatorsOnlyAndTheirCsvDefusesFormulas)
     EXPECT_EQ(tx->QueryOne("SELECT COUNT(*) FROM operator_audit WHERE action = 'winners.export'")->Int(0), 1);
 }
 
+TEST_F(ConsoleTest, LiveFiguresCountTheFrontsRefusalsAndFailuresOfThisHour) {
+    const auto first = nlohmann::json::parse(Get("figures")->body);
+    const auto before = first["answersByHour"].back();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(server_.Get("/no/such/path").status, 404);
+    const auto figures = nlohmann::json::parse(Get("figures")->body);
+    ASSERT_EQ(figures["answersByHour"].size(), 24u);
+    if (figures["firstHourMs"] != first["firstHourMs"]) GTEST_SKIP() << "the hour turned meanwhile";
+    const auto hour = figures["answersByHour"].back();
+    EXPECT_EQ(hour["clientErrors"].get<int>() - before["clientErrors"].get<int>(), 3);
+    EXPECT_EQ(hour["answers"].get<int>() - before["answers"].get<int>(), 4);  // and the first figures
+    EXPECT_EQ(hour["serverErrors"], before["serverErrors"]);
+}
+
 std::string Gunzip(const std::string& data) {
     z_stream stream{};
     EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
