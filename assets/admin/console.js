@@ -45,6 +45,9 @@ function fill(table, rows, columns, onPick) {
   }
 }
 
+// "1 pregunta", "2 preguntas".
+const count = (n, one, many) => n + ' ' + (n === 1 ? one : many);
+
 const when = (ms) => (ms ? new Date(ms).toLocaleString('es-AR', { hour12: false }) : '');
 
 function showSignIn() {
@@ -69,7 +72,7 @@ async function loadQuestions() {
   const form = $('#question-search');
   const query = new URLSearchParams(new FormData(form)).toString();
   const reply = await call('GET', 'questions?' + query);
-  $('#question-count').textContent = reply.matches + ' preguntas' + (reply.matches > reply.questions.length ? ' (se muestran ' + reply.questions.length + ')' : '');
+  $('#question-count').textContent = count(reply.matches, 'pregunta', 'preguntas') + (reply.matches > reply.questions.length ? ' (se muestran ' + reply.questions.length + ')' : '');
   fill($('#question-results'), reply.questions, ['ID', 'question', 'category', 'Dificultad'], editQuestion);
   if (!spreadLoaded) {
     spreadLoaded = true;
@@ -119,7 +122,7 @@ async function importQuestions(event) {
     throw new Error(file.name + ' no es JSON válido: ' + e.message);
   }
   const reply = await call('POST', 'questions/import', { name: file.name, file: parsed });
-  say(reply.imported + ' preguntas importadas de ' + file.name + ' (' + reply.replaced + ' reemplazaron a otras).', true);
+  say(count(reply.imported, 'pregunta importada', 'preguntas importadas') + ' de ' + file.name + ' (' + count(reply.replaced, 'reemplazó', 'reemplazaron') + ' a otra ya cargada).', true);
   spreadLoaded = false;
   for (const select of [$('#question-category'), $('#question-difficulty')]) select.length = 1;
   await loadQuestions();
@@ -243,8 +246,8 @@ function titleKeyForm(entry) {
       throw new Error(entry.key + ': no es JSON válido (' + e.message + ')');
     }
     await call('POST', 'titledata/save', { key: entry.key, value: area.value });
-    say(entry.key + ' guardado.', true);
     await loadContent();
+    say(entry.key + ' guardado.', true);
   }));
   return form;
 }
@@ -265,6 +268,7 @@ function editChallenge(record, replaces) {
   for (const [member, kind, text, min, max] of challengeMembers) {
     const label = document.createElement('label');
     label.className = 'field field-' + kind;
+    label.dataset.for = member;
     const caption = document.createElement('span');
     caption.textContent = text + ' ';
     const code = document.createElement('code');
@@ -348,14 +352,29 @@ function challengeFromForm() {
   return record;
 }
 
+// The server names the member at fault: its field is marked and brought into view.
+function markInvalid(message) {
+  for (const label of $('#challenge-fields').querySelectorAll('label.invalid')) label.classList.remove('invalid');
+  const found = challengeMembers.map(([member]) => member).find((member) => message.includes(': ' + member + ' '));
+  const label = found && $('#challenge-fields').querySelector('[data-for=' + found + ']');
+  if (!label) return;
+  label.classList.add('invalid');
+  label.scrollIntoView({ block: 'center' });
+}
+
 async function saveChallenge(event) {
   event.preventDefault();
   const record = challengeFromForm();
-  await call('POST', 'challenges/save', { challenge: record, replaces: editing.replaces || '' });
-  say('Desafío «' + record.Nombre + '» guardado.', true);
+  try {
+    await call('POST', 'challenges/save', { challenge: record, replaces: editing.replaces || '' });
+  } catch (e) {
+    markInvalid(e.message);
+    throw e;
+  }
   $('#challenge-form').hidden = true;
   editing = null;
   await loadContent();
+  say('Desafío «' + record.Nombre + '» guardado.', true);
 }
 
 function newChallenge() {
@@ -373,8 +392,9 @@ function newChallenge() {
 // Winners' reports
 async function loadWinners() {
   const reply = await call('GET', 'winners');
-  $('#winners-count').textContent = reply.reports.length + ' informes';
-  fill($('#winners-list'), reply.reports, reply.columns);
+  $('#winners-count').textContent = count(reply.reports.length, 'informe', 'informes');
+  const columns = reply.columns.map((c) => (c === 'reported' ? (r) => r.reported.replace(' UTC', '') : c));
+  fill($('#winners-list'), reply.reports, columns);
 }
 
 // Players
@@ -449,7 +469,7 @@ async function loadSeasons() {
 async function previewSeason(statistic) {
   preview = await call('GET', 'season?statistic=' + encodeURIComponent(statistic));
   $('#season-preview-title').textContent = 'Terminar la temporada ' + preview.season + ' de «' + preview.statistic + '»';
-  $('#season-preview-summary').textContent = preview.trophies + ' jugadores recibirán el artículo «' + preview.trophyItem + '» con su puesto.';
+  $('#season-preview-summary').textContent = count(preview.trophies, 'jugador recibirá', 'jugadores recibirán') + ' el artículo «' + preview.trophyItem + '» con su puesto.';
   fill($('#season-preview-ranking'), preview.ranking, ['position', 'name', 'id', 'value']);
   $('#season-preview').hidden = false;
 }
@@ -457,7 +477,7 @@ async function previewSeason(statistic) {
 async function endSeason() {
   if (!preview) return;
   const reply = await call('POST', 'season/end', { statistic: preview.statistic, season: preview.season });
-  say('Temporada ' + reply.endedSeason + ' terminada: ' + reply.trophies + ' trofeos entregados; empieza la ' + reply.newSeason + '.', true);
+  say('Temporada ' + reply.endedSeason + ' terminada: ' + count(reply.trophies, 'trofeo entregado', 'trofeos entregados') + '; empieza la ' + reply.newSeason + '.', true);
   preview = null;
   $('#season-preview').hidden = true;
   await loadSeasons();
@@ -493,14 +513,18 @@ async function loadFigures() {
     ['Rechazos (4xx), última hora', share(last.clientErrors, last.answers)],
     ['Errores del servidor (5xx), 24 horas', share(day.serverErrors, day.answers) + ' de ' + day.answers + ' respuestas'],
   ]).childNodes);
-  drawBars($('#figure-errors'), hours.map((h) => Math.round(rate(h) * 10) / 10), figures.firstHourMs, (v) => String(v).replace('.', ',') + '%', '#b3261e');
+  drawBars($('#figure-errors'), hours.map((h) => Math.round(rate(h) * 10) / 10), figures.firstHourMs,
+    (v) => String(v).replace('.', ',') + ' %', '#e0a030',
+    hours.map((h) => (h.answers ? (100 * h.serverErrors) / h.answers : 0)), '#b3261e');
   const main = seasons.seasons.find((s) => s.statistic === 'Trivolta') || seasons.seasons[0];
   fill($('#figure-top'), main ? main.topTen : [], ['position', 'name', 'value']);
   clearTimeout(figureTimer);
   figureTimer = setTimeout(() => { if (!$('#figures').hidden) loadFigures().catch((e) => say(e.message)); }, 10000);
 }
 
-function drawBars(canvas, values, firstHourMs, label = String, color = '#3559c7') {
+// Bars of `values` per hour; `inner` (optional) is drawn over them from the base line, in its own colour
+// (the share of 5xx within the share of all errors).
+function drawBars(canvas, values, firstHourMs, label = String, color = '#3559c7', inner = null, innerColor = '') {
   const g = canvas.getContext('2d');
   const width = canvas.width, height = canvas.height, bottom = height - 24, top = 16;
   g.clearRect(0, 0, width, height);
@@ -512,6 +536,11 @@ function drawBars(canvas, values, firstHourMs, label = String, color = '#3559c7'
     const h = ((bottom - top) * value) / max;
     g.fillStyle = color;
     g.fillRect(i * step + 3, bottom - h, step - 6, h);
+    if (inner && inner[i] > 0) {
+      g.fillStyle = innerColor;
+      const hi = ((bottom - top) * inner[i]) / max;
+      g.fillRect(i * step + 3, bottom - hi, step - 6, hi);
+    }
     g.fillStyle = '#1d2433';
     if (value > 0) g.fillText(label(value), i * step + step / 2, bottom - h - 3);
     const hour = new Date(firstHourMs + i * 3600000).getUTCHours();

@@ -135,7 +135,8 @@ void StoreValue(ServerContext& context, const OperatorSession& session, const st
 void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http) {
     http.Get("/admin/api/titledata", [&context, &access](JsonRequest& req) -> JsonReply {
         (void)access.Read(req);
-        const auto data = context.content().TitleData("");
+        // As stored: the placeholder kept, so that the forms show and save it as it is.
+        const auto data = context.content().TitleData(Content::kBaseUrlPlaceholder);
         const auto shipped = Content::ShippedTitleData(context.assetsDir());
         nlohmann::json keys = nlohmann::json::array();
         for (const auto& [key, value] : data) {
