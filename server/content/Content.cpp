@@ -383,19 +383,25 @@ std::string Content::SeedFromAssets(const std::string& assetsDir) {
             if (entry.path().extension() == ".json") files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
+        std::vector<std::pair<fs::path, std::string>> texts;
         std::string bankText;
-        std::vector<nlohmann::json> records;
         for (const auto& file : files) {
-            const std::string text = ReadFile(file);
-            bankText += file.filename().string() + '\n' + text;
-            const auto value = nlohmann::json::parse(text, nullptr, false);
-            if (value.is_discarded()) throw StoreError("question file is not valid JSON: " + file.string());
-            for (const auto& record : RecordsOf(value)) records.push_back(record);
+            texts.emplace_back(file, ReadFile(file));
+            bankText += file.filename().string() + '\n' + texts.back().second;
         }
         // The bank as shipped, as a whole: unchanged since the last start, there is nothing to compare.
         const std::string bankDigest = engine::Sha256::Hex(bankText);
         const auto bank = tx->QueryOne("SELECT digest FROM content_seeds WHERE kind = 'bank' AND item = ''");
-        if (!records.empty() && (!bank || bank->Text(0) != bankDigest)) {
+        std::vector<nlohmann::json> records;
+        if (!bank || bank->Text(0) != bankDigest) {
+            for (const auto& [file, text] : texts) {
+                const auto value = nlohmann::json::parse(text, nullptr, false);
+                if (value.is_discarded())
+                    throw StoreError("question file is not valid JSON: " + file.string());
+                for (const auto& record : RecordsOf(value)) records.push_back(record);
+            }
+        }
+        if (!records.empty()) {
             std::map<std::string, std::string> stored;
             for (const auto& row : tx->Query("SELECT question_id, body FROM questions"))
                 stored.emplace(row.Text(0), row.Text(1));
