@@ -72,6 +72,7 @@ ChallengeRecords::HostedExists HostedFiles(const ServerContext& context) {
         if (path.rfind("/pictures/", 0) != 0) return false;
         std::string rest = path.substr(10);
         if (rest.ends_with(".svg")) return in(sources, rest);
+        if (!rest.ends_with(".png")) return false;  // the picture route serves nothing else
         // A PNG is served from the rendered folder; its SVG source is what the build renders it from.
         return in(pictures, rest) || in(sources, rest.substr(0, rest.size() - 4) + ".svg");
     };

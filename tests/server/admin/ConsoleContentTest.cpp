@@ -64,6 +64,7 @@ TEST_F(ConsoleTest, AChallengeIsCheckedMemberByMemberAndReachesAnotherServerOnTh
         {"LinkIconoDesafio", "", "is missing"},
         {"ImagenBotonWeb", "", "is missing"},
         {"LinkImagenAdentroDesafio", "{{BASE_URL}}/videos/clip.mp4", "not a video"},
+        {"LinkImagenAdentroDesafio", "{{BASE_URL}}/pictures/banner.mp4", "does not have"},
         {"LinkVideo", "{{BASE_URL}}/videos/none.mp4", "does not have"},
         {"LinkWeb", "marca.example", "is no link"},
         {"CoolDownDesafioMinutos", -5, "366 days"},

@@ -272,10 +272,10 @@ class Console(unittest.TestCase):
 
         # Live figures: a game played meanwhile shows up at the page's next refresh.
         driver.find_element(By.CSS_SELECTOR, "nav [data-page=figures]").click()
-        self.wait_text("#figure-list", "Partidas en la última hora\n1")
+        self.wait_text("#figure-list", "Partidas en 24 horas\n1")
         self.play(token)
         WebDriverWait(driver, 15).until(ready.text_to_be_present_in_element(
-            (By.ID, "figure-list"), "Partidas en la última hora\n2"))
+            (By.ID, "figure-list"), "Partidas en 24 horas\n2"))
         figures = driver.find_element(By.ID, "figure-list").text
         self.assertIn("Jugadores hoy\n1", figures)
         self.assertIn("Errores del servidor (5xx), última hora\n0,0 %", figures)
