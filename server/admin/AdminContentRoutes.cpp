@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "server/admin/AdminAccess.h"
 #include "server/admin/AdminRoutes.h"
@@ -121,6 +122,34 @@ std::string ChallengesValue(const nlohmann::json& records) {
     return nlohmann::json{{"Items", records}}.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
 }
 
+// The addresses this server is reached at: its own, and the one the console's page came from (the
+// balancer's, say).
+std::vector<std::string> OwnOrigins(const ServerContext& context, const JsonRequest& req) {
+    std::vector<std::string> origins;
+    if (!context.baseUrl().empty()) origins.push_back(context.baseUrl());
+    const std::string host = req.Header("Host");
+    if (!host.empty()) origins.push_back((AdminAccess::OverTls(req) ? "https://" : "http://") + host);
+    return origins;
+}
+
+// A link to this server typed (or pasted from the game) with its full address would break once the
+// server moves (the embedded one takes a new port on every start): it is kept as the placeholder.
+std::string PortableText(std::string text, const std::vector<std::string>& origins) {
+    for (const auto& origin : origins) {
+        const std::string from = origin + "/";
+        const std::string to = std::string(Content::kBaseUrlPlaceholder) + "/";
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+void PortableLinks(nlohmann::json& record, const std::vector<std::string>& origins) {
+    for (auto& [member, value] : record.items()) {
+        if (value.is_string()) value = PortableText(value.get<std::string>(), origins);
+    }
+}
+
 // Stores one value and its audit row together; other servers on the database see it through the
 // raised content revision, as they see the set-title-data sub-command's writes.
 void StoreValue(ServerContext& context, const OperatorSession& session, const std::string& key,
@@ -164,8 +193,11 @@ void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& acces
         const auto session = access.Change(req);
         JsonInput in(req.body);
         const std::string replaces = in.OptionalString("replaces", 16).value_or("");
-        const auto it = req.body.find("challenge");
-        if (it == req.body.end() || !it->is_object()) throw ApiError::BadRequest("missing \"challenge\"");
+        const auto found = req.body.find("challenge");
+        if (found == req.body.end() || !found->is_object())
+            throw ApiError::BadRequest("missing \"challenge\"");
+        nlohmann::json challenge = *found;
+        PortableLinks(challenge, OwnOrigins(context, req));
         auto tx = context.store().Begin(TxMode::Write);
         // Read in this transaction: an edit made meanwhile by another operator or server is kept.
         TitleDataMap stored;
@@ -177,7 +209,7 @@ void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& acces
         if (!replaces.empty()) {
             for (auto& record : records) {
                 if (record.is_object() && record.value("Id", std::string()) == replaces) {
-                    record = *it;
+                    record = challenge;
                     replaced = true;
                     break;
                 }
@@ -186,13 +218,13 @@ void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& acces
                 throw ApiError::Conflict(
                     "ChallengeChanged", "no challenge has the id " + replaces + " any more: reload the list");
         } else {
-            records.push_back(*it);
+            records.push_back(challenge);
         }
         const std::string value = ChallengesValue(records);
         (void)CheckedValue(*tx, context, kChallengesKey, value);
         context.content().SetTitleData(*tx, kChallengesKey, value);
-        Operators::Audit(*tx, session.operatorId, replaced ? "challenge.edit" : "challenge.add", it->dump(),
-                         context.NowMillis());
+        Operators::Audit(*tx, session.operatorId, replaced ? "challenge.edit" : "challenge.add",
+                         challenge.dump(), context.NowMillis());
         tx->Commit();
         context.content().Changed();
         return nlohmann::json{{"challenges", records}};
@@ -201,7 +233,7 @@ void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& acces
         const auto session = access.Change(req);
         JsonInput in(req.body);
         const std::string key = in.String("key", 64, 1);
-        const std::string value = in.String("value", 1 << 20, 1);
+        const std::string value = PortableText(in.String("value", 1 << 20, 1), OwnOrigins(context, req));
         {
             auto tx = context.store().Begin(TxMode::Read);
             (void)CheckedValue(*tx, context, key, value);

@@ -111,7 +111,10 @@ TEST_F(ConsoleTest, AChallengeIsCheckedMemberByMemberAndReachesAnotherServerOnTh
     ASSERT_EQ(Post("challenges/save", {{"challenge", second}}, csrf_).status, 200);
     nlohmann::json edited = Challenge();
     edited["CoolDownDesafioMinutos"] = 60;
+    // Pasted from the game with this server's address: stored portable, as the placeholder.
+    edited["LinkImagenMarca"] = server_.baseUrl() + "/pictures/banner.png";
     ASSERT_EQ(Post("challenges/save", {{"challenge", edited}, {"replaces", "201"}}, csrf_).status, 200);
+    EXPECT_EQ(StoredChallenges(server_).find(server_.baseUrl()), std::string::npos);
     EXPECT_EQ(Post("challenges/save", {{"challenge", edited}, {"replaces", "999"}}, csrf_).status, 409);
 
     nlohmann::json seen;

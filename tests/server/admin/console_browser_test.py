@@ -258,6 +258,12 @@ class Console(unittest.TestCase):
         driver.find_element(By.ID, "challenge-save").click()
         self.wait_text("#message", "guardado")
         edited = self.challenge(token, "Café Aurora")
+        # Restored above with the address the game sees; stored as the placeholder, so it survives a move.
+        status, stored = http("GET", self.base + "/admin/api/titledata",
+                              headers={"Cookie": "trivia_operator=" + cookie["value"]})
+        self.assertEqual(status, 200)
+        self.assertEqual(next(c for c in stored["challenges"] if c["Id"] == "101")["LinkImagenMarca"],
+                         "{{BASE_URL}}/pictures/sponsor-cafe.png")
         self.assertEqual(edited["CoolDownDesafioMinutos"], 90)
         self.assertEqual(edited["DescripcionDesafio"], "Despertá tu mente con Café Aurora: ¡ahora cada hora y media!")
         self.assertEqual({k: v for k, v in edited.items() if k not in ("CoolDownDesafioMinutos", "DescripcionDesafio")},
