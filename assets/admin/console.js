@@ -429,7 +429,7 @@ async function openPlayer(player) {
     ['Alta', when(p.createdMs)],
     ['Saldo', balance],
     ['Puntos de la temporada', p.statistics.map((s) => s.statistic + ' (temporada ' + s.season + '): ' + s.value).join(', ') || 'ninguno'],
-    ['Partidas', p.games.map((g) => g.statistic + (g.open ? ' (abierta)' : '') + ', ' + when(g.openedMs) + ', ' + g.points + ' puntos').join('; ') || 'ninguna'],
+    ['Última partida de cada tabla', p.games.map((g) => g.statistic + (g.open ? ' (abierta)' : '') + ', ' + when(g.openedMs) + ', ' + g.points + ' puntos').join('; ') || 'ninguna'],
     ['Llamadas al servidor', String(p.functionCalls)],
     ['Artículos', items],
     ['Identidades', p.identities.map((i) => i.kind).join(', ') || 'ninguna'],
