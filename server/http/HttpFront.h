@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include "server/http/AnswerTally.h"
 #include "server/http/HttpRouter.h"
 #include "server/http/HttpServer.h"
 
@@ -46,6 +47,7 @@ class HttpFront {
     HttpRouter router;
     std::atomic<bool> stopping{false};
     std::atomic<uint64_t> bytesWritten{0};
+    AnswerTally answers;
 
   private:
     void Accept();
