@@ -252,6 +252,9 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
     }
     writeConnection_ = std::make_unique<SqliteConnection>(path);
     writeConnection_->Exec("PRAGMA cache_size=-" + std::to_string(kWriterCacheKiB));
+    // The savepoint of every call of a group commit keeps the pages it changes in a sub-journal;
+    // in memory it never spills to a temporary file.
+    writeConnection_->Exec("PRAGMA temp_store=MEMORY");
     checkpointer_ = std::make_unique<SqliteConnection>(path);
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }

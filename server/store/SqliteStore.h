@@ -40,7 +40,7 @@ class SqliteStore final : public Store {
     void CheckpointLoop();
 
     static constexpr int kCheckpointPeriodMs = 100;
-    static constexpr int kRewindFrames = 4000;  // pages of 4 KiB: a log of about 16 MiB
+    static constexpr int kRewindFrames = 16000;  // pages of 4 KiB: a log of about 64 MiB
     static constexpr int kWriterCacheKiB = 32 * 1024;
 
     std::string path_;

@@ -25,6 +25,11 @@ void WriteBatcher::Run(const Work& work) {
             own.wake.wait(mine, [&] { return own.state != State::Queued; });
         }
     }
+    if (own.state == State::Done) {
+        for (Pending* other : own.wakes) {
+            if (other) Settle(*other, State::Done);
+        }
+    }
     if (own.state != State::Done) Lead(own);
     if (own.error) std::rethrow_exception(own.error);
 }
@@ -47,9 +52,8 @@ void WriteBatcher::Lead(Pending& own) {
         }
         lock.unlock();
         RunBatch(batch);
-        for (auto* p : batch) {
-            if (p != &own) Settle(*p, State::Done);
-        }
+        std::erase(batch, &own);
+        WakeCallers(batch);
         batch.clear();
         lock.lock();
         if (queue_.empty()) {
@@ -65,6 +69,16 @@ void WriteBatcher::Lead(Pending& own) {
             return;
         }
     }
+}
+
+void WriteBatcher::WakeCallers(const std::vector<Pending*>& callers) {
+    // A binary tree, each caller woken by its parent; the leader wakes the root only.
+    const size_t count = callers.size();
+    for (size_t i = 0; i < count; ++i) {
+        callers[i]->wakes[0] = 2 * i + 1 < count ? callers[2 * i + 1] : nullptr;
+        callers[i]->wakes[1] = 2 * i + 2 < count ? callers[2 * i + 2] : nullptr;
+    }
+    if (count > 0) Settle(*callers[0], State::Done);
 }
 
 void WriteBatcher::RunBatch(const std::vector<Pending*>& batch) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "server/store/Store.h"
 
@@ -43,11 +44,15 @@ class WriteBatcher {
         State state = State::Queued;
         std::mutex mutex;
         std::condition_variable wake;
+        // Callers of the same finished batch that this one wakes in turn once it is woken: the leader
+        // wakes one, and the wake-ups spread over the woken threads instead of delaying its next batch.
+        Pending* wakes[2] = {nullptr, nullptr};
     };
     // Runs batches, the first with the leader's own call, while calls are queued and the lead has not
     // lasted `kLeadFor`; then passes the lead to the first queued call, or gives up its place.
     void Lead(Pending& own);
     void RunBatch(const std::vector<Pending*>& batch);
+    static void WakeCallers(const std::vector<Pending*>& callers);
     static void Settle(Pending& pending, State state);
 
     // A leader that goes on with the calls queued meanwhile saves the next batch a thread's wake-up,
