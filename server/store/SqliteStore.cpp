@@ -252,6 +252,9 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
     }
     writeConnection_ = std::make_unique<SqliteConnection>(path);
     writeConnection_->Exec("PRAGMA cache_size=-" + std::to_string(kWriterCacheKiB));
+    // Pages read through the mapping skip the page cache and look the log up on every access; the
+    // writer, whose cache stays warm, reads through the cache instead.
+    writeConnection_->Exec("PRAGMA mmap_size=0");
     // The savepoint of every call of a group commit keeps the pages it changes in a sub-journal;
     // in memory it never spills to a temporary file.
     writeConnection_->Exec("PRAGMA temp_store=MEMORY");
@@ -273,7 +276,9 @@ void SqliteStore::CheckpointLoop() {
     // write lock; a commit is durable once in the log, so these only bound the log's length. Under
     // steady writes a passive pass never reaches the log's end, and the log only starts over once
     // one has: past a length, a last pass runs with this process's writers held off for the few
-    // frames written meanwhile, and the next writer then rewinds the log.
+    // frames written meanwhile, and the next writer then rewinds the log. That pass syncs the log and
+    // the database (milliseconds on a busy disk, which no writer of this process can use); passes
+    // beside the writers first leave it as few frames as they can.
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(kCheckpointPeriodMs),
                                      [this] { return stopCheckpoints_; })) {
@@ -287,6 +292,7 @@ void SqliteStore::CheckpointLoop() {
             return logFrames;
         };
         if (pass() > kRewindFrames) {
+            for (int i = 0; i < kCatchUpPasses; ++i) (void)pass();
             std::lock_guard writers(writer_);
             (void)pass();
         }

@@ -40,7 +40,8 @@ class SqliteStore final : public Store {
     void CheckpointLoop();
 
     static constexpr int kCheckpointPeriodMs = 100;
-    static constexpr int kRewindFrames = 16000;  // pages of 4 KiB: a log of about 64 MiB
+    static constexpr int kRewindFrames = 32000;  // pages of 4 KiB: a log of about 128 MiB
+    static constexpr int kCatchUpPasses = 2;
     static constexpr int kWriterCacheKiB = 32 * 1024;
 
     std::string path_;
