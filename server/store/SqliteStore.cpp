@@ -255,9 +255,6 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
     // Pages read through the mapping skip the page cache and look the log up on every access; the
     // writer, whose cache stays warm, reads through the cache instead.
     writeConnection_->Exec("PRAGMA mmap_size=0");
-    // The savepoint of every call of a group commit keeps the pages it changes in a sub-journal;
-    // in memory it never spills to a temporary file.
-    writeConnection_->Exec("PRAGMA temp_store=MEMORY");
     checkpointer_ = std::make_unique<SqliteConnection>(path);
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
