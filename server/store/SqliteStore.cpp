@@ -120,7 +120,9 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params) {
             rc = sqlite3_bind_double(stmt, index, *d);
         } else {
             const auto& s = std::get<std::string>(v);
-            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            // Bound without a copy: the caller's values outlive the statement's use of them, which
+            // StatementScope ends (reset, bindings cleared) before returning.
+            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
         if (rc != SQLITE_OK) throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db));
     }
