@@ -60,6 +60,7 @@ class HttpIdentityProvider final : public IdentityProvider {
     std::string idToken_, refreshToken_;
     double idTokenExpiry_ = 0;  // engine real time
     std::set<engine::HttpRequestId> inFlight_;
+    int deletions_ = 0;  // deletions sent and not answered
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
