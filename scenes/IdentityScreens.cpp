@@ -60,7 +60,7 @@ GameObject* PageRoot(game::IdentitySettings* settings, Page page, GameObject* ca
     const auto index = static_cast<size_t>(page);
     settings->pages[index] = root;
     settings->messages[index] =
-        SceneKit::Label("Mensaje", root, {0, messageY}, {kWide, 90}, "", 34, FormKit::kError, true);
+        SceneKit::Label("Mensaje Cuenta", root, {0, messageY}, {kWide, 90}, "", 34, FormKit::kError, true);
     return root;
 }
 
@@ -88,7 +88,7 @@ void GoTo(engine::Button* button, game::IdentitySettings* settings, Page page) {
 }
 
 void BuildOverview(game::IdentitySettings* s, GameObject* card) {
-    auto* root = PageRoot(s, Page::Overview, card, "Resumen", "", "", -470);
+    auto* root = PageRoot(s, Page::Overview, card, "Inicio Cuenta", "", "", -470);
     s->notice = SceneKit::Label("Aviso", root, {0, 270}, {kWide, 100}, "", 36, kGood, true);
 
     auto* guest = SceneKit::Rect("Invitado", root, {0, 0}, {kCardWidth, kCardHeight});

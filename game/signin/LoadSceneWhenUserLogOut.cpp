@@ -1,8 +1,10 @@
 #include "game/signin/LoadSceneWhenUserLogOut.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
@@ -41,7 +43,10 @@ void LoadSceneWhenUserLogOut::CheckUser() {
     auto* auth = Provider();
     // Leaving for good (the identity is being deleted): the process quits instead.
     if (!auth || leaving_ || auth->SignedInUser()) return;
-    engine::SceneManager::LoadScene(sceneToLoad);
+    // Outside a frame (a scene built at start-up) a load happens on the spot and would destroy this
+    // gate while it is still being woken: it waits for the next frame then.
+    if (engine::Engine::Get().inFrame()) return engine::SceneManager::LoadScene(sceneToLoad);
+    engine::MainThread::Post(engine::Guard(this, [this] { CheckUser(); }));
 }
 
 void LoadSceneWhenUserLogOut::Ask(const std::string& title, void (LoadSceneWhenUserLogOut::*action)()) {
