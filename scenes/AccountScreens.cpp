@@ -340,16 +340,17 @@ void AccountScreens::Build(GameObject* canvas) {
 }
 
 void AccountScreens::SettingsRows(GameObject* card, float top) {
-    auto* section = SceneKit::Rect("Cuenta", card, {0, top - 150}, {840, 300});
-    SceneKit::Label("Titulo Cuenta", section, {-170, 110}, {500, 90}, "Cuenta", 58, Palette::kInk, true,
+    // Named for what it is for: the identity of the game save has a row of its own above.
+    auto* section = SceneKit::Rect("Cuenta", card, {0, top - 100}, {840, 200});
+    SceneKit::Label("Titulo Cuenta", section, {-120, 65}, {600, 60}, "Cuenta para premios", 36, kMuted, true,
                     engine::TextAnchor::MiddleLeft);
     auto* logIn =
-        SceneKit::Button("Iniciar Sesion (Button)", section, {0, -10}, {840, 130}, "Iniciar sesión");
+        SceneKit::Button("Iniciar Sesion (Button)", section, {0, -30}, {840, 120}, "Iniciar sesión");
     logIn->onClick.AddPersistent([] {
         SetPopUp(game::PopUpType::Settings, false);
         AccountScreens::OpenLogIn();
     });
-    auto* state = SceneKit::Panel("Sesion Iniciada", section, {0, -10}, {840, 130}, kField, 32)->gameObject();
+    auto* state = SceneKit::Panel("Sesion Iniciada", section, {0, -30}, {840, 120}, kField, 32)->gameObject();
     auto* email = SceneKit::Label("Mail", state, {0, 0}, {800, 120}, "", 36, Palette::kInk, true);
     auto* status = section->AddComponent<game::AccountStatus>();
     status->loggedOut = logIn->gameObject();
@@ -360,7 +361,7 @@ void AccountScreens::SettingsRows(GameObject* card, float top) {
         hider->target = target;
         hider->status = on;
     }
-    auto* terms = SceneKit::Button("Terminos (Button)", card, {0, top - 330}, {840, 120},
+    auto* terms = SceneKit::Button("Terminos (Button)", card, {0, top - 265}, {840, 110},
                                    "Términos y condiciones", Palette::kInk.WithAlpha(0.08f), Palette::kInk);
     terms->onClick.AddPersistent([] {
         auto* context = game::Singleton::Instance();
@@ -368,7 +369,7 @@ void AccountScreens::SettingsRows(GameObject* card, float top) {
         context->UIManager()->SetPopUp(game::PopUpType::Settings, false, 0.1f);
         if (AccountScreens::settingsTerms) AccountScreens::settingsTerms->OpenWindow();
     });
-    auto* remove = SceneKit::Button("Eliminar Cuenta (Button)", card, {0, top - 470}, {840, 120},
+    auto* remove = SceneKit::Button("Eliminar Cuenta (Button)", card, {0, top - 390}, {840, 110},
                                     "Eliminar cuenta", kError.WithAlpha(0.12f), kError);
     auto* deletion = remove->gameObject()->AddComponent<game::DeleteAccountSettings>();
     remove->onClick.AddPersistent<&game::DeleteAccountSettings::PopUpDeleteAccount>(deletion);

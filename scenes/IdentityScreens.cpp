@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -12,12 +14,15 @@
 #include "game/accounts/IdentitySettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"
+#include "game/save/SaveInDatabase.h"
 #include "game/signin/LoadSceneWhenUserLogOut.h"
 #include "game/ui/UIPopUp.h"
 #include "game/widgets/ConfirmationWindow.h"
 #include "game/widgets/ConstantRotation.h"
 #include "scenes/FormKit.h"
 #include "scenes/SceneKit.h"
+#include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace scenes {
 
@@ -52,10 +57,14 @@ engine::Button* Plain(const std::string& name, GameObject* parent, float y, cons
 
 // A page: its title, a help text under it and the line for its refusals at `messageY`.
 GameObject* PageRoot(game::IdentitySettings* settings, Page page, GameObject* card, const std::string& name,
-                     const std::string& title, const std::string& help, float messageY) {
+                     const std::string& title, const std::string& help, float messageY,
+                     engine::Text** titleLabel = nullptr) {
     auto* root = SceneKit::Rect(name, card, {0, 0}, {kCardWidth, kCardHeight});
-    if (!title.empty())
-        SceneKit::Label("Titulo Pagina", root, {0, 280}, {kWide, 80}, title, 50, Palette::kInk, true);
+    if (!title.empty()) {
+        auto* label =
+            SceneKit::Label("Titulo Pagina", root, {0, 280}, {kWide, 80}, title, 50, Palette::kInk, true);
+        if (titleLabel) *titleLabel = label;
+    }
     if (!help.empty()) SceneKit::Label("Ayuda", root, {0, 190}, {kWide, 110}, help, 34, FormKit::kMuted);
     const auto index = static_cast<size_t>(page);
     settings->pages[index] = root;
@@ -89,7 +98,7 @@ void GoTo(engine::Button* button, game::IdentitySettings* settings, Page page) {
 
 void BuildOverview(game::IdentitySettings* s, GameObject* card) {
     auto* root = PageRoot(s, Page::Overview, card, "Inicio Cuenta", "", "", -470);
-    s->notice = SceneKit::Label("Aviso", root, {0, 270}, {kWide, 100}, "", 36, kGood, true);
+    s->notice = SceneKit::Label("Aviso", root, {0, 255}, {kWide, 120}, "", 32, kGood, true);
 
     auto* guest = SceneKit::Rect("Invitado", root, {0, 0}, {kCardWidth, kCardHeight});
     s->guestActions = guest;
@@ -97,12 +106,18 @@ void BuildOverview(game::IdentitySettings* s, GameObject* card) {
     GoTo(Choice("Ya Tengo Cuenta Identidad (Button)", guest, -30, "Ya tengo cuenta: iniciar sesión"), s,
          Page::SignIn);
 
+    // Nobody signed in (Android, after a sign-out): an account of their own, or one they have.
+    auto* nobody = SceneKit::Rect("Sin Sesion", root, {0, 0}, {kCardWidth, kCardHeight});
+    s->nobodyActions = nobody;
+    GoTo(Primary("Crear Cuenta Identidad (Button)", nobody, 130, "Crear una cuenta"), s, Page::Link);
+    GoTo(Choice("Iniciar Sesion Sin Sesion (Button)", nobody, -30, "Ya tengo cuenta: iniciar sesión"), s,
+         Page::SignIn);
+
     auto* email = SceneKit::Rect("Con Email", root, {0, 0}, {kCardWidth, kCardHeight});
     s->emailActions = email;
     GoTo(Choice("Cambiar Email (Button)", email, 130, "Cambiar e-mail"), s, Page::ChangeEmail);
     GoTo(Choice("Cambiar Contraseña (Button)", email, -20, "Cambiar contraseña"), s, Page::ChangePassword);
-    GoTo(Choice("Restablecer Contraseña (Button)", email, -170, "Restablecer contraseña por mail"), s,
-         Page::Reset);
+    GoTo(Choice("Restablecer Contraseña (Button)", email, -170, "Restablecer contraseña"), s, Page::Reset);
 
     auto* signOut =
         FormKit::Secondary("Cerrar Sesion (Button)", root, {0, -320}, {kWide, 130}, "Cerrar sesión");
@@ -123,9 +138,8 @@ void BuildOverview(game::IdentitySettings* s, GameObject* card) {
 void BuildLink(game::IdentitySettings* s, GameObject* card) {
     auto* root =
         PageRoot(s, Page::Link, card, "Vincular", "Vincular un e-mail",
-                 "Vas a poder entrar con este e-mail en cualquier dispositivo. Tu progreso sigue siendo "
-                 "el mismo.",
-                 -530);
+                 "Vas a poder entrar con este e-mail en cualquier dispositivo, con tu mismo progreso.", -530,
+                 &s->linkTitle);
     s->linkEmail = Field(root, card, "Email Vincular", 20, "E-mail", "tu@mail.com", Content::EmailAddress);
     s->linkPassword = Field(root, card, "Contraseña Vincular", -200, "Contraseña", "Al menos 6 caracteres",
                             Content::Password);
@@ -223,7 +237,7 @@ game::ConfirmationWindow* Confirmation(GameObject* canvas) {
     auto* window = card->transform()->parent()->gameObject();
     auto* confirm = window->AddComponent<game::ConfirmationWindow>();
     confirm->window = window;
-    confirm->title = SceneKit::Label("Titulo", card, {0, 150}, {800, 320}, "", 46, Palette::kInk, true);
+    confirm->title = SceneKit::Label("Titulo", card, {0, 150}, {800, 340}, "", 40, Palette::kInk);
     auto* yes = SceneKit::Button("Confirmar (Button)", card, {0, -130}, {620, 140}, "Confirmar");
     yes->onClick.AddPersistent<&game::ConfirmationWindow::ConfirmAction>(confirm);
     auto* no = FormKit::Secondary("Cancelar Confirmacion (Button)", card, {0, -290}, {400, 110}, "Cancelar");
@@ -243,14 +257,16 @@ game::LoadSceneWhenUserLogOut* BuildGate(GameObject* canvas) {
 
     auto* holder = SceneKit::Rect("Salida", canvas, {0, 0}, {0, 0});
     auto* gate = holder->AddComponent<game::LoadSceneWhenUserLogOut>();
-    gate->sceneToLoad = kEntryScene;
+    // On Android nobody signed in is a state of Home (the settings offer the sign-in), as the start
+    // goes on to Home without a user there.
+    if (engine::Application::platform() != engine::RuntimePlatform::Android) gate->sceneToLoad = kEntryScene;
     gate->confirmationWindow = confirm;
     gate->logOutTitle =
-        "¿Cerrar sesión?\nVas a volver al inicio y jugar como invitado hasta que vuelvas a entrar.";
+        "<b>¿Cerrar sesión?</b>\n\nVas a volver al inicio y a jugar como invitado hasta que vuelvas a "
+        "entrar.";
     gate->deleteTitle =
-        "¿Eliminar tu cuenta de juego?\nSe borran tu cuenta y tu progreso guardado, y el juego se cierra. No "
-        "se "
-        "puede deshacer.";
+        "<b>¿Eliminar tu cuenta de juego?</b>\n\nSe borran tu cuenta y tu progreso guardado, y "
+        "el juego se cierra. No se puede deshacer.";
     gate->deleting.AddPersistent([leavingWindow] { leavingWindow->SetActive(true); });
     return gate;
 }
@@ -298,12 +314,21 @@ IdentityScreens::Parts IdentityScreens::Build(GameObject* canvas) {
     auto* gate = parts.gate;
     s->signOutRequested.AddPersistent<&game::LoadSceneWhenUserLogOut::LogOutButton>(gate);
     s->deleteRequested.AddPersistent<&game::LoadSceneWhenUserLogOut::LogOutAndDelete>(gate);
+    // Signed in from nobody (Android): the start opens that user's save and comes back.
+    s->signedInFromNobody.AddPersistent([] {
+        auto* auth = services::Services::Get().identityProvider;
+        const auto& user = auth ? auth->SignedInUser() : std::nullopt;
+        const bool open = game::SaveInDatabase::HasInstance() && user &&
+                          game::SaveInDatabase::Instance()->path() == "/users/" + user->userId;
+        if (!open) engine::SceneManager::LoadScene(kEntryScene);
+    });
     settings_ = s;
     return parts;
 }
 
 void IdentityScreens::SettingsRow(GameObject* card, float y) {
-    auto* row = SceneKit::Panel("Cuenta de Juego", card, {0, y}, {kWide, 170}, kLavender, 32)->gameObject();
+    auto* row =
+        SceneKit::Panel("Fila Cuenta de Juego", card, {0, y}, {kWide, 170}, kLavender, 32)->gameObject();
     SceneKit::Label("Titulo", row, {-120, 38}, {560, 60}, "Tu cuenta de juego", 36, FormKit::kMuted, true,
                     engine::TextAnchor::MiddleLeft);
     auto* summary = SceneKit::Label("Resumen", row, {-120, -30}, {560, 70}, "", 38, Palette::kInk, true,

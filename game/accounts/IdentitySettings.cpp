@@ -68,7 +68,7 @@ void IdentitySettings::Refresh() {
     std::string hint;
     switch (kind) {
         case IdentityKind::None:
-            hint = "Volvé a entrar al juego para iniciar sesión.";
+            hint = "Creá una cuenta o iniciá sesión para guardar tu progreso y jugar en otros dispositivos.";
             break;
         case IdentityKind::Guest:
             hint =
@@ -89,11 +89,13 @@ void IdentitySettings::Refresh() {
                          : email.empty()              ? caption
                                                       : caption + " · " + email);
     SetActive(guestActions, kind == IdentityKind::Guest);
+    SetActive(nobodyActions, kind == IdentityKind::None);
     SetActive(emailActions, HasEmail(kind));
     SetActive(signOutAction, kind != IdentityKind::Guest && kind != IdentityKind::None);
     // A page for another kind of user (the user changed under it) gives way to the overview.
     const bool fits = page_ == Page::Overview || page_ == Page::Reset ||
-                      ((page_ == Page::Link || page_ == Page::SignIn) && kind == IdentityKind::Guest) ||
+                      ((page_ == Page::Link || page_ == Page::SignIn) &&
+                       (kind == IdentityKind::Guest || kind == IdentityKind::None)) ||
                       (page_ != Page::Link && page_ != Page::SignIn && HasEmail(kind));
     if (!fits && !Busy()) ShowPage(Page::Overview);
 }
@@ -115,6 +117,7 @@ void IdentitySettings::ShowPage(Page page) {
             afterConfirm_ = AfterConfirm::None;
             break;
         case Page::Link:
+            SetText(linkTitle, User() ? "Vincular un e-mail" : "Crear una cuenta");
             Clear(linkPassword);
             Clear(linkRepeat);
             break;
@@ -199,14 +202,23 @@ void IdentitySettings::AskPassword(AfterConfirm then) {
 
 void IdentitySettings::LinkEmail() {
     if (Busy() || !auth) return;
-    if (!User()) return (void)Refuse(kNoSession);
     if (Refuse(IdentityTexts::EmailProblem(TextOf(linkEmail)))) return;
     if (Refuse(IdentityTexts::PasswordProblem(TextOf(linkPassword)))) return;
     if (TextOf(linkRepeat) != TextOf(linkPassword)) return (void)Refuse("Las contraseñas no coinciden.");
-    if (IdentityTexts::KindOf(User()) != IdentityKind::Guest)
+    const IdentityKind kind = IdentityTexts::KindOf(User());
+    if (kind != IdentityKind::Guest && kind != IdentityKind::None)
         return (void)Refuse("Tu cuenta ya tiene un e-mail.");
     auth->inputFiedlEmail = linkEmail;
     auth->inputFieldPassword = linkPassword;
+    // Nobody signed in (Android): a new account, not a link.
+    if (kind == IdentityKind::None) {
+        Wait("CreateEmailAccount", Action::SignIn, [this] {
+            ShowPage(Page::Overview);
+            Notice("¡Listo! Creaste tu cuenta: tu progreso se guarda con ella.");
+            signedInFromNobody.Invoke();
+        });
+        return auth->CreateUserByEmail();
+    }
     Wait("LinkCredential", Action::Link, [this] {
         ShowPage(Page::Overview);
         Notice("¡Listo! Tu progreso quedó guardado con tu e-mail.");
@@ -220,12 +232,14 @@ void IdentitySettings::SignInWithEmail() {
     if (TextOf(signInPassword).empty()) return (void)Refuse("Escribí tu contraseña.");
     auth->inputFiedlEmail = signInEmail;
     auth->inputFieldPassword = signInPassword;
-    // The cloud save follows the new user by itself.
-    Wait("SignInWithEmail", Action::SignIn, [this] {
+    // Over a guest the cloud save follows the new user by itself; after nobody the layout opens it.
+    const bool fromNobody = !User();
+    Wait("SignInWithEmail", Action::SignIn, [this, fromNobody] {
         ShowPage(Page::Overview);
         const auto& user = User();
         Notice("Iniciaste sesión" + (user && !user->email.empty() ? " como " + user->email : std::string()) +
                ".");
+        if (fromNobody) signedInFromNobody.Invoke();
     });
     auth->LogIn();
 }
@@ -262,7 +276,9 @@ void IdentitySettings::SendReset() {
     if (Busy() || !auth) return;
     if (Refuse(IdentityTexts::EmailProblem(TextOf(resetEmail)))) return;
     // The action sends nothing while nobody is signed in, and would never answer.
-    if (!IdentityManager::Instance()->user()) return (void)Refuse(kNoSession);
+    if (!IdentityManager::Instance()->user())
+        return (void)Refuse(
+            "El mail se pide con una sesión iniciada: entrá como invitado o con otra cuenta.");
     const std::string email = IdentityTexts::Trimmed(TextOf(resetEmail));
     Wait("SendPasswordReset", Action::Reset, [this, email] {
         ShowPage(Page::Overview);

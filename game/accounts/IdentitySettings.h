@@ -38,13 +38,16 @@ class IdentitySettings : public engine::Component {
     // The pages, one shown at a time, and the line under each page's fields.
     std::array<engine::GameObject*, static_cast<size_t>(Page::kCount)> pages{};
     std::array<engine::Text*, static_cast<size_t>(Page::kCount)> messages{};
-    // The overview's actions by kind: a guest's (link, sign in), an e-mail user's (change e-mail,
-    // change password, reset mail), and the sign-out (anyone but a guest).
+    // The overview's actions by kind: a guest's (link, sign in), nobody's (create an account, sign
+    // in), an e-mail user's (change e-mail, change password, reset mail), and the sign-out (anyone
+    // but a guest).
     engine::GameObject* guestActions = nullptr;
+    engine::GameObject* nobodyActions = nullptr;
     engine::GameObject* emailActions = nullptr;
     engine::GameObject* signOutAction = nullptr;
     engine::Text* notice = nullptr;        // the overview's line after a success
     engine::Text* reauthPrompt = nullptr;  // why the password is asked for
+    engine::Text* linkTitle = nullptr;  // the link page's title: a link for a guest, a new account for nobody
     engine::GameObject* busy = nullptr;
 
     engine::InputField* linkEmail = nullptr;
@@ -58,6 +61,8 @@ class IdentitySettings : public engine::Component {
     engine::InputField* resetEmail = nullptr;
     engine::InputField* currentPassword = nullptr;
 
+    // Someone is signed in after nobody was (an e-mail sign-in or a new account).
+    engine::ActionList<> signedInFromNobody;
     // Asked for by the player; the layout hands them to the sign-out gate, which confirms first.
     engine::ActionList<> signOutRequested;
     engine::ActionList<> deleteRequested;

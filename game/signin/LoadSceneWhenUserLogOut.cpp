@@ -42,7 +42,7 @@ void LoadSceneWhenUserLogOut::OnDestroy() {
 void LoadSceneWhenUserLogOut::CheckUser() {
     auto* auth = Provider();
     // Leaving for good (the identity is being deleted): the process quits instead.
-    if (!auth || leaving_ || auth->SignedInUser()) return;
+    if (!auth || leaving_ || sceneToLoad.empty() || auth->SignedInUser()) return;
     // Outside a frame (a scene built at start-up) a load happens on the spot and would destroy this
     // gate while it is still being woken: it waits for the next frame then.
     if (engine::Engine::Get().inFrame()) return engine::SceneManager::LoadScene(sceneToLoad);

@@ -18,6 +18,8 @@ class LoadSceneWhenUserLogOut : public engine::Component {
     // still queued when the client quits is never sent.
     static constexpr float kDeleteSendWait = 5;
 
+    // Empty: nobody signed in is a state of its own there (no scene change), as on Android, where
+    // the player signs in through the account screens.
     std::string sceneToLoad;
     ConfirmationWindow* confirmationWindow = nullptr;
     // The window's titles for each question (left as they are when empty).
