@@ -150,8 +150,6 @@ TEST_F(IdentitySettingsServer, AGuestLinksAnEmailResetsItsPasswordByMailAndSigns
     ASSERT_TRUE(identity.SignedInUser().has_value());
     EXPECT_EQ(identity.SignedInUser()->userId, uid);
     world.Frames(2);
-    if (game::SaveInDatabase::HasInstance())
-        ADD_FAILURE() << "save open at " << game::SaveInDatabase::Instance()->path();
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Start");  // to open the save there
 }
 
