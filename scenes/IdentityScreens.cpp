@@ -128,6 +128,7 @@ void BuildOverview(game::IdentitySettings* s, GameObject* card) {
         SceneKit::Button("Eliminar Identidad (Button)", root, {0, -600}, {kWide, 120},
                          "Eliminar mi cuenta de juego", FormKit::kError.WithAlpha(0.12f), FormKit::kError);
     OnClick<&game::IdentitySettings::DeleteIdentity>(remove, s);
+    s->deleteAction = remove->gameObject();
     auto* back = FormKit::Secondary("Volver Ajustes (Button)", root, {0, -750}, {400, 110}, "Volver");
     back->onClick.AddPersistent([] {
         SetPopUp(game::PopUpType::AuthPopUp, false);
@@ -146,6 +147,7 @@ void BuildLink(game::IdentitySettings* s, GameObject* card) {
     s->linkRepeat = Field(root, card, "Repetir Vincular", -420, "Repetí la contraseña",
                           "Otra vez, para confirmar", Content::Password);
     auto* send = Primary("Vincular (Button)", root, -650, "Vincular");
+    s->linkButton = send->gameObject()->GetComponentInChildren<engine::Text>();
     OnClick<&game::IdentitySettings::LinkEmail>(send, s);
     SubmitWith(s->linkRepeat, send);
     OnClick<&game::IdentitySettings::Back>(
@@ -262,8 +264,8 @@ game::LoadSceneWhenUserLogOut* BuildGate(GameObject* canvas) {
     if (engine::Application::platform() != engine::RuntimePlatform::Android) gate->sceneToLoad = kEntryScene;
     gate->confirmationWindow = confirm;
     gate->logOutTitle =
-        "<b>¿Cerrar sesión?</b>\n\nVas a volver al inicio y a jugar como invitado hasta que vuelvas a "
-        "entrar.";
+        "<b>¿Cerrar sesión?</b>\n\nTu progreso queda guardado en tu cuenta. Para seguir con él, "
+        "volvé a iniciar sesión.";
     gate->deleteTitle =
         "<b>¿Eliminar tu cuenta de juego?</b>\n\nSe borran tu cuenta y tu progreso guardado, y "
         "el juego se cierra. No se puede deshacer.";

@@ -90,6 +90,7 @@ void IdentitySettings::Refresh() {
                                                       : caption + " · " + email);
     SetActive(guestActions, kind == IdentityKind::Guest);
     SetActive(nobodyActions, kind == IdentityKind::None);
+    SetActive(deleteAction, kind != IdentityKind::None);
     SetActive(emailActions, HasEmail(kind));
     SetActive(signOutAction, kind != IdentityKind::Guest && kind != IdentityKind::None);
     // A page for another kind of user (the user changed under it) gives way to the overview.
@@ -118,6 +119,7 @@ void IdentitySettings::ShowPage(Page page) {
             break;
         case Page::Link:
             SetText(linkTitle, User() ? "Vincular un e-mail" : "Crear una cuenta");
+            SetText(linkButton, User() ? "Vincular" : "Crear cuenta");
             Clear(linkPassword);
             Clear(linkRepeat);
             break;

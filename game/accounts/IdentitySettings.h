@@ -45,9 +45,12 @@ class IdentitySettings : public engine::Component {
     engine::GameObject* nobodyActions = nullptr;
     engine::GameObject* emailActions = nullptr;
     engine::GameObject* signOutAction = nullptr;
-    engine::Text* notice = nullptr;        // the overview's line after a success
-    engine::Text* reauthPrompt = nullptr;  // why the password is asked for
-    engine::Text* linkTitle = nullptr;  // the link page's title: a link for a guest, a new account for nobody
+    engine::GameObject* deleteAction = nullptr;  // anyone signed in
+    engine::Text* notice = nullptr;              // the overview's line after a success
+    engine::Text* reauthPrompt = nullptr;        // why the password is asked for
+    engine::Text* linkTitle = nullptr;
+    engine::Text* linkButton = nullptr;  // its button's caption  // the link page's title: a link for a
+                                         // guest, a new account for nobody
     engine::GameObject* busy = nullptr;
 
     engine::InputField* linkEmail = nullptr;
