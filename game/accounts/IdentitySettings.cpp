@@ -167,7 +167,6 @@ bool IdentitySettings::Refuse(const std::string& problem) {
 void IdentitySettings::Wait(std::string operation, Action action, std::function<void()> onSuccess) {
     Say(page_, "");
     waitingFor_ = std::move(operation);
-    waitingAction_ = action;
     const Page page = page_;
     waiting_ = [this, page, action,
                 onSuccess = std::move(onSuccess)](const services::IdentityResult& result) {

@@ -107,7 +107,6 @@ class IdentitySettings : public engine::Component {
     Page page_ = Page::Overview;
     AfterConfirm afterConfirm_ = AfterConfirm::None;
     std::string waitingFor_;
-    Action waitingAction_ = Action::Link;
     std::function<void(const services::IdentityResult&)> waiting_;
     std::optional<services::IdentityUser> shown_;
     bool shownOnce_ = false;
