@@ -119,9 +119,14 @@ void BuildOverview(game::IdentitySettings* s, GameObject* card) {
     GoTo(Choice("Cambiar Contraseña (Button)", email, -20, "Cambiar contraseña"), s, Page::ChangePassword);
     GoTo(Choice("Restablecer Contraseña (Button)", email, -170, "Restablecer contraseña"), s, Page::Reset);
 
+    // An e-mail user signs out under its other actions, an Apple user (nothing else to do) at the top.
     auto* signOut =
-        FormKit::Secondary("Cerrar Sesion (Button)", root, {0, -320}, {kWide, 130}, "Cerrar sesión");
-    s->signOutAction = signOut->gameObject();
+        FormKit::Secondary("Cerrar Sesion (Button)", email, {0, -320}, {kWide, 130}, "Cerrar sesión");
+    auto* appleOnly = SceneKit::Rect("Solo Apple", root, {0, 0}, {kCardWidth, kCardHeight});
+    s->appleActions = appleOnly;
+    auto* appleSignOut = FormKit::Secondary("Cerrar Sesion Apple (Button)", appleOnly, {0, 130}, {kWide, 130},
+                                            "Cerrar sesión");
+    OnClick<&game::IdentitySettings::SignOut>(appleSignOut, s);
     OnClick<&game::IdentitySettings::SignOut>(signOut, s);
 
     auto* remove =

@@ -92,7 +92,7 @@ void IdentitySettings::Refresh() {
     SetActive(nobodyActions, kind == IdentityKind::None);
     SetActive(deleteAction, kind != IdentityKind::None);
     SetActive(emailActions, HasEmail(kind));
-    SetActive(signOutAction, kind != IdentityKind::Guest && kind != IdentityKind::None);
+    SetActive(appleActions, kind == IdentityKind::Apple);
     // A page for another kind of user (the user changed under it) gives way to the overview.
     const bool fits = page_ == Page::Overview || page_ == Page::Reset ||
                       ((page_ == Page::Link || page_ == Page::SignIn) &&

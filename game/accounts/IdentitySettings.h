@@ -39,12 +39,12 @@ class IdentitySettings : public engine::Component {
     std::array<engine::GameObject*, static_cast<size_t>(Page::kCount)> pages{};
     std::array<engine::Text*, static_cast<size_t>(Page::kCount)> messages{};
     // The overview's actions by kind: a guest's (link, sign in), nobody's (create an account, sign
-    // in), an e-mail user's (change e-mail, change password, reset mail), and the sign-out (anyone
-    // but a guest).
+    // in), an e-mail user's (change e-mail, change password, reset mail, sign out), an Apple-only
+    // user's (sign out).
     engine::GameObject* guestActions = nullptr;
     engine::GameObject* nobodyActions = nullptr;
     engine::GameObject* emailActions = nullptr;
-    engine::GameObject* signOutAction = nullptr;
+    engine::GameObject* appleActions = nullptr;
     engine::GameObject* deleteAction = nullptr;  // anyone signed in
     engine::Text* notice = nullptr;              // the overview's line after a success
     engine::Text* reauthPrompt = nullptr;        // why the password is asked for
