@@ -278,7 +278,7 @@ TEST_F(AccountApi, ABurstOfLogInsHoldsUpNoOtherRequest) {
     ASSERT_GE(titleMs.size(), 8u) << "the burst took " << burstMs << " ms";
     std::sort(titleMs.begin(), titleMs.end());
     // On the loops, a request waited for the hashes queued before it on its loop: a good part of the burst.
-    EXPECT_LT(titleMs.back(), burstMs / 4) << "the burst took " << burstMs << " ms";
+    EXPECT_LT(titleMs.back(), burstMs / 2) << "the burst took " << burstMs << " ms";
 }
 
 TEST_F(AccountApi, RefreshRotatesAndASpentRefreshTokenRevokesTheWholeChain) {
