@@ -56,10 +56,7 @@ void BM_LoadBoard(benchmark::State& state) {
         auto index = std::make_unique<server::LeaderboardIndex>();
         const size_t before = ResidentBytes();
         state.ResumeTiming();
-        {
-            auto tx = store->Begin(server::TxMode::Read);
-            index->Load(*tx);
-        }
+        index->Load(*store);
         state.PauseTiming();
         store.reset();  // its page cache is not the board's
         const size_t after = ResidentBytes();

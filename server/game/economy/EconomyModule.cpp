@@ -40,10 +40,7 @@ void EconomyModule::Seed(ServerContext& context) {
 
 void EconomyModule::Register(ServerContext& context, HttpServer& http) {
     economy_ = std::make_unique<Economy>(context);
-    {
-        auto tx = context.store().Begin(TxMode::Read);
-        economy_->index().Load(*tx);
-    }
+    economy_->index().Load(context.store());
     Economy& economy = *economy_;
     context.hooks().playerCreated.push_back([&economy](Transaction& tx, int64_t playerId, int64_t nowMs) {
         economy.OpenAccount(tx, playerId, nowMs);

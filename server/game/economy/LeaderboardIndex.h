@@ -18,7 +18,7 @@ namespace server {
 class LeaderboardIndex final : public Ranking {
   public:
     // Replaces everything with what the store holds.
-    void Load(Transaction& tx) override;
+    void Load(Store& store) override;
     [[nodiscard]] int64_t NextSeq() override { return ++lastSeq_; }
 
     void Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) override;

@@ -125,49 +125,64 @@ void SortInRankOrder(std::vector<RankTree::Entry>& entries,
 
 void RankTree::Build(std::vector<Entry> entries) {
     SortInRankOrder(entries, Before);
+    BuildSorted(entries);
+}
+
+uint32_t RankTree::BuildRun(std::span<const Entry> entries, uint32_t begin, uint32_t end, uint32_t seed) {
+    // A Cartesian tree over sorted entries with random priorities is a treap, built in one pass.
+    // Each subtree holds a run of consecutive nodes: a node's size is known once it leaves the
+    // spine, from the first node of its run (kept beside it) and the node that pushed it off.
+    std::minstd_rand random(seed);
+    struct Open {
+        uint32_t node;
+        uint32_t first;
+    };
+    std::vector<Open> spine;
+    const auto close = [&](const Open& open, uint32_t next) { nodes_[open.node].size = next - open.first; };
+    for (uint32_t n = begin; n < end; ++n) {
+        nodes_[n] = Node{entries[n], kNil, kNil, 1, static_cast<uint32_t>(random())};
+        uint32_t last = kNil;
+        uint32_t first = n;
+        while (!spine.empty() && nodes_[spine.back().node].priority < nodes_[n].priority) {
+            close(spine.back(), n);
+            last = spine.back().node;
+            first = spine.back().first;
+            spine.pop_back();
+        }
+        nodes_[n].left = last;
+        if (!spine.empty()) nodes_[spine.back().node].right = n;
+        spine.push_back({n, first});
+    }
+    for (const auto& open : spine) close(open, end);
+    return spine.empty() ? kNil : spine.front().node;
+}
+
+void RankTree::BuildSorted(std::span<const Entry> entries) {
+    assert(std::is_sorted(entries.begin(), entries.end(), Before));
     // Exactly the room needed, in fresh arrays: a reload leaves no oversized capacity behind.
     std::vector<Node>().swap(nodes_);
     std::vector<uint32_t>().swap(free_);
     byPlayer_.Clear();
     root_ = kNil;
-    nodes_.reserve(entries.size());
-    byPlayer_.Reserve(entries.size());
-    // The player slots fill beside the tree's build: node n is the n-th entry in rank order.
-    std::thread slots([&] {
-        constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (i + kAhead < entries.size()) byPlayer_.Prefetch(entries[i + kAhead].playerId);
-            byPlayer_.Set(entries[i].playerId, static_cast<uint32_t>(i));
-        }
-    });
-    // A Cartesian tree over the sorted entries with random priorities is a treap, built in one pass.
-    std::vector<uint32_t> spine;
-    for (const auto& entry : entries) {
-        const uint32_t n = NewNode(entry);
-        uint32_t last = kNil;
-        while (!spine.empty() && nodes_[spine.back()].priority < nodes_[n].priority) {
-            last = spine.back();
-            spine.pop_back();
-        }
-        nodes_[n].left = last;
-        if (!spine.empty()) nodes_[spine.back()].right = n;
-        spine.push_back(n);
+    const auto count = static_cast<uint32_t>(entries.size());
+    // Large boards (a start with millions of players) on a few threads: node n is the n-th entry in
+    // rank order, its player's slot filled beside; the treaps of consecutive runs, merged in order,
+    // are the treap of the whole (a treap's shape follows from its keys and priorities alone).
+    constexpr uint32_t kParallelFrom = 1 << 18;
+    const uint32_t runs = count < kParallelFrom ? 1 : 4;
+    nodes_.resize(count);
+    std::thread slots(
+        [&] { byPlayer_.FillNodes(count, runs, [&](size_t i) { return entries[i].playerId; }); });
+    std::vector<uint32_t> roots(runs, kNil);
+    std::vector<std::thread> builders;
+    for (uint32_t r = 0; r < runs; ++r) {
+        builders.emplace_back([&, r, seed = static_cast<uint32_t>(random_())] {
+            roots[r] = BuildRun(entries, static_cast<uint32_t>(uint64_t{count} * r / runs),
+                                static_cast<uint32_t>(uint64_t{count} * (r + 1) / runs), seed);
+        });
     }
-    if (!spine.empty()) root_ = spine.front();
-    // Sizes bottom-up: in a post-order walk every child is finished before its parent.
-    std::vector<std::pair<uint32_t, bool>> stack;
-    if (root_ != kNil) stack.emplace_back(root_, false);
-    while (!stack.empty()) {
-        auto [n, childrenDone] = stack.back();
-        stack.pop_back();
-        if (childrenDone) {
-            Update(n);
-            continue;
-        }
-        stack.emplace_back(n, true);
-        if (nodes_[n].left != kNil) stack.emplace_back(nodes_[n].left, false);
-        if (nodes_[n].right != kNil) stack.emplace_back(nodes_[n].right, false);
-    }
+    for (auto& b : builders) b.join();
+    for (const uint32_t root : roots) root_ = Merge(root_, root);
     slots.join();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "server/game/economy/PlayerSlots.h"
@@ -29,6 +30,10 @@ class RankTree {
     // Replaces the tree with these entries (any order; one per player) in O(n log n) for the sort
     // and O(n) for the build.
     void Build(std::vector<Entry> entries);
+    // The same for entries already in rank order (InRankOrder), in O(n).
+    void BuildSorted(std::span<const Entry> entries);
+    // The board's order: value descending, then reach order ascending, then player ascending.
+    [[nodiscard]] static bool InRankOrder(const Entry& a, const Entry& b) { return Before(a, b); }
     // Inserts the player or moves it to its new value.
     void Upsert(const Entry& entry);
     // Answers false when the player had no entry.
@@ -61,6 +66,9 @@ class RankTree {
     [[nodiscard]] uint32_t Merge(uint32_t left, uint32_t right);
     [[nodiscard]] uint32_t NewNode(const Entry& entry);
     void Insert(uint32_t node);
+    // The treap of nodes [begin, end), filled from their entries: answers its root.
+    [[nodiscard]] uint32_t BuildRun(std::span<const Entry> entries, uint32_t begin, uint32_t end,
+                                    uint32_t seed);
     void Remove(const Entry& key);
 
     std::vector<Node> nodes_;

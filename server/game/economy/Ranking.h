@@ -29,8 +29,8 @@ class Ranking {
   public:
     virtual ~Ranking() = default;
 
-    // Takes what the store holds (at start).
-    virtual void Load(Transaction& tx) = 0;
+    // Takes what the store holds (at start, while nothing writes the statistics yet).
+    virtual void Load(Store& store) = 0;
     // A reach order larger than every one handed out or loaded so far in this process.
     [[nodiscard]] virtual int64_t NextSeq() = 0;
 

@@ -189,12 +189,16 @@ std::string PlayerField(int64_t playerId) {
 
 RedisRanking::RedisRanking(RedisClient& redis, Store& store) : redis_(redis), store_(store) {}
 
-void RedisRanking::Load(Transaction& tx) {
+void RedisRanking::Load(Store& store) {
     std::map<std::string, int, std::less<>> versions;
-    for (const auto& row : tx.Query("SELECT name, current_version FROM statistics")) {
-        versions[row.Text(0)] = static_cast<int>(row.Int(1));
+    int64_t lastSeq = 0;
+    {
+        auto tx = store.Begin(TxMode::Read);
+        for (const auto& row : tx->Query("SELECT name, current_version FROM statistics")) {
+            versions[row.Text(0)] = static_cast<int>(row.Int(1));
+        }
+        lastSeq = tx->QueryOne("SELECT COALESCE(MAX(reached_seq), 0) FROM statistic_values")->Int(0);
     }
-    const int64_t lastSeq = tx.QueryOne("SELECT COALESCE(MAX(reached_seq), 0) FROM statistic_values")->Int(0);
     {
         std::unique_lock lock(mutex_);
         currentVersions_ = std::move(versions);

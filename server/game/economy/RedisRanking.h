@@ -29,7 +29,7 @@ class RedisRanking final : public Ranking {
 
     // Reads the current versions and the largest reach order; fills Redis unless another process
     // did already.
-    void Load(Transaction& tx) override;
+    void Load(Store& store) override;
     [[nodiscard]] int64_t NextSeq() override { return ++lastSeq_; }
 
     void Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) override;

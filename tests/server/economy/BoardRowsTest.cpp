@@ -164,11 +164,8 @@ TEST(RedisRowStamps, MoveWithEveryChangeAnyProcessReportsAndWithEveryRebuild) {
         RedisClient clientB(RedisAddress::Parse(redis->url()), 2);
         RedisRanking a(clientA, *store);
         RedisRanking b(clientB, *store);
-        {
-            auto tx = store->Begin(TxMode::Read);
-            a.Load(*tx);
-            b.Load(*tx);
-        }
+        a.Load(*store);
+        b.Load(*store);
         a.Upsert("Trivolta", 0, {1, 50, 1});
         a.Upsert("Trivolta", 0, {2, 40, 2});
         auto stamps = [](const std::vector<RankedEntry>& page) {
