@@ -173,7 +173,7 @@ void HomeTabs::Build(GameObject* content) {
         screen->homeManager = manager;
         auto* inner = SceneKit::Rect("Contenido", tab, {0, 0}, {kTabWidth, 1920 - kBarHeight});
         if (kTabs[i].category == UIHomeScreenType::Notifications)
-            PrizesTab::Build(inner);
+            PrizesTab::Build(inner, manager);
         else if (kTabs[i].category == UIHomeScreenType::Challenges)
             challengesTab = inner;  // built after the bar, so that its pop-ups cover it
         else if (kTabs[i].empty)

@@ -106,10 +106,10 @@ void MedalCounter(GameObject* tab) {
 
 }  // namespace
 
-void PrizesTab::Build(GameObject* tab) {
+void PrizesTab::Build(GameObject* tab, game::UIHomeScreenManager* homeManager) {
     SceneKit::Label("Titulo Premios", tab, {0, 590}, {900, 150}, "Premios", 96, Palette::kWhite, true);
     auto* badge =
-        SceneKit::Panel("Nuevo Premio", tab, {270, 640}, {170, 70}, Palette::kMagenta, 35)->gameObject();
+        SceneKit::Panel("Nuevo Premio", tab, {295, 590}, {170, 70}, Palette::kMagenta, 35)->gameObject();
     SceneKit::Label("Texto", badge, {0, 0}, {170, 70}, "¡Nuevo!", 34, Palette::kWhite, true);
     badge->SetActive(false);
     MedalCounter(tab);
@@ -153,6 +153,7 @@ void PrizesTab::Build(GameObject* tab) {
     menu->noRewards = empty;
     menu->notification = badge;
     menu->notifications = notifications;
+    menu->homeManager = homeManager;
     ClaimScreen::Build(canvas, menu);
     auto* selector = menu->gameObject()->AddComponent<game::UIScreenSelector>();
     selector->screenType = game::ScreenType::ClaimPrice;

@@ -6,13 +6,17 @@
 namespace engine {
 class GameObject;
 }
+namespace game {
+class UIHomeScreenManager;
+}
 
 namespace scenes {
 
 class PrizesTab {
   public:
-    // Builds the tab's content under `tab`; the windows go to the root canvas above it.
-    static void Build(engine::GameObject* tab);
+    // Builds the tab's content under `tab`; the windows go to the root canvas above it. The list is
+    // read again whenever `homeManager` shows the tab.
+    static void Build(engine::GameObject* tab, game::UIHomeScreenManager* homeManager);
 };
 
 }  // namespace scenes

@@ -10,6 +10,8 @@
 #include "game/core/UIManager.h"
 #include "game/leaderboards/NotificationScreen.h"
 #include "game/prizes/PriceSlot.h"
+#include "game/ui/UIHomeScreen.h"
+#include "game/ui/UIHomeScreenManager.h"
 #include "services/Services.h"
 #include "services/backend/GameBackend.h"
 
@@ -38,6 +40,15 @@ void PricesMenu::Awake() {
     if (auto* context = Singleton::Instance(); context && context->DataUser())
         inventory_ = context->DataUser()->OnInventory.Connect(
             engine::Guard(this, [this](const services::Inventory& inventory) { OnInventory(inventory); }));
+}
+
+void PricesMenu::Start() {
+    CheckForPrices();
+    if (homeManager) shown_ = homeManager->OnShowScreen.Connect<&PricesMenu::OnShowScreen>(this);
+}
+
+void PricesMenu::OnShowScreen(UIHomeScreen* screen) {
+    if (screen && screen->Category == UIHomeScreenType::Notifications) CheckForPrices();
 }
 
 void PricesMenu::CheckForPrices() {

@@ -7,7 +7,8 @@
 // Failed fetches are repeated with the shared back-off, without limit. The list follows every
 // inventory the player data service receives (the notification poll reads one a minute): when the
 // owned items or their claimed marks changed, the slots are built again, so a prize granted while
-// the game runs appears.
+// the game runs appears. With `homeManager` set, the inventory is also read each time the tab comes
+// into view, so a prize the player was told about shows when they look, not up to a minute later.
 //
 // The claim itself belongs to the claim screen and its sender: the layout hands them over as
 // `claim` (fills the claim screen for an item) and `claimPrice` (starts the claim of an item
@@ -32,6 +33,8 @@ namespace game {
 
 class NotificationScreen;
 class PriceSlot;
+class UIHomeScreen;
+class UIHomeScreenManager;
 
 class PricesMenu : public engine::Component {
   public:
@@ -49,9 +52,10 @@ class PricesMenu : public engine::Component {
     engine::Button* claimButton = nullptr;
     std::function<void(const services::ItemInstance& item, const std::string& instanceID)> claimPrice;
     NotificationScreen* notifications = nullptr;
+    UIHomeScreenManager* homeManager = nullptr;
 
     void Awake() override;
-    void Start() override { CheckForPrices(); }
+    void Start() override;
     void OnDestroy() override { inventory_.Disconnect(); }
 
     void CheckForPrices();
@@ -68,6 +72,8 @@ class PricesMenu : public engine::Component {
     void AddNotification(const services::ItemInstance& item);
     [[nodiscard]] PriceSlot* Create(const engine::Prefab& prefab, const services::ItemInstance& item);
     void OnInventory(const services::Inventory& inventory);
+    void OnShowScreen(UIHomeScreen* screen);
+    engine::ScopedConnection shown_;
 
     engine::ScopedConnection inventory_;
     std::string shownItems_;  // the owned items and their claimed marks the slots were built from

@@ -71,7 +71,7 @@ void RegisterAdminPlayerRoutes(ServerContext& context, const AdminAccess& access
                   "SELECT COUNT(*) FROM events WHERE player_id = ? AND name = 'server_function_called'", {id})
                 ->Int(0);
         nlohmann::json items = nlohmann::json::array();
-        for (const auto& item : ItemInstances::List(*tx, id)) items.push_back(item.ToJson());
+        for (const auto& item : ItemInstances::List(*tx, id)) items.push_back(item.ToJson(context.baseUrl()));
         nlohmann::json identities = nlohmann::json::array();
         for (const auto& row :
              tx->Query("SELECT kind, created_ms FROM identities WHERE player_id = ? ORDER BY kind", {id}))

@@ -163,19 +163,21 @@ std::shared_ptr<const std::string> Content::TitleDataReply(const std::string& ba
     auto& reply = snapshot->titleReplies[baseUrl];
     if (!reply) {
         nlohmann::json data = nlohmann::json::object();
-        for (const auto& [key, value] : snapshot->titleData)
-            data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
+        for (const auto& [key, value] : snapshot->titleData) data[key] = ExpandBaseUrl(value, baseUrl);
         reply = std::make_shared<const std::string>(
             nlohmann::json{{"data", data}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     return reply;
 }
 
+std::string Content::ExpandBaseUrl(std::string text, const std::string& baseUrl) {
+    return ReplaceAll(std::move(text), kBaseUrlPlaceholder, baseUrl);
+}
+
 TitleDataMap Content::TitleData(const std::string& baseUrl) {
     auto snapshot = Current();
     TitleDataMap data;
-    for (const auto& [key, value] : snapshot->titleData)
-        data[key] = ReplaceAll(value, kBaseUrlPlaceholder, baseUrl);
+    for (const auto& [key, value] : snapshot->titleData) data[key] = ExpandBaseUrl(value, baseUrl);
     return data;
 }
 

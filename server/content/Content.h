@@ -25,6 +25,9 @@ class Content {
     static constexpr int64_t kRevisionCheckMs = 100;
     static constexpr int64_t kMaxPageLimit = 10000;
     static constexpr const char* kBaseUrlPlaceholder = "{{BASE_URL}}";
+    // Stored texts name the server's own address by the placeholder, so they survive a change of port
+    // or host (the embedded server's port changes on every start).
+    [[nodiscard]] static std::string ExpandBaseUrl(std::string text, const std::string& baseUrl);
 
     Content(Store& store, std::function<int64_t()> nowMillis);
     ~Content();

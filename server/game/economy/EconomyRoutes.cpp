@@ -46,7 +46,8 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         auto tx = ctx.store().Begin(TxMode::Read);
         const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
         nlohmann::json items = nlohmann::json::array();
-        for (const auto& item : ItemInstances::List(*tx, session.playerId)) items.push_back(item.ToJson());
+        for (const auto& item : ItemInstances::List(*tx, session.playerId))
+            items.push_back(item.ToJson(ctx.baseUrl()));
         return nlohmann::json{{"Inventory", std::move(items)},
                               {"VirtualCurrency", Wallet::Balances(*tx, session.playerId)}};
     });

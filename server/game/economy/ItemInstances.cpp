@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/crypto/SecureRandom.h"
+#include "server/content/Content.h"
 
 namespace server {
 
@@ -26,9 +27,12 @@ OwnedItem ReadItem(const SqlRow& row) {
 
 }  // namespace
 
-nlohmann::json OwnedItem::ToJson() const {
+nlohmann::json OwnedItem::ToJson(const std::string& baseUrl) const {
     nlohmann::json json = {{"ItemId", itemId}, {"ItemInstanceId", instanceId}, {"DisplayName", displayName}};
-    if (customData) json["CustomData"] = *customData;
+    if (customData) {
+        auto& data = json["CustomData"] = nlohmann::json::object();
+        for (const auto& [key, value] : *customData) data[key] = Content::ExpandBaseUrl(value, baseUrl);
+    }
     return json;
 }
 

@@ -23,7 +23,8 @@ struct OwnedItem {
     std::optional<CustomData> customData;
 
     // {"ItemId", "ItemInstanceId", "DisplayName"[, "CustomData"]}
-    [[nodiscard]] nlohmann::json ToJson() const;
+    // Custom-data values have the server's placeholder address expanded to baseUrl.
+    [[nodiscard]] nlohmann::json ToJson(const std::string& baseUrl) const;
 };
 
 class ItemInstances {

@@ -16,6 +16,8 @@
 #include "game/prizes/PriceSlot.h"
 #include "game/prizes/PricesMenu.h"
 #include "game/tickets/ContextScene.h"
+#include "game/ui/UIHomeScreen.h"
+#include "game/ui/UIHomeScreenManager.h"
 #include "game/ui/UIPopUp.h"
 #include "services/Services.h"
 #include "support/FakeGameBackend.h"
@@ -37,6 +39,7 @@ struct PrizeScreen {
     test::FakeHttpTransport http;
     test::World world;
     PricesMenu* menu = nullptr;
+    game::UIHomeScreenManager* home = nullptr;
     GameObject* noRewards = nullptr;
     GameObject* badge = nullptr;
     Button* claimButton = nullptr;
@@ -50,6 +53,14 @@ struct PrizeScreen {
         Http::SetTransport(&http);
         world.Load([&](Scene&) {
             test::BuildContext();
+            home = GameObject::Create("Home")->AddComponent<game::UIHomeScreenManager>();
+            for (auto category : {game::UIHomeScreenType::Notifications, game::UIHomeScreenType::Menu}) {
+                auto* tab = GameObject::Create("Tab", home->transform());
+                tab->AddComponent<CanvasGroup>();
+                auto* shown = tab->AddComponent<game::UIHomeScreen>();
+                shown->Category = category;
+                shown->homeManager = home;
+            }
             auto* screen = GameObject::Create("Premios");
             noRewards = GameObject::Create("Sin premios", screen->transform());
             badge = GameObject::Create("Insignia", screen->transform());
@@ -73,6 +84,7 @@ struct PrizeScreen {
             menu->notification = badge;
             menu->claimButton = claimButton;
             menu->notifications = notifications;
+            menu->homeManager = home;
             menu->pressButtonSlot.AddPersistent([this] { log.push_back("press"); });
             menu->claim = [this](const ItemInstance& item) { log.push_back("claim " + item.ItemInstanceId); };
             if (claimAvailable)
@@ -176,6 +188,15 @@ TEST(PricesMenu, APrizeGrantedWhileRunningAppearsWithTheNextInventoryRead) {
     game::Singleton::Instance()->DataUser()->GetUserInventory("TK", {});
     s.world.Frames(3);
     EXPECT_EQ(s.Slots(), before);
+}
+
+TEST(PricesMenu, ShowingTheTabReadsTheInventoryAgain) {
+    PrizeScreen s({});
+    s.backend.inventory.Inventory.push_back(Prize("p1", {{"TituloDelPremio", "Entradas"}}));
+    s.home->ShowHomeScreen(game::UIHomeScreenType::Notifications);
+    s.world.Frames(3);
+    EXPECT_EQ(s.Slots().size(), 1u);
+    EXPECT_FALSE(s.noRewards->activeSelf());
 }
 
 TEST(PricesMenu, PressingAPrizePreparesItsOwnClaimAndTheClaimGreysTheSlotAtOnce) {

@@ -143,6 +143,22 @@ TEST(EconomyFunctions, ClaimRewardMarksOnlyThePlayersOwnInstance) {
     EXPECT_EQ(s.Call(token, "ClaimReward", {{"ItemInstance", "NOPE"}})["status"], 404);
 }
 
+TEST(EconomyFunctions, APictureOfThisServerIsKeptByPlaceholderAndServedAtTheCurrentAddress) {
+    test::EconomyServer s;
+    const std::string token = s.SignIn("winner");
+    const std::string own = s.baseUrl();
+    (void)Grant(s, token, "Premio Trivolta",
+                {"ImagenPremio=" + own + "/pictures/prize.png", "LinkQR=https://example.org/qr.png"});
+    {
+        auto tx = s.context().store().Begin(server::TxMode::Read);
+        const json stored = json::parse(tx->QueryOne("SELECT custom_data FROM item_instances")->Text(0));
+        EXPECT_EQ(stored["ImagenPremio"], "{{BASE_URL}}/pictures/prize.png");
+    }
+    EXPECT_EQ(
+        s.Inventory(token)["Inventory"][0]["CustomData"],
+        (json{{"ImagenPremio", own + "/pictures/prize.png"}, {"LinkQR", "https://example.org/qr.png"}}));
+}
+
 TEST(EconomyFunctions, ConsumingATrophyRemovesItAndCreditsItsMedal) {
     test::EconomyServer s;
     const std::string token = s.SignIn("medals");
