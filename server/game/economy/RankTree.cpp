@@ -187,13 +187,64 @@ void RankTree::BuildSorted(std::span<const Entry> entries) {
 }
 
 void RankTree::Upsert(const Entry& entry) {
-    if (const uint32_t held = byPlayer_.Find(entry.playerId); held != PlayerSlots::kNone) {
-        if (nodes_[held].entry == entry) return;
-        Remove(nodes_[held].entry);
+    const uint32_t held = byPlayer_.Find(entry.playerId);
+    if (held == PlayerSlots::kNone) {
+        const uint32_t n = NewNode(entry);
+        byPlayer_.Set(entry.playerId, n);
+        Insert(n);
+        return;
     }
+    if (nodes_[held].entry == entry) return;
+    if (Move(held, entry, static_cast<uint32_t>(random_()))) return;
+    Remove(nodes_[held].entry);
     const uint32_t n = NewNode(entry);
     byPlayer_.Set(entry.playerId, n);
     Insert(n);
+}
+
+bool RankTree::Move(uint32_t held, const Entry& entry, uint32_t priority) {
+    // The walk down to the player's node and the walk down to where its new entry goes, side by
+    // side and read-only: each step of a walk in a tree of millions is a cache miss, and the two
+    // walks' misses overlap. A new place under the node itself is left to Remove and Insert.
+    const Entry old = nodes_[held].entry;
+    removePath_.clear();
+    insertPath_.clear();
+    uint32_t* removeLink = &root_;
+    uint32_t* insertLink = &root_;
+    bool removeFound = false;
+    bool insertFound = false;
+    while (!removeFound || !insertFound) {
+        if (!removeFound) {
+            if (*removeLink == held) {
+                removeFound = true;
+            } else {
+                Node& n = nodes_[*removeLink];
+                removePath_.push_back(*removeLink);
+                removeLink = Before(old, n.entry) ? &n.left : &n.right;
+            }
+        }
+        if (!insertFound) {
+            if (*insertLink == kNil || nodes_[*insertLink].priority < priority) {
+                insertFound = true;
+            } else if (*insertLink == held) {
+                return false;
+            } else {
+                Node& n = nodes_[*insertLink];
+                insertPath_.push_back(*insertLink);
+                insertLink = Before(entry, n.entry) ? &n.left : &n.right;
+            }
+        }
+    }
+    // The insert walk never entered the node's subtree, which the removal reshapes: its links stay
+    // valid, and one that pointed at the node now points at what took its place.
+    for (const uint32_t n : removePath_) --nodes_[n].size;
+    for (const uint32_t n : insertPath_) ++nodes_[n].size;
+    *removeLink = Merge(nodes_[held].left, nodes_[held].right);
+    nodes_[held] = Node{entry, kNil, kNil, 1, priority};
+    Split(*insertLink, entry, nodes_[held].left, nodes_[held].right);
+    Update(held);
+    *insertLink = held;
+    return true;
 }
 
 bool RankTree::Erase(int64_t playerId) {

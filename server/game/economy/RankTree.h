@@ -66,6 +66,9 @@ class RankTree {
     [[nodiscard]] uint32_t Merge(uint32_t left, uint32_t right);
     [[nodiscard]] uint32_t NewNode(const Entry& entry);
     void Insert(uint32_t node);
+    // Moves the node `held` to `entry` with a new priority in one pass; false (nothing changed) when
+    // its new place lies under itself.
+    [[nodiscard]] bool Move(uint32_t held, const Entry& entry, uint32_t priority);
     // The treap of nodes [begin, end), filled from their entries: answers its root.
     [[nodiscard]] uint32_t BuildRun(std::span<const Entry> entries, uint32_t begin, uint32_t end,
                                     uint32_t seed);
@@ -75,6 +78,9 @@ class RankTree {
     std::vector<uint32_t> free_;
     PlayerSlots byPlayer_;
     uint32_t root_ = kNil;
+    // Move's walks, kept between calls.
+    std::vector<uint32_t> removePath_;
+    std::vector<uint32_t> insertPath_;
     std::minstd_rand random_{0x5eed};
 };
 
