@@ -273,6 +273,7 @@ std::optional<size_t> RankTree::RankOf(int64_t playerId) const {
     uint32_t n = root_;
     while (n != kNil) {
         const Node& node = nodes_[n];
+        PrefetchChildren(node);
         if (node.entry == key) return rank + SizeOf(node.left);
         if (Before(key, node.entry)) {
             n = node.left;
@@ -296,6 +297,7 @@ std::vector<RankTree::Entry> RankTree::Page(size_t start, size_t count) const {
     std::vector<uint32_t> next;
     size_t position = start;
     for (uint32_t n = root_; n != kNil;) {
+        PrefetchChildren(nodes_[n]);
         const size_t leftSize = SizeOf(nodes_[n].left);
         if (position < leftSize) {
             next.push_back(n);

@@ -60,6 +60,12 @@ class RankTree {
 
     [[nodiscard]] static bool Before(const Entry& a, const Entry& b);
     [[nodiscard]] uint32_t SizeOf(uint32_t n) const { return n == kNil ? 0 : nodes_[n].size; }
+    // A walk by position reads the left child's size and then often goes right: both children
+    // asked for at once, so that their cache misses overlap.
+    void PrefetchChildren(const Node& node) const {
+        if (node.left != kNil) __builtin_prefetch(&nodes_[node.left]);
+        if (node.right != kNil) __builtin_prefetch(&nodes_[node.right]);
+    }
     void Update(uint32_t n);
     // Splits `n` into the nodes ordered before `key` and the rest.
     void Split(uint32_t n, const Entry& key, uint32_t& left, uint32_t& right);
