@@ -30,6 +30,14 @@ struct MappedAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) { munmap(p, n * sizeof(T)); }
+    // Elements made without a value are left as the fresh mapping holds them: zero bytes, which is
+    // what an entry's defaults are; a list sized for a merge is then not written twice.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     bool operator==(const MappedAllocator&) const { return true; }
 };
 
@@ -65,17 +73,44 @@ Scan ScanBoards(Store& store, const std::string& where, const SqlParams& params)
     return scan;
 }
 
-// One list in rank order from lists in rank order, merged pairwise on threads of their own.
+// `a` and `b` merged into `out` (sized for both) on `threads` threads: each takes a run of `a` and
+// the part of `b` that falls between the run's ends (entries are distinct, so the cut is exact).
+void MergeInto(const Entries& a, const Entries& b, Entries& out, size_t threads) {
+    std::vector<size_t> cutA(threads + 1), cutB(threads + 1);
+    for (size_t t = 0; t <= threads; ++t) {
+        cutA[t] = a.size() * t / threads;
+        cutB[t] =
+            t == threads ? b.size()
+            : cutA[t] == a.size()
+                ? b.size()
+                : static_cast<size_t>(
+                      std::lower_bound(b.begin(), b.end(), a[cutA[t]], RankTree::InRankOrder) - b.begin());
+    }
+    cutB[0] = 0;
+    std::vector<std::thread> mergers;
+    for (size_t t = 0; t < threads; ++t) {
+        mergers.emplace_back([&, t] {
+            std::merge(
+                a.begin() + static_cast<ptrdiff_t>(cutA[t]), a.begin() + static_cast<ptrdiff_t>(cutA[t + 1]),
+                b.begin() + static_cast<ptrdiff_t>(cutB[t]), b.begin() + static_cast<ptrdiff_t>(cutB[t + 1]),
+                out.begin() + static_cast<ptrdiff_t>(cutA[t] + cutB[t]), RankTree::InRankOrder);
+        });
+    }
+    for (auto& m : mergers) m.join();
+}
+
+// One list in rank order from lists in rank order, merged pairwise, each merge on threads.
 Entries MergeSorted(std::vector<Entries> parts) {
+    constexpr size_t kThreads = 4;
     while (parts.size() > 1) {
         std::vector<Entries> merged((parts.size() + 1) / 2);
+        const size_t pairs = parts.size() / 2;
         std::vector<std::thread> mergers;
         for (size_t i = 0; i + 1 < parts.size(); i += 2) {
             mergers.emplace_back([&, i] {
                 auto& out = merged[i / 2];
                 out.resize(parts[i].size() + parts[i + 1].size());
-                std::merge(parts[i].begin(), parts[i].end(), parts[i + 1].begin(), parts[i + 1].end(),
-                           out.begin(), RankTree::InRankOrder);
+                MergeInto(parts[i], parts[i + 1], out, std::max<size_t>(1, kThreads / pairs));
                 Entries().swap(parts[i]);
                 Entries().swap(parts[i + 1]);
             });
