@@ -2,7 +2,8 @@
 // so that 10,000 streams' sockets on each side fit the descriptor limit): e-mail sign-ins per second
 // on one client (an Argon2id verification takes one core), a write to one save delivered to its
 // watcher with 1,000 streams open (p50, p99), and 10,000 streams on one path: the time from a write
-// to its delivery on each of them (p50, p99, last) and the server's resident memory per stream.
+// to its delivery on each of them (p50, p99, last) and the server's resident memory per stream; and a
+// write on one of two processes (PostgreSQL and Redis) delivered to its watcher on the other.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,9 @@
 #include <nlohmann/json.hpp>
 
 #include "server/identity/PasswordHasher.h"
+#include "support/PostgresCluster.h"
+#include "support/RedisProcess.h"
+#include "support/ServerCluster.h"
 
 namespace {
 
@@ -236,20 +241,23 @@ void BM_EmailSignIn(benchmark::State& state) {
 }
 BENCHMARK(BM_EmailSignIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// `range(0)` streams, each on its own user's save; a write to one save until its watcher has it.
-void BM_WriteToDelivery(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    ServerProcess server;
-    Api api(server.port());
+// `count` streams, each on its own user's save, opened on the process at `watchPort`; a write to one
+// save through the process at `writePort` until its watcher has it. `rssKiB` (may be empty) measures
+// the watching process.
+void WriteToDelivery(benchmark::State& state, size_t count, int writePort, int watchPort,
+                     const std::function<long()>& rssKiB) {
+    Api api(writePort);
     std::vector<std::string> tokens, paths;
     Streams streams;
+    const long rssBefore = rssKiB ? rssKiB() : 0;
     for (size_t i = 0; i < count; ++i) {
         auto guest = api.Post("/identity/v1/signInAnonymously", json::object());
         tokens.push_back(guest["idToken"]);
         paths.push_back("/users/" + guest["user"]["uid"].get<std::string>());
-        streams.Open(server.port(), paths.back(), tokens.back());
+        streams.Open(watchPort, paths.back(), tokens.back());
     }
-    if (!streams.WaitAll(0, count, 1, std::chrono::seconds(60))) state.SkipWithError("streams did not open");
+    if (!streams.WaitAll(0, count, 1, std::chrono::seconds(120))) state.SkipWithError("streams did not open");
+    const long rssAfter = rssKiB ? rssKiB() : 0;
     std::vector<double> samples;
     size_t i = 0;
     for (auto _ : state) {
@@ -265,8 +273,45 @@ void BM_WriteToDelivery(benchmark::State& state) {
     }
     state.counters["p50_ms"] = Percentile(samples, 0.5);
     state.counters["p99_ms"] = Percentile(samples, 0.99);
+    if (rssKiB)
+        state.counters["rss_per_stream_KiB"] =
+            static_cast<double>(rssAfter - rssBefore) / static_cast<double>(count);
 }
-BENCHMARK(BM_WriteToDelivery)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// `range(0)` streams on one process, each on its own user's save.
+void BM_WriteToDelivery(benchmark::State& state) {
+    ServerProcess server;
+    WriteToDelivery(state, static_cast<size_t>(state.range(0)), server.port(), server.port(),
+                    [&server] { return server.RssKiB(); });
+}
+BENCHMARK(BM_WriteToDelivery)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+
+// The same with two processes on one PostgreSQL and one Redis: written on one, watched on the other,
+// so every change crosses Redis pub/sub and a read of the document.
+void BM_WriteToDeliveryAcrossProcesses(benchmark::State& state) {
+    auto postgres = test::PostgresCluster::StartOwn();
+    auto redis = test::RedisProcess::Start();
+    if (!postgres || !redis) return state.SkipWithError("PostgreSQL or Redis is not installed");
+    test::ServerClusterOptions options;
+    options.serverBinary = ServerBinary();
+    options.db = postgres->NewDatabase();
+    options.redis = redis->url();
+    options.processes = 2;
+    options.threads = 16;
+    options.balancer = false;
+    test::ServerCluster servers(options);
+    WriteToDelivery(state, static_cast<size_t>(state.range(0)), servers.port(0), servers.port(1), {});
+}
+BENCHMARK(BM_WriteToDeliveryAcrossProcesses)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
 
 // `range(0)` streams on one save: a write until every watcher has it.
 void BM_FanOut(benchmark::State& state) {

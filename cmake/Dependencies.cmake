@@ -45,4 +45,6 @@ pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 target_link_libraries(trivia_deps_server INTERFACE
   base SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::HTTPLIB PkgConfig::SODIUM OpenSSL::SSL
-  OpenSSL::Crypto Threads::Threads Boost::headers PkgConfig::BROTLIENC ZLIB::ZLIB)
+  OpenSSL::Crypto Threads::Threads Boost::headers PkgConfig::BROTLIENC ZLIB::ZLIB
+  # libcurl speaks SMTP (with STARTTLS and AUTH) for the identity provider's mail (--smtp).
+  CURL::libcurl)

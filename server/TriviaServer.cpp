@@ -56,6 +56,9 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     context_->SetPicturesDir(options_.picturesDir);
     context_->SetVideosDir(options_.videosDir);
     context_->SetSimulatorEnabled(options_.simulator);
+    context_->SetSmtpUrl(options_.smtpUrl);
+    context_->SetSmtpPassword(options_.smtpPassword);
+    context_->SetMailFrom(options_.mailFrom);
     std::filesystem::path dataDir = options_.dataDir;
     if (dataDir.empty())
         dataDir = options_.dbPath.find("://") == std::string::npos

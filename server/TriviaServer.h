@@ -31,6 +31,10 @@ struct TriviaServerOptions {
     // The "/simulator/" routes mint platform credentials for anyone who asks: only for a server
     // that a single developer's client reaches (the embedded one, or one started with --simulator).
     bool simulator = false;
+    // Mail through this SMTP relay (smtp:// or smtps://); empty: .eml files in <dataDir>/outbox.
+    std::string smtpUrl;
+    std::string smtpPassword;  // the relay's password when the URL has none ($TRIVIA_SMTP_PASSWORD)
+    std::string mailFrom = "no-reply@trivia.invalid";
     bool quiet = false;  // no Info lines
 
     [[nodiscard]] static std::string DefaultAssetsDir();

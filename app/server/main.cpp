@@ -1,6 +1,7 @@
 // trivia-server: the game's back end on its own. See --help.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "server/core/ServerContext.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/http/ApiError.h"
+#include "server/identity/SmtpMailer.h"
 #include "server/store/SqliteStore.h"
 
 namespace {
@@ -29,7 +31,7 @@ constexpr const char* kHelp =
 
 Usage:
   trivia-server [--port P] [--db FILE|URL] [--redis URL] [--host ADDRESS] [--assets DIR] [--pictures DIR]
-                [--videos DIR] [--threads N] [--simulator]
+                [--videos DIR] [--threads N] [--simulator] [--smtp URL] [--mail-from ADDRESS]
   trivia-server import-questions FILE [--db FILE]
   trivia-server set-title-data KEY FILE [--db FILE]
   trivia-server new-season STATISTIC [--db FILE]
@@ -57,6 +59,12 @@ Serving (the default):
                   $TRIVIA_PICTURES; scripts/render-pictures.sh writes them)
   --videos DIR    sponsors' videos served under /videos/ with byte ranges (default <build>/videos, or
                   $TRIVIA_VIDEOS; scripts/make-videos.sh writes them)
+  --smtp URL      sends the password-reset mails through this SMTP relay:
+                  smtp://[USER[:PASSWORD]@]HOST[:PORT] (STARTTLS when offered; required when a
+                  password goes to another machine) or smtps://...; the password may instead be in
+                  $TRIVIA_SMTP_PASSWORD (then no process listing shows it). Without --smtp the mails
+                  are .eml files in outbox/ beside the database
+  --mail-from ADDRESS  the sender of those mails (default no-reply@trivia.invalid)
   --simulator     serves the /simulator/ routes, the desktop stand-in for platform sign-in; they hand
                   any caller a credential for any account, so leave them out (the default) wherever
                   anyone but you can reach the server
@@ -191,6 +199,8 @@ int main(int argc, char** argv) {
             } else if (Option(i, argc, argv, "--assets", options.assetsDir)) {
             } else if (Option(i, argc, argv, "--videos", options.videosDir)) {
             } else if (Option(i, argc, argv, "--pictures", options.picturesDir)) {
+            } else if (Option(i, argc, argv, "--smtp", options.smtpUrl)) {
+            } else if (Option(i, argc, argv, "--mail-from", options.mailFrom)) {
             } else if (std::strcmp(argv[i], "--simulator") == 0) {
                 options.simulator = true;
             } else if (std::strcmp(argv[i], "--no-simulator") == 0) {
@@ -218,6 +228,12 @@ int main(int argc, char** argv) {
             }
             options.threads = std::stoi(threads);
         }
+        if (const char* password = std::getenv("TRIVIA_SMTP_PASSWORD")) options.smtpPassword = password;
+        if (options.mailFrom.find('@') == std::string::npos ||
+            options.mailFrom.find_first_of("\r\n<> ") != std::string::npos)
+            throw std::runtime_error("--mail-from takes a bare address (name@domain)");
+        // Checked before the database is opened, so that a mistyped relay changes nothing.
+        if (!options.smtpUrl.empty()) (void)server::SmtpRelay::Parse(options.smtpUrl);
         if (!positional.empty()) return Content(positional, options.dbPath);
         return Serve(std::move(options));
     } catch (const server::ApiError& e) {

@@ -107,4 +107,19 @@ void WinnerReports::List(Transaction& tx, std::ostream& out, bool csv) {
     }
 }
 
+int64_t WinnerReports::ErasePlayer(Transaction& tx, const std::string& playerId) {
+    const auto accounts =
+        tx.Query("SELECT DISTINCT account_id FROM winner_reports WHERE player_public_id = ?", {playerId});
+    tx.Execute("DELETE FROM winner_reports WHERE player_public_id = ?", {playerId});
+    int64_t erased = 0;
+    for (const auto& row : accounts) {
+        // Sessions and tokens follow the account by cascade.
+        erased += tx.Execute(
+            "DELETE FROM accounts WHERE id = ? AND NOT EXISTS (SELECT 1 FROM winner_reports WHERE account_id "
+            "= ?)",
+            {row.Int(0), row.Int(0)});
+    }
+    return erased;
+}
+
 }  // namespace server

@@ -24,6 +24,10 @@ class WinnerReports {
     [[nodiscard]] static WinnerOutcome Report(Transaction& tx, const std::vector<OwnedPrize>& prizes,
                                               int64_t accountId, const std::string& playerId,
                                               const std::string& date, int64_t nowMs);
+    // A player erases its account: its reports go, and so does every account API account whose
+    // reports were all of this player (the personal data of the one who claimed its prizes). An
+    // account that also reported for a player still there stays. Answers the accounts erased.
+    static int64_t ErasePlayer(Transaction& tx, const std::string& playerId);
     static void AddFormEntry(Transaction& tx, const std::string& form, const std::string& key,
                              const std::string& text, int64_t nowMs);
 

@@ -36,6 +36,10 @@ struct OwnedPrize {
 struct ServerHooks {
     // A player was created, inside the creating transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, int64_t nowMs)>> playerCreated;
+    // A player erases its account ("BorrarCuenta"), inside the erasing transaction, before its row
+    // goes: each module erases the personal data it keeps of that player.
+    std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& publicPlayerId)>>
+        playerErasing;
     // The client wrote an internal-data value ("UpdateInternalData"), inside its transaction.
     std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
                                    const std::string& value, int64_t nowMs)>>
@@ -79,6 +83,14 @@ class ServerContext {
     // Where the sponsors' videos are (served with byte ranges at /videos); empty serves none.
     [[nodiscard]] const std::string& videosDir() const { return videosDir_; }
     void SetVideosDir(std::string dir) { videosDir_ = std::move(dir); }
+    // The SMTP relay of outgoing mail (smtp:// or smtps://, credentials allowed); empty: the
+    // outbox folder. The sender's address, and the relay's password when it is not in the URL.
+    [[nodiscard]] const std::string& smtpUrl() const { return smtpUrl_; }
+    void SetSmtpUrl(std::string url) { smtpUrl_ = std::move(url); }
+    [[nodiscard]] const std::string& smtpPassword() const { return smtpPassword_; }
+    void SetSmtpPassword(std::string password) { smtpPassword_ = std::move(password); }
+    [[nodiscard]] const std::string& mailFrom() const { return mailFrom_; }
+    void SetMailFrom(std::string address) { mailFrom_ = std::move(address); }
     [[nodiscard]] bool simulatorEnabled() const { return simulatorEnabled_; }
     void SetSimulatorEnabled(bool enabled) { simulatorEnabled_ = enabled; }
 
@@ -103,6 +115,9 @@ class ServerContext {
     std::string picturesDir_;
     std::string dataDir_ = ".";
     std::string videosDir_;
+    std::string smtpUrl_;
+    std::string smtpPassword_;
+    std::string mailFrom_ = "no-reply@trivia.invalid";
     bool simulatorEnabled_ = true;
     std::atomic<int64_t> clockShiftMs_{0};
     FunctionRegistry functions_;

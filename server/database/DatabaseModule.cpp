@@ -1,5 +1,6 @@
 #include "server/database/DatabaseModule.h"
 
+#include "engine/crypto/Sha256.h"
 #include "server/core/ServerContext.h"
 #include "server/http/ApiError.h"
 #include "server/http/HttpServer.h"
@@ -11,8 +12,10 @@ namespace server {
 namespace {
 // The path of the request, checked against the signed-in user: 401 without a valid ID token,
 // 400 for a malformed path, 403 for anyone else's.
-DatabasePath Allowed(IdentityService& identity, const JsonRequest& req, const std::string& text) {
+DatabasePath Allowed(IdentityService& identity, const JsonRequest& req, const std::string& text,
+                     int64_t* expiresMs = nullptr) {
     const auto caller = identity.Verify(IdentityService::BearerToken(req.Header("Authorization")));
+    if (expiresMs) *expiresMs = caller.expiresMs;
     auto path = DatabasePath::Parse(text);
     if (!path) throw ApiError(400, "InvalidPath", "the path must be /users/<uid> or a key below it");
     if (path->uid != caller.uid)
@@ -38,13 +41,15 @@ std::vector<Migration> DatabaseModule::Migrations() const {
 }
 
 void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
-    database_ =
-        std::make_unique<RealtimeDatabase>(context.store(), [&context] { return context.NowMillis(); });
+    database_ = std::make_unique<RealtimeDatabase>(context.store(), context.changes(),
+                                                   [&context] { return context.NowMillis(); });
     RealtimeDatabase& db = *database_;
     IdentityService& id = identity_.service();
     id.userDeleting.emplace_back(
         [](Transaction& tx, const std::string& uid) { RealtimeDatabase::DeleteUser(tx, uid); });
     id.userDeleted.emplace_back([&db](const std::string& uid) { db.UserDeleted(uid); });
+    db.SetTokenCheck([&id](const std::string& digest) { return id.IdTokenLive(digest); });
+    id.sessionsEnded.emplace_back([&db](const std::string& uid) { db.SessionsEnded(uid); });
 
     http.Get("/db/v1/value", [&db, &id](JsonRequest& req) -> JsonReply {
         const auto path = Allowed(id, req, req.Param("path"));
@@ -65,8 +70,11 @@ void DatabaseModule::Register(ServerContext& context, HttpServer& http) {
     });
     http.GetStream("/db/v1/watch", "text/event-stream",
                    [&db, &id](JsonRequest& req, const std::shared_ptr<HttpStream>& stream) {
-                       const auto path = Allowed(id, req, req.Param("path"));
-                       db.Watch(path, stream);
+                       int64_t expiresMs = 0;
+                       const auto path = Allowed(id, req, req.Param("path"), &expiresMs);
+                       db.Watch(
+                           path, stream, expiresMs,
+                           engine::Sha256::Hex(IdentityService::BearerToken(req.Header("Authorization"))));
                    });
 }
 

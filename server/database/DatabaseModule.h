@@ -1,6 +1,6 @@
 #pragma once
 // The realtime database as a module: its table and the "/db/v1/..." routes, where a signed-in
-// user reaches its own "/users/<uid>" only (docs/database.md).
+// user reaches its own "/users/<uid>" only (docs/protocol.md, "Realtime database").
 #include <memory>
 
 #include "server/core/ServerModule.h"

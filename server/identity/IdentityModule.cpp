@@ -7,6 +7,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/JsonInput.h"
 #include "server/identity/ResetPage.h"
+#include "server/identity/SmtpMailer.h"
 #include "server/simulator/SignInSimulator.h"
 
 namespace server {
@@ -64,9 +65,16 @@ std::vector<Migration> IdentityModule::Migrations() const {
 
 void IdentityModule::Register(ServerContext& context, HttpServer& http) {
     const std::string outbox = (std::filesystem::path(context.dataDir()) / "outbox").string();
+    std::unique_ptr<MailSender> mail;
+    if (context.smtpUrl().empty()) {
+        mail = std::make_unique<MailOutbox>(outbox);
+    } else {
+        mail = std::make_unique<SmtpMailer>(SmtpRelay::Parse(context.smtpUrl(), context.smtpPassword()),
+                                            MailOutbox(outbox));
+    }
     service_ = std::make_unique<IdentityService>(
-        context.store(), [&context] { return context.NowMillis(); }, context.simulator(), MailOutbox(outbox),
-        [&context] { return context.baseUrl(); });
+        context.store(), [&context] { return context.NowMillis(); }, context.simulator(), context.counters(),
+        std::move(mail), MailOutbox(outbox), context.mailFrom(), [&context] { return context.baseUrl(); });
     IdentityService& id = *service_;
     auto caller = [&id](const JsonRequest& req) {
         return id.Verify(IdentityService::BearerToken(req.Header("Authorization")));

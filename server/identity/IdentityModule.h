@@ -1,6 +1,6 @@
 #pragma once
 // The identity provider as a module of the server: its tables, the "/identity/v1/..." routes and the
-// password-reset page (docs/identity.md).
+// password-reset page (docs/protocol.md, "Identity provider").
 #include <memory>
 
 #include "server/core/ServerModule.h"

@@ -67,12 +67,16 @@ std::string NewUid() {
 }  // namespace
 
 IdentityService::IdentityService(Store& store, std::function<int64_t()> nowMillis, SignInSimulator& apple,
-                                 MailOutbox outbox, std::function<std::string()> baseUrl)
+                                 Counters& counters, std::unique_ptr<MailSender> mail, MailOutbox outbox,
+                                 std::string mailFrom, std::function<std::string()> baseUrl)
     : store_(store),
       now_(std::move(nowMillis)),
       apple_(apple),
+      mail_(std::move(mail)),
       outbox_(std::move(outbox)),
-      baseUrl_(std::move(baseUrl)) {}
+      mailFrom_(std::move(mailFrom)),
+      baseUrl_(std::move(baseUrl)),
+      throttle_(counters) {}
 
 IdentityUser IdentityService::ReadUser(Transaction& tx, const std::string& uid) const {
     auto row = tx.QueryOne(
@@ -112,10 +116,10 @@ IdentitySession IdentityService::IssueSession(Transaction& tx, const std::string
 }
 
 void IdentityService::CheckPassword(const std::string& email, const std::string& password, std::string& uid) {
-    const int64_t wait = throttle_.WaitMs(email, now_());
-    if (wait > 0) {
-        throw Refusal(429, "TooManyAttempts",
-                      "too many failed sign-ins: try again in " + std::to_string((wait + 999) / 1000) + " s");
+    if (const int64_t wait = throttle_.WaitMs(email); wait > 0) {
+        const auto seconds = static_cast<int>((wait + 999) / 1000);
+        throw ApiError::TooManyRequests(
+            "too many failed sign-ins: try again in " + std::to_string(seconds) + " s", seconds);
     }
     std::string hash;
     {
@@ -130,7 +134,7 @@ void IdentityService::CheckPassword(const std::string& email, const std::string&
     const bool ok = hash.empty() ? (PasswordHasher::VerifyNothing(password), false)
                                  : PasswordHasher::Verify(hash, password);
     if (!ok) {
-        throttle_.Failed(email, now_());
+        throttle_.Failed(email);
         throw WrongCredentials();
     }
     throttle_.Succeeded(email);
@@ -283,6 +287,7 @@ IdentitySession IdentityService::Refresh(const std::string& refreshToken) {
         // A spent token came back: someone holds a copy. End every session of the user.
         tx->Execute("DELETE FROM identity_tokens WHERE uid = ? AND kind IN ('id', 'refresh')", {uid});
         tx->Commit();
+        for (const auto& hook : sessionsEnded) hook(uid);
         throw ApiError::Unauthorized("the refresh token was already used: sign in again");
     }
     tx->Execute("UPDATE identity_tokens SET spent = 1 WHERE token_sha256 = ?", {digest});
@@ -314,8 +319,9 @@ void IdentityService::SendPasswordReset(const std::string& emailText) {
         email +
         ").\n\nAbre este enlace para elegir una contraseña nueva (vale una sola vez, durante una hora):\n\n" +
         link + "\n\nSi no lo has pedido tú, ignora este correo: tu contraseña no cambia.\n";
-    outbox_.Send(email, "Restablece tu contraseña de Trivia", body, now_());
-    ServerLog::Info("password reset mail written to the outbox");
+    mail_->Send({mailFrom_, email, "Restablece tu contraseña de Trivia", body,
+                 MailMessage::NewId(mailFrom_, now_())});
+    ServerLog::Info("password reset mail sent");
 }
 
 bool IdentityService::ResetLinkValid(const std::string& resetToken) const {
@@ -345,6 +351,7 @@ void IdentityService::ResetPassword(const std::string& resetToken, const std::st
     // Whoever knew the old password is signed out, and the other links of the user are spent too.
     tx->Execute("DELETE FROM identity_tokens WHERE uid = ?", {uid});
     tx->Commit();
+    for (const auto& hook : sessionsEnded) hook(uid);
 }
 
 void IdentityService::RequireRecent(const IdentityCaller& caller) const {
@@ -396,9 +403,10 @@ IdentityUser IdentityService::ChangeDisplayName(const IdentityCaller& caller,
 }
 
 void IdentityService::Delete(const IdentityCaller& caller) {
+    IdentityUser user;
     {
         auto tx = store_.Begin(TxMode::Write);
-        const IdentityUser user = ReadUser(*tx, caller.uid);
+        user = ReadUser(*tx, caller.uid);
         // A guest has no credential to sign in with again; its token is all it has.
         if (!user.anonymous) RequireRecent(caller);
         for (const auto& hook : userDeleting) hook(*tx, caller.uid);
@@ -406,17 +414,38 @@ void IdentityService::Delete(const IdentityCaller& caller) {
         tx->Execute("DELETE FROM identity_users WHERE uid = ?", {caller.uid});
         tx->Commit();
     }
+    // Reset mails that wait in the outbox carry the address and a link of the user who is gone.
+    if (!user.email.empty()) (void)outbox_.Forget(user.email);
     for (const auto& hook : userDeleted) hook(caller.uid);
 }
 
 void IdentityService::SignOut(const std::string& idToken, const std::string& refreshToken) {
-    auto tx = store_.Begin(TxMode::Write);
-    for (const std::string* token : {&idToken, &refreshToken}) {
-        if (IsToken(*token))
+    std::string uid;
+    {
+        auto tx = store_.Begin(TxMode::Write);
+        for (const std::string* token : {&idToken, &refreshToken}) {
+            if (!IsToken(*token)) continue;
+            const std::string digest = engine::Sha256::Hex(*token);
+            if (auto row = tx->QueryOne(
+                    "SELECT uid FROM identity_tokens WHERE token_sha256 = ? AND kind IN ('id', 'refresh')",
+                    {digest}))
+                uid = row->Text(0);
             tx->Execute("DELETE FROM identity_tokens WHERE token_sha256 = ? AND kind IN ('id', 'refresh')",
-                        {engine::Sha256::Hex(*token)});
+                        {digest});
+        }
+        tx->Commit();
     }
-    tx->Commit();
+    if (!uid.empty()) {
+        for (const auto& hook : sessionsEnded) hook(uid);
+    }
+}
+
+bool IdentityService::IdTokenLive(const std::string& digest) const {
+    auto tx = store_.Begin(TxMode::Read);
+    return tx
+        ->QueryOne("SELECT 1 FROM identity_tokens WHERE token_sha256 = ? AND kind = ? AND expires_ms > ?",
+                   {digest, kIdKind, now_()})
+        .has_value();
 }
 
 IdentityCaller IdentityService::Verify(const std::string& idToken) const {
@@ -428,7 +457,7 @@ IdentityCaller IdentityService::Verify(const std::string& idToken) const {
         {engine::Sha256::Hex(idToken), kIdKind});
     if (!row) throw ApiError::Unauthorized("the ID token is not valid");
     if (row->Int(2) <= now_()) throw ApiError(401, "TokenExpired", "the ID token has expired: refresh it");
-    return {row->Text(0), row->Int(1)};
+    return {row->Text(0), row->Int(1), row->Int(2)};
 }
 
 std::string IdentityService::BearerToken(const std::string& header) {

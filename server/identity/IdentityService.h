@@ -5,16 +5,19 @@
 // is replaced by every use; both are kept only as digests. Safe for several threads at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/identity/FailureThrottle.h"
 #include "server/identity/MailOutbox.h"
+#include "server/identity/MailSender.h"
 #include "server/store/Store.h"
 
 namespace server {
 
+class Counters;
 class SignInSimulator;
 
 struct IdentityUser {
@@ -44,6 +47,7 @@ struct AppleCredential {
 struct IdentityCaller {
     std::string uid;
     int64_t authTimeMs = 0;
+    int64_t expiresMs = 0;  // of the ID token
 };
 
 class IdentityService {
@@ -57,10 +61,14 @@ class IdentityService {
     static constexpr const char* kAppleProvider = "apple.com";
     static constexpr const char* kPasswordProvider = "password";
 
+    // Mails go through `mail` (the outbox itself, or a relay), from the address `mailFrom`; the
+    // outbox is where a deleted user's waiting mails are removed from. `counters` hold the
+    // sign-in failures.
     IdentityService(Store& store, std::function<int64_t()> nowMillis, SignInSimulator& apple,
-                    MailOutbox outbox, std::function<std::string()> baseUrl);
+                    Counters& counters, std::unique_ptr<MailSender> mail, MailOutbox outbox,
+                    std::string mailFrom, std::function<std::string()> baseUrl);
 
-    // Every operation throws ApiError with the refusal (see docs/identity.md for the codes).
+    // Every operation throws ApiError with the refusal (docs/protocol.md lists the codes).
     IdentitySession CreateEmailAccount(const std::string& email, const std::string& password);
     IdentitySession SignInWithEmail(const std::string& email, const std::string& password);
     IdentitySession SignInAsGuest();
@@ -90,6 +98,12 @@ class IdentityService {
     // Whether a reset link is still good (for the page that shows its form).
     [[nodiscard]] bool ResetLinkValid(const std::string& resetToken) const;
 
+    // Whether the ID token of this SHA-256 digest (hex) is still good: for streams opened with it.
+    [[nodiscard]] bool IdTokenLive(const std::string& digest) const;
+
+    // Run after sessions of the user ended before their time (a sign-out, a password reset, a
+    // reused refresh token): what holds one of its tokens checks it again.
+    std::vector<std::function<void(const std::string& uid)>> sessionsEnded;
     // Run inside the transaction that deletes a user, and after it commits.
     std::vector<std::function<void(Transaction&, const std::string& uid)>> userDeleting;
     std::vector<std::function<void(const std::string& uid)>> userDeleted;
@@ -104,7 +118,9 @@ class IdentityService {
     Store& store_;
     std::function<int64_t()> now_;
     SignInSimulator& apple_;
+    std::unique_ptr<MailSender> mail_;
     MailOutbox outbox_;
+    std::string mailFrom_;
     std::function<std::string()> baseUrl_;
     FailureThrottle throttle_;
 };

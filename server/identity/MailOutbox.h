@@ -4,15 +4,20 @@
 // never sees half a mail.
 #include <string>
 
+#include "server/identity/MailSender.h"
+
 namespace server {
 
-class MailOutbox {
+class MailOutbox final : public MailSender {
   public:
     explicit MailOutbox(std::string dir) : dir_(std::move(dir)) {}
 
-    // Writes one plain-text UTF-8 mail; answers the file's path. Throws std::runtime_error on failure.
-    std::string Send(const std::string& to, const std::string& subject, const std::string& body,
-                     int64_t nowMs) const;
+    // Throws std::runtime_error when the file cannot be written.
+    void Send(const MailMessage& mail) override { (void)Write(mail); }
+    // Answers the file's path.
+    std::string Write(const MailMessage& mail) const;
+    // Removes the mails addressed to `to` (a deleted user's pending reset links); answers how many.
+    size_t Forget(const std::string& to) const;
 
     [[nodiscard]] const std::string& dir() const { return dir_; }
 

@@ -37,6 +37,10 @@ class ChangeFeed {
     // subscription is gone.
     [[nodiscard]] virtual std::unique_ptr<Subscription> Subscribe(const std::string& channel,
                                                                   Handler handler) = 0;
+    // `resumed` runs on the feed's thread each time the feed listens again after losing its server:
+    // whatever was published meanwhile was missed, and the subscriber reads the truth again. Never
+    // in memory, which loses nothing.
+    [[nodiscard]] virtual std::unique_ptr<Subscription> OnResumed(std::function<void()> resumed) = 0;
 };
 
 [[nodiscard]] std::unique_ptr<ChangeFeed> MakeMemoryChangeFeed();

@@ -18,6 +18,8 @@ class Counters {
     virtual int64_t Increment(const std::string& key, int64_t windowMs) = 0;
     // The count now; 0 for a key never counted or whose window has passed.
     [[nodiscard]] virtual int64_t Get(const std::string& key) = 0;
+    // The milliseconds until the key's window ends; 0 for a key never counted or whose window has passed.
+    [[nodiscard]] virtual int64_t RemainingMs(const std::string& key) = 0;
     virtual void Reset(const std::string& key) = 0;
 };
 

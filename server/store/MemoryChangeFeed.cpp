@@ -14,6 +14,9 @@ class MemoryChangeFeed final : public ChangeFeed {
         const uint64_t id = handlers_.Add(channel, std::move(handler));
         return std::make_unique<Subscription>([this, id] { handlers_.Remove(id); });
     }
+    std::unique_ptr<Subscription> OnResumed(std::function<void()>) override {
+        return std::make_unique<Subscription>(nullptr);
+    }
 
   private:
     HandlerList handlers_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -23,6 +24,11 @@ class MemoryCounters final : public Counters {
         std::lock_guard lock(mutex_);
         auto it = windows_.find(key);
         return it == windows_.end() || it->second.endsMs <= now_() ? 0 : it->second.count;
+    }
+    int64_t RemainingMs(const std::string& key) override {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(key);
+        return it == windows_.end() ? 0 : std::max<int64_t>(0, it->second.endsMs - now_());
     }
     void Reset(const std::string& key) override {
         std::lock_guard lock(mutex_);

@@ -13,6 +13,8 @@ namespace server {
 namespace {
 
 const std::string kPrefix = "trivia:feed:";
+// The handlers of OnResumed, apart from every channel (whose names never hold a NUL).
+const std::string kResumed = std::string(1, '\0') + "resumed";
 
 // One subscriber connection per process, on every channel of the feed (a pattern), whose messages
 // go to this process's handlers; it connects again after Redis went away.
@@ -41,10 +43,16 @@ class RedisChangeFeed final : public ChangeFeed {
         const uint64_t id = handlers_.Add(channel, std::move(handler));
         return std::make_unique<Subscription>([this, id] { handlers_.Remove(id); });
     }
+    std::unique_ptr<Subscription> OnResumed(std::function<void()> resumed) override {
+        const uint64_t id = handlers_.Add(
+            kResumed, [resumed = std::move(resumed)](const std::string&, const std::string&) { resumed(); });
+        return std::make_unique<Subscription>([this, id] { handlers_.Remove(id); });
+    }
 
   private:
     void Listen() {
         auto wait = std::chrono::milliseconds(50);
+        bool lost = false;
         while (true) {
             // Outlives the try block: the destructor may shut it down until it is unregistered.
             std::unique_ptr<RedisConnection> connection;
@@ -61,6 +69,8 @@ class RedisChangeFeed final : public ChangeFeed {
                     listening_ = true;
                 }
                 ready_.notify_all();
+                if (lost) handlers_.Deliver(kResumed, {});
+                lost = false;
                 wait = std::chrono::milliseconds(50);
                 while (true) {
                     RedisReply message = connection->Read();
@@ -77,6 +87,7 @@ class RedisChangeFeed final : public ChangeFeed {
                 connection_ = nullptr;
                 connection.reset();
                 listening_ = false;
+                lost = true;
                 if (stop_) return;
                 ready_.wait_for(lock, wait, [this] { return stop_; });
                 if (stop_) return;

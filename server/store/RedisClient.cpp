@@ -104,6 +104,9 @@ RedisConnection::RedisConnection(const RedisAddress& address) {
         context_ = nullptr;
         throw StoreUnavailable("cannot connect to Redis: " + message);
     }
+    // A subscriber only reads: keep-alive probes are how it learns of a peer gone without a word (a
+    // machine that vanished), so that it connects again.
+    if (address.socket.empty()) (void)redisEnableKeepAlive(context_);
     if (address.database != 0) (void)Command({"SELECT", std::to_string(address.database)});
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "server/store/Counters.h"
 #include "server/store/RedisClient.h"
 
@@ -22,6 +24,10 @@ class RedisCounters final : public Counters {
     int64_t Get(const std::string& key) override {
         auto reply = redis_.Command({"GET", kPrefix + key});
         return reply.IsNil() ? 0 : std::stoll(reply.text);
+    }
+    int64_t RemainingMs(const std::string& key) override {
+        // -2 for no key, -1 for one without an expiry (which Increment never leaves).
+        return std::max<int64_t>(0, redis_.Command({"PTTL", kPrefix + key}).integer);
     }
     void Reset(const std::string& key) override { (void)redis_.Command({"DEL", kPrefix + key}); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "server/core/FunctionRegistry.h"
+#include "server/core/ServerContext.h"
 #include "server/core/ServerLog.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
@@ -179,6 +180,7 @@ nlohmann::json ResetTickets(Economy& economy, FunctionCall& call) {
 }
 
 nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
+    for (auto& hook : call.server.hooks().playerErasing) hook(call.tx, call.playerId, call.publicId);
     // The events that name the player go too; every other row follows the player by cascade.
     call.tx.Execute("DELETE FROM events WHERE player_id = ?", {call.playerId});
     call.tx.Execute("DELETE FROM players WHERE id = ?", {call.playerId});

@@ -315,6 +315,39 @@ TEST_F(AccountApi, AWinnerReportIsKeptOncePerPrizeAndRefusedWithoutSuchAnUnclaim
         << csv.str();
 }
 
+TEST_F(AccountApi, APlayerErasingItsAccountTakesItsReportsAndTheAccountThatClaimedOnlyForIt) {
+    const auto erase = [&](const std::string& customId) {
+        return server
+            .Post("/game/CallServerFunction", {{"functionName", "BorrarCuenta"}}, server.SignIn(customId))
+            .status;
+    };
+    ASSERT_EQ(Post("/public/register", Person()).status, 200);
+    ASSERT_EQ(Post("/public/register", Person("bea@example.com")).status, 200);
+    const std::string ana = LogIn()["token"], bea = LogIn("bea@example.com")["token"];
+    const auto [p1, prize1] = Winner("Desafío del 5/3/2024", "p1");
+    const auto [p2, prize2] = Winner("Copa 01-02-2025", "p2");
+    const auto [p3, prize3] = Winner("Copa 01-02-2025", "p3");
+    ASSERT_EQ(Post("/public/winner", Report(p1, "2024-03-05"), ana).status, 200);
+    ASSERT_EQ(Post("/public/winner", Report(p2, "2025-02-01"), bea).status, 200);
+    ASSERT_EQ(Post("/public/winner", Report(p3, "2025-02-01"), bea).status, 200);
+
+    ASSERT_EQ(erase("p2"), 200);  // bea also claimed for p3: her account stays
+    EXPECT_EQ(Count("winner_reports"), 2);
+    EXPECT_EQ(Count("accounts"), 2);
+
+    ASSERT_EQ(erase("p1"), 200);
+    EXPECT_EQ(Count("winner_reports"), 1);
+    EXPECT_EQ(Count("accounts"), 1);
+    EXPECT_EQ(Post("/public/login",
+                   json{{"type", "user"}, {"email", "ana@example.com"}, {"password", "secreto123"}})
+                  .status,
+              401);
+    std::ostringstream listing;
+    ASSERT_EQ(server::RunAccountCommand({"winners"}, server.context(), listing), 0);
+    EXPECT_EQ(listing.str().find("ana@example.com"), std::string::npos) << listing.str();
+    EXPECT_NE(listing.str().find(p3), std::string::npos);
+}
+
 TEST_F(AccountApi, TheWebFormKeepsItsOneEntry) {
     const auto post = [&](const std::string& body, const char* type = "application/x-www-form-urlencoded") {
         auto r = http.Post("/forms/formResponse", body, type);

@@ -8,53 +8,15 @@
 
 #include "server/TriviaServer.h"
 #include "server/http/HttpServer.h"
+#include "support/ChangeStream.h"
 #include "support/TestServer.h"
-#include "tests/server/http/RawClient.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test::HttpResult;
 
-// A change stream read off a bare socket, one event at a time.
-class Watch {
-  public:
-    Watch(int port, const std::string& path, const std::string& idToken) : client_(port) {
-        std::string request = "GET /db/v1/watch?path=" + path + " HTTP/1.1\r\nHost: t\r\n";
-        if (!idToken.empty()) request += "Authorization: Bearer " + idToken + "\r\n";
-        client_.Send(request + "\r\n");
-    }
-    // The head of the response (status line and headers).
-    std::string Head() {
-        const std::string all = client_.ReadUntil("\r\n\r\n", 5s);
-        return all.substr(0, all.find("\r\n\r\n"));
-    }
-    // The data of the next "value" event, or null when none came in time.
-    nlohmann::json Next(std::chrono::milliseconds limit = 5s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            const std::string text = client_.ReadUntil(kNever, 0ms);
-            const size_t at = text.find("data: ", read_);
-            const size_t end = at == std::string::npos ? at : text.find("\n\n", at);
-            if (end != std::string::npos) {
-                read_ = end + 2;
-                return nlohmann::json::parse(text.substr(at + 6, end - at - 6), nullptr, false);
-            }
-            if (std::chrono::steady_clock::now() >= until) return nullptr;
-            client_.ReadUntil(kNever, 20ms);
-        }
-    }
-    bool Closed(std::chrono::milliseconds limit) { return client_.ClosedWithin(limit); }
-    // Whether the response ended (its last chunk came) within the time.
-    bool Ended(std::chrono::milliseconds limit) {
-        return client_.ReadUntil("\r\n0\r\n\r\n", limit).find("\r\n0\r\n\r\n") != std::string::npos;
-    }
-
-  private:
-    inline static const std::string kNever = std::string(1, '\0') + "never";
-    test::RawClient client_;
-    size_t read_ = 0;
-};
+using Watch = test::ChangeStream;
 
 struct Database {
     test::TestServer server;
@@ -149,6 +111,56 @@ TEST(DatabaseHttp, StreamsSendTheValueThenEveryChangeAtTheirPath) {
     ASSERT_EQ(f.server.PostBearer("/db/v1/remove", {{"path", root}}, token).status, 200);
     EXPECT_EQ(whole.Next()["exists"], false);
     EXPECT_EQ(coins.Next()["exists"], false);
+    // Written again after its removal: its versions go on, so the watchers take the new value.
+    ASSERT_EQ(f.Set(root, {{"monedas", 1}}, token).status, 200);
+    EXPECT_EQ(coins.Next()["value"], 1);
+    EXPECT_EQ(f.Read(root, token).body["version"], 5);
+}
+
+TEST(DatabaseHttp, AStreamEndsWhenItsIdTokenExpiresAndReopensWithAFreshOne) {
+    Database f;
+    auto guest = f.server.Post("/identity/v1/signInAnonymously", nlohmann::json::object()).body;
+    const std::string uid = guest["user"]["uid"], token = guest["idToken"];
+    const std::string root = "/users/" + uid;
+    ASSERT_EQ(f.Set(root, {{"n", 1}}, token).status, 200);
+    Watch watch(f.server.server().port(), root, token);
+    EXPECT_EQ(watch.Next()["value"]["n"], 1);
+    f.server.context().ShiftClock(59 * 60 * 1000);
+    EXPECT_TRUE(watch.Next(1500ms).is_null());  // still good a minute before its end
+
+    f.server.context().ShiftClock(60 * 1000);
+    const auto expired = watch.Next(3s);
+    EXPECT_EQ(watch.type(), "expired");
+    EXPECT_EQ(expired["code"], "TokenExpired");
+    EXPECT_TRUE(watch.Ended(3s));
+    EXPECT_EQ(Watch(f.server.server().port(), root, token).Head().substr(0, 12), "HTTP/1.1 401");
+
+    auto fresh = f.server.Post("/identity/v1/refresh", {{"refreshToken", guest["refreshToken"]}}).body;
+    Watch again(f.server.server().port(), root, fresh["idToken"]);
+    EXPECT_EQ(again.Next()["value"]["n"], 1);
+}
+
+TEST(DatabaseHttp, AStreamEndsWhenItsSessionEndsAndTheUsersOtherSessionsStay) {
+    Database f;
+    const nlohmann::json account{{"email", "dos@example.com"}, {"password", "secreto1"}};
+    auto phone = f.server.Post("/identity/v1/signUp", account).body;
+    auto tablet = f.server.Post("/identity/v1/signInWithPassword", account).body;
+    const std::string root = "/users/" + phone["user"]["uid"].get<std::string>();
+    const int port = f.server.server().port();
+    Watch onPhone(port, root, phone["idToken"]), onTablet(port, root, tablet["idToken"]);
+    EXPECT_EQ(onPhone.Next()["exists"], false);
+    EXPECT_EQ(onTablet.Next()["exists"], false);
+
+    ASSERT_EQ(
+        f.server
+            .PostBearer("/identity/v1/signOut", {{"refreshToken", phone["refreshToken"]}}, phone["idToken"])
+            .status,
+        200);
+    EXPECT_EQ(onPhone.Next()["code"], "Unauthorized");
+    EXPECT_EQ(onPhone.type(), "revoked");
+    EXPECT_TRUE(onPhone.Ended(3s));
+    ASSERT_EQ(f.Set(root, {{"n", 1}}, tablet["idToken"]).status, 200);
+    EXPECT_EQ(onTablet.Next()["value"]["n"], 1);
 }
 
 TEST(DatabaseHttp, DeletingTheUserRemovesItsSaveAndEndsItsStreams) {

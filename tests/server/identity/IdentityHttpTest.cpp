@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/crypto/Sha256.h"
 #include "support/TestServer.h"
@@ -55,12 +56,16 @@ struct Identity {
     }
 };
 
-std::string ResetToken(const std::filesystem::path& mail) {
-    std::ifstream in(mail);
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+std::string ResetToken(const std::filesystem::path& mail) {
     std::smatch m;
-    const std::string body = text.str();
+    const std::string body = ReadAll(mail);
     if (!std::regex_search(body, m, std::regex("/identity/reset\\?token=([0-9a-f]{64})"))) return "";
     return m[1];
 }
@@ -201,21 +206,35 @@ TEST(IdentityHttp, SensitiveChangesNeedARecentSignIn) {
     EXPECT_EQ(f.SignIn("otra@example.com", "nuevaclave").status, 200);
     EXPECT_EQ(f.SignIn("cambia@example.com", "secreto1").status, 401);
 
+    // A reset mail waiting in the outbox names the user: it goes with the user, others' stay.
+    ASSERT_EQ(f.SignUp("queda@example.com").status, 200);
+    for (const char* email : {"otra@example.com", "queda@example.com"})
+        ASSERT_EQ(f.Call("sendPasswordReset", {{"email", email}}).status, 200);
+    ASSERT_EQ(f.Outbox().size(), 2u);
     EXPECT_EQ(f.Call("delete", {}, freshToken).status, 200);
+    ASSERT_EQ(f.Outbox().size(), 1u);
+    EXPECT_NE(ReadAll(f.Outbox()[0]).find("queda@example.com"), std::string::npos);
     EXPECT_EQ(f.SignIn("otra@example.com", "nuevaclave").status, 401);
     EXPECT_EQ(f.Lookup(freshToken).status, 401);
 }
 
-TEST(IdentityHttp, RepeatedFailuresAreSlowedDown) {
+TEST(IdentityHttp, RepeatedFailuresAreSlowedDownWithRetryAfter) {
     Identity f;
     ASSERT_EQ(f.SignUp("lento@example.com").status, 200);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(f.SignIn("lento@example.com", "mal").status, 401) << i;
-    auto blocked = f.SignIn("lento@example.com", "secreto1");
-    EXPECT_EQ(blocked.status, 429);
-    EXPECT_EQ(blocked.code(), "TooManyAttempts");
+    httplib::Client raw("127.0.0.1", f.server.server().port());
+    const std::string right = nlohmann::json{{"email", "lento@example.com"}, {"password", "secreto1"}}.dump();
+    auto blocked = raw.Post("/identity/v1/signInWithPassword", right, "application/json");
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->status, 429);
+    EXPECT_EQ(blocked->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(nlohmann::json::parse(blocked->body)["error"]["code"], "TooManyRequests");
     EXPECT_EQ(f.SignIn("otro@example.com", "x").status, 401);  // other e-mails go on
-    f.server.context().ShiftClock(2000);
+    // Waited out in real time: with Redis the lock's end is Redis's own clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(f.SignIn("lento@example.com", "secreto1").status, 200);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.SignIn("lento@example.com", "mal").status, 401) << i;
+    EXPECT_EQ(f.SignIn("lento@example.com", "secreto1").status, 429);  // the success had cleared the count
 }
 
 TEST(IdentityHttp, ResetMailSetsANewPasswordOnceWithinTheHour) {
