@@ -243,7 +243,9 @@ std::vector<RankedEntry> LeaderboardIndex::Page(const std::string& statistic, in
     const RankTree* tree = Tree(statistic, version);
     if (!tree) return page;
     size_t position = start;
-    for (const auto& entry : tree->Page(start, count)) page.push_back({position++, entry});
+    const auto entries = tree->Page(start, count);
+    page.reserve(entries.size());
+    for (const auto& entry : entries) page.push_back({position++, entry});
     return page;
 }
 
@@ -256,7 +258,9 @@ std::vector<RankedEntry> LeaderboardIndex::AroundPlayer(const std::string& stati
     auto rank = tree->RankOf(playerId);
     if (!rank) return page;
     size_t position = *rank;
-    for (const auto& entry : tree->Page(*rank, count)) page.push_back({position++, entry});
+    const auto entries = tree->Page(*rank, count);
+    page.reserve(entries.size());
+    for (const auto& entry : entries) page.push_back({position++, entry});
     return page;
 }
 

@@ -295,6 +295,7 @@ std::vector<RankTree::Entry> RankTree::Page(size_t start, size_t count) const {
     // every level of a million-node tree for each of them. The stack keeps the nodes still to come:
     // those where the descent turned left, then the left spine of each visited node's right side.
     std::vector<uint32_t> next;
+    next.reserve(64);  // deeper than a treap of millions goes, in all likelihood: one allocation
     size_t position = start;
     for (uint32_t n = root_; n != kNil;) {
         PrefetchChildren(nodes_[n]);
