@@ -13,7 +13,11 @@
 #include "game/core/GameEvents.h"
 #include "game/core/ServerStatusPopUp.h"
 #include "game/quiz/UnfinishedGame.h"
+#include "game/save/LoadSaveInfo.h"
+#include "game/save/SaveInDatabase.h"
+#include "game/save/SyncPlayerToSave.h"
 #include "game/tickets/SetPlay.h"
+#include "game/ui/ExecuteLevelStart.h"
 #include "game/ui/OpenHowToPlay.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/TutorialManager.h"
@@ -23,6 +27,8 @@
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopUp.h"
 #include "scenes/SoundKit.h"
+#include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace scenes {
 
@@ -149,6 +155,23 @@ void HomeScene::Build(engine::Scene&) {
     AccountScreens::Build(canvas);
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);
+
+    // The cloud save opened by the sign-in gate: its holder tied to it while this scene runs, and
+    // the save-exists check asked once the scene is up.
+    if (game::SaveInDatabase::HasInstance()) {
+        auto* save = game::SaveInDatabase::Instance();
+        auto* saveObject = GameObject::Create("PartidaNube");
+        auto* sync = saveObject->AddComponent<game::SyncPlayerToSave>();
+        sync->_playerSaveManager = save;
+        sync->_player = save->player;
+        auto* trigger = saveObject->AddComponent<game::LoadSaveInfo>();
+        trigger->_playerSaveManager = save;
+        // Only with someone signed in (an Android player may have nobody yet): there is no path to ask.
+        saveObject->AddComponent<game::ExecuteLevelStart>()->onStart.AddPersistent([trigger] {
+            auto* auth = services::Services::Get().identityProvider;
+            if (auth && auth->SignedInUser()) trigger->Trigger();
+        });
+    }
 
     // The tutorial, over everything else.
     auto* tutorialRoot = SceneKit::Stretch("Tutorial", canvas);

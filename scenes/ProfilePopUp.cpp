@@ -8,11 +8,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/core/ClientSettings.h"
 #include "game/core/Singleton.h"
 #include "game/core/UIManager.h"
+#include "game/save/CloudSaveStatus.h"
 #include "game/save/GetProfileName.h"
 #include "game/save/ProfilePicture.h"
 #include "game/save/SetProfileImages.h"
+#include "game/signin/AppleLinkOffer.h"
+#include "game/signin/SingWithApple.h"
 #include "game/ui/UIImageKeyboard.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIPopUpSelector.h"
@@ -30,7 +34,7 @@ namespace {
 constexpr engine::Color kLavender = engine::Color::FromHex(0xF1EAFB);
 constexpr engine::Color kRed = engine::Color::FromHex(0xE74C3C);
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1560;
+constexpr float kCardHeight = 1760;
 constexpr float kIcon = 176;
 constexpr int kColumns = 4;
 
@@ -119,6 +123,20 @@ ProfilePopUp::Parts ProfilePopUp::Build(GameObject* canvas, game::ProfilePicture
     };
 
     popUp->openEvent.AddPersistent<&game::SetProfileImages::MarkCurrentIcon>(chooser);
+
+    // Where the save stands, and for a guest on iOS the way to keep it with Apple.
+    auto* status =
+        SceneKit::Label("Partida Nube", parts.card, {0, top - 1370}, {860, 70}, "", 38, Palette::kInk);
+    parts.holder->AddComponent<game::CloudSaveStatus>()->statusText = status;
+    auto* apple = parts.holder->AddComponent<game::SingWithApple>();
+    apple->AppleUserIdKey = game::ClientSettings::Get().AppleUserIdKey;
+    auto* link = SceneKit::Button("Vincular Apple (Button)", parts.card, {0, top - 1490}, {700, 130},
+                                  "Guardar con Apple", Palette::kInk, Palette::kWhite);
+    link->gameObject()->GetComponentInChildren<engine::Text>()->fontSize = 46;
+    link->onClick.AddPersistent<&game::SingWithApple::LogInWithAppleAsGuest>(apple);
+    SoundKit::AddPressSound(link, pressSounds);
+    parts.holder->AddComponent<game::AppleLinkOffer>()->offer = link->gameObject();
+    link->gameObject()->SetActive(false);
 
     auto* close = SceneKit::Button("Listo (Button)", parts.card, {0, -top + 110}, {560, 140}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });

@@ -1,5 +1,6 @@
 #include "scenes/StartScene.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -8,6 +9,9 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/accounts/AuthManager.h"
+#include "game/accounts/IdentityManager.h"
+#include "game/core/ClientSettings.h"
 #include "game/core/ImageDownloader.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneChangerManager.h"
@@ -17,8 +21,13 @@
 #include "game/core/TitleData.h"
 #include "game/core/UIManager.h"
 #include "game/core/UserData.h"
+#include "game/save/PlayerBehaviour.h"
+#include "game/save/SaveInDatabase.h"
 #include "game/signin/CheckName.h"
 #include "game/signin/GlobalInitializer.h"
+#include "game/signin/LoadSceneWhenUserAuthenticated.h"
+#include "game/signin/LogInAsGuest.h"
+#include "game/signin/SingWithApple.h"
 #include "game/tracking/CrashAnalytics.h"
 #include "game/tracking/GlobalTracking.h"
 #include "game/tracking/PushNotification.h"
@@ -27,6 +36,8 @@
 #include "game/ui/UISafeArea.h"
 #include "scenes/LoadingOverlay.h"
 #include "scenes/SceneKit.h"
+#include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace scenes {
 
@@ -123,19 +134,54 @@ void StartScene::Build(engine::Scene&) {
         loading->gameObject()->SetActive(false);
         termsWindow->SetActive(true);
     });
-    terms->startEvent.AddPersistent([termsWindow, sceneMan] {
-        termsWindow->SetActive(false);
-        sceneMan->LoadWhenCompleted("Home");
-    });
     termsWindow->SetActive(false);
 
-    auto* gate = GameObject::Create("CheckName")->AddComponent<game::CheckName>();
-    gate->StatusPopUp = statusPopUp;
-    gate->insertNameWindows = nameWindow;
-    gate->buttonAccept = accept;
-    gate->insertName = nameField;
-    gate->nameError = nameError;
-    gate->SuccessLogIn.AddPersistent([terms] { terms->RunTerms(); });
+    // The identity holder with the e-mail account actions, and the cloud save with its player
+    // holder: both kept across scenes (a copy built by a later Start goes with that scene).
+    auto* identity = GameObject::Create("IdentityManager");
+    identity->AddComponent<game::IdentityManager>();
+    identity->AddComponent<game::AuthManager>();
+    auto* cloud = GameObject::Create("CloudSave");
+    auto* holder = cloud->AddComponent<game::PlayerBehaviour>();
+    cloud->AddComponent<game::SaveInDatabase>()->player = holder;
+
+    // The sign-in gate, the guest sign-in and Sign in with Apple. The gate opens once the start-up
+    // sign-in is through (name and terms included), so that its move to Home never skips them.
+    auto* gateObject = GameObject::Create("Identidad");
+    auto* guest = gateObject->AddComponent<game::LogInAsGuest>();
+    guest->sceneName = "Home";
+    guest->sceneMan = sceneMan;
+    auto* apple = gateObject->AddComponent<game::SingWithApple>();
+    apple->AppleUserIdKey = game::ClientSettings::Get().AppleUserIdKey;
+    apple->guest = guest;
+    apple->sceneMan = sceneMan;  // no scene of its own: the gate moves on once it sees the user
+    auto* gate = gateObject->AddComponent<game::LoadSceneWhenUserAuthenticated>();
+    gate->guest = guest;
+    gate->appleLog = apple;
+    gate->sceneToLoad = "Home";
+    gateObject->SetActive(false);
+
+    terms->startEvent.AddPersistent([termsWindow, sceneMan, gateObject, gate] {
+        termsWindow->SetActive(false);
+        // On Android nobody is signed in for the player: the account screens (in the settings) do
+        // that later, and the gate would only stay here. It still opens a restored user's save.
+        if (engine::Application::platform() == engine::RuntimePlatform::Android) {
+            auto* auth = services::Services::Get().identityProvider;
+            if (!auth || !auth->SignedInUser()) {
+                gate->sceneToLoad.clear();
+                sceneMan->LoadWhenCompleted("Home");
+            }
+        }
+        gateObject->SetActive(true);
+    });
+
+    auto* nameGate = GameObject::Create("CheckName")->AddComponent<game::CheckName>();
+    nameGate->StatusPopUp = statusPopUp;
+    nameGate->insertNameWindows = nameWindow;
+    nameGate->buttonAccept = accept;
+    nameGate->insertName = nameField;
+    nameGate->nameError = nameError;
+    nameGate->SuccessLogIn.AddPersistent([terms] { terms->RunTerms(); });
 
     auto* init = GameObject::Create("GlobalInitializer")->AddComponent<game::GlobalInitializer>();
     init->insertNameWindows = nameWindow;
@@ -143,10 +189,12 @@ void StartScene::Build(engine::Scene&) {
     init->insertName = nameField;
     init->nameError = nameError;
     init->sceneMan = sceneMan;
-    init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(gate);
+    init->SuccessLogIn.AddPersistent<&game::CheckName::CheckStatus>(nameGate);
 
-    // Shown for the frame of the change to Home.
-    LoadingOverlay::Build(canvas).loading->turnOffObjects = {loading->gameObject()};
+    // Shown while the gate waits and loads Home behind it.
+    auto overlay = LoadingOverlay::Build(canvas);
+    overlay.loading->turnOffObjects = {loading->gameObject()};
+    gate->loading = overlay.loading;
 }
 
 }  // namespace scenes

@@ -25,9 +25,12 @@ void SaveInDatabase::Awake() {
 }
 
 void SaveInDatabase::OnDestroy() {
-    // Only while the database is still the installed one: at shutdown it may be gone before us.
+    // Only while the services are still the installed ones: at shutdown they may be gone before us.
     if (watch_ && _database && services::Services::Get().realtimeDatabase == _database)
         _database->Unwatch(*watch_);
+    if (followed_ && services::Services::Get().identityProvider == followed_)
+        followed_->SignedInUserChanged.Remove<&SaveInDatabase::FollowSignedInUser>(this);
+    followed_ = nullptr;
     watch_.reset();
     _ref.clear();
     _database = nullptr;
@@ -41,13 +44,32 @@ std::string SaveInDatabase::UserPath() {
 }
 
 void SaveInDatabase::Instantiate() {
-    _database = services::Services::Get().realtimeDatabase;
-    _ref = UserPath();
-    if (!_database || _ref.empty()) return;
-    // A later call opens the path of the user signed in then; the earlier watch stays, as its
-    // values are the old user's and are dropped by the path check below.
+    auto* database = services::Services::Get().realtimeDatabase;
+    const std::string path = UserPath();
+    if (!database || path.empty()) return;
+    // Opening the path that is open already changes nothing: a second watch would hand every
+    // change over twice. Another user's path replaces the old one, whose values are no longer ours.
+    if (watch_ && database == _database && path == _ref) return;
+    if (watch_ && _database && services::Services::Get().realtimeDatabase == _database)
+        _database->Unwatch(*watch_);
+    watch_.reset();
+    _database = database;
+    _ref = path;
     watch_ = _database->Watch(
         _ref, engine::Guard(this, [this](const services::DataSnapshot& s) { HandleValueChanged(s); }));
+    // Once open, the save follows whoever signs in next on this device (an account signed in over
+    // a guest); a sign-out closes it through DestroyInstance instead.
+    auto* identity = services::Services::Get().identityProvider;
+    if (identity && identity != followed_) {
+        identity->SignedInUserChanged.Add<&SaveInDatabase::FollowSignedInUser>(this);
+        followed_ = identity;
+    }
+}
+
+void SaveInDatabase::FollowSignedInUser() {
+    if (!_database || UserPath().empty() || UserPath() == _ref) return;
+    engine::Log::Info("The save follows the user signed in now: " + UserPath());
+    Instantiate();
 }
 
 void SaveInDatabase::SavePlayer(const PlayerRecord& playerInfo, const std::string& fromWhere) {
@@ -130,7 +152,10 @@ engine::Task SaveInDatabase::SaveExistCheck() {
         engine::Log::Info("Save found");
     } else {
         engine::Log::Info("No Save found");
-        SavePlayer(player ? player->PlayerData() : nullptr, "Bla");
+        // A holder without a record yet (a user who never had a save) saves a new one: the record
+        // has no fields, so a new one is the same save.
+        PlayerRecord record = player ? player->PlayerData() : nullptr;
+        SavePlayer(record ? record : std::make_shared<PlayerInfoManager>(), "Bla");
     }
     checkRunning_ = false;
 }

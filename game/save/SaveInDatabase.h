@@ -12,6 +12,10 @@
 #include "services/Error.h"
 #include "services/database/RealtimeDatabase.h"
 
+namespace services {
+class IdentityProvider;
+}
+
 namespace game {
 
 class PlayerBehaviour;
@@ -38,6 +42,8 @@ class SaveInDatabase : public engine::Component {
     void OnDestroy() override;
 
     // Opens the signed-in user's path and follows its changes. Only while a user is signed in.
+    // Again for the same path does nothing; for another user's path it replaces the old one. Once
+    // open, a sign-in of another user on this device opens that user's path by itself.
     void Instantiate();
     void SavePlayer(const PlayerRecord& playerInfo, const std::string& fromWhere);
     [[nodiscard]] engine::AsyncResult<SaveRead<PlayerRecord>> LoadPlayer();
@@ -53,12 +59,14 @@ class SaveInDatabase : public engine::Component {
 
   private:
     engine::Task SaveExistCheck();
+    void FollowSignedInUser();
     [[nodiscard]] static std::string UserPath();
 
     static inline SaveInDatabase* instance_ = nullptr;
     services::RealtimeDatabase* _database = nullptr;
     std::string _ref;
     std::optional<services::RealtimeDatabase::WatchId> watch_;
+    services::IdentityProvider* followed_ = nullptr;
     bool checkRunning_ = false;
 };
 

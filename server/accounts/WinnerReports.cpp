@@ -64,21 +64,36 @@ void WinnerReports::AddFormEntry(Transaction& tx, const std::string& form, const
                {form, key, text, nowMs});
 }
 
+namespace {
+constexpr const char* kColumns[] = {"reported", "playerId", "challengeDate", "itemInstance",
+                                    "email",    "fullName", "DNI",           "phoneNumber",
+                                    "birthday", "genre",    "province"};
+}  // namespace
+
+std::vector<std::string> WinnerReports::Columns() {
+    return {std::begin(kColumns), std::end(kColumns)};
+}
+
+std::vector<std::vector<std::string>> WinnerReports::Reports(Transaction& tx) {
+    std::vector<std::vector<std::string>> reports;
+    for (const auto& row :
+         tx.Query("SELECT w.reported_ms, w.player_public_id, w.challenge_date, w.item_instance_id, a.email, "
+                  "a.full_name, a.dni, a.phone_number, a.birthday, a.genre, a.province FROM winner_reports w "
+                  "JOIN accounts a ON a.id = w.account_id ORDER BY w.id")) {
+        std::vector<std::string> cells = {UtcDateTime(row.Int(0))};
+        for (size_t i = 1; i < std::size(kColumns); ++i) cells.push_back(row.Text(i));
+        reports.push_back(std::move(cells));
+    }
+    return reports;
+}
+
 void WinnerReports::List(Transaction& tx, std::ostream& out, bool csv) {
-    const auto rows = tx.Query(
-        "SELECT w.reported_ms, w.player_public_id, w.challenge_date, w.item_instance_id, a.email, "
-        "a.full_name, a.dni, a.phone_number, a.birthday, a.genre, a.province FROM winner_reports w "
-        "JOIN accounts a ON a.id = w.account_id ORDER BY w.id");
-    static constexpr const char* kColumns[] = {"reported", "playerId", "challengeDate", "itemInstance",
-                                               "email",    "fullName", "DNI",           "phoneNumber",
-                                               "birthday", "genre",    "province"};
+    const auto rows = Reports(tx);
     if (csv) {
         for (size_t i = 0; i < std::size(kColumns); ++i) out << (i ? "," : "") << kColumns[i];
         out << "\r\n";
     }
-    for (const auto& row : rows) {
-        std::vector<std::string> cells = {UtcDateTime(row.Int(0))};
-        for (size_t i = 1; i < std::size(kColumns); ++i) cells.push_back(row.Text(i));
+    for (const auto& cells : rows) {
         if (csv) {
             for (size_t i = 0; i < cells.size(); ++i) out << (i ? "," : "") << CsvCell(cells[i]);
             out << "\r\n";

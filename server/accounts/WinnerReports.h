@@ -35,6 +35,9 @@ class WinnerReports {
     // (not in CSV) the form entries. CSV is RFC 4180 with a header row; a cell that a spreadsheet
     // would take for a formula starts with an apostrophe.
     static void List(Transaction& tx, std::ostream& out, bool csv);
+    // The same reports as rows of text under Columns() (the console's table).
+    [[nodiscard]] static std::vector<std::string> Columns();
+    [[nodiscard]] static std::vector<std::vector<std::string>> Reports(Transaction& tx);
 };
 
 }  // namespace server

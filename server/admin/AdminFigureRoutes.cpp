@@ -14,7 +14,7 @@ constexpr const char* kGameEvent = "%\"functionName\":\"NewScoreSystem\"%";
 }  // namespace
 
 void RegisterAdminFigureRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http) {
-    http.Get("/admin/api/figures", [&context, &access](JsonRequest& req) -> JsonReply {
+    http.Get("/admin/api/figures", [&context, &access, &http](JsonRequest& req) -> JsonReply {
         (void)access.Read(req);
         const int64_t now = context.NowMillis();
         const int64_t today = now - now % kDayMs;  // UTC midnight
@@ -34,11 +34,16 @@ void RegisterAdminFigureRoutes(ServerContext& context, const AdminAccess& access
             if (hour >= 0 && hour < kHours) games[static_cast<size_t>(hour)] = row.Int(1);
         }
         const int64_t players = tx->QueryOne("SELECT COUNT(*) FROM players")->Int(0);
-        return nlohmann::json{{"nowMs", now},
-                              {"playersToday", playersToday},
-                              {"players", players},
-                              {"firstHourMs", firstHour},
-                              {"gamesByHour", games}};
+        // This server's answers: each server behind a balancer counts its own.
+        nlohmann::json answers = nlohmann::json::array();
+        for (const auto& hour : http.answers().LastHours(now)) {
+            answers.push_back({{"answers", hour.answers},
+                               {"clientErrors", hour.clientErrors},
+                               {"serverErrors", hour.serverErrors}});
+        }
+        return nlohmann::json{{"nowMs", now},         {"playersToday", playersToday},
+                              {"players", players},   {"firstHourMs", firstHour},
+                              {"gamesByHour", games}, {"answersByHour", answers}};
     });
 }
 

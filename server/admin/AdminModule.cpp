@@ -89,6 +89,8 @@ void AdminModule::Register(ServerContext& context, HttpServer& http) {
     RegisterAdminQuestionRoutes(context, *access, http);
     RegisterAdminPlayerRoutes(context, *access, http);
     RegisterAdminFigureRoutes(context, *access, http);
+    RegisterAdminContentRoutes(context, *access, http);
+    RegisterAdminWinnerRoutes(context, *access, http);
     RegisterAdminSeasonRoutes(context, *access, *economy_.economy(), http);
     access_ = access;
 }

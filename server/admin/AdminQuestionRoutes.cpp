@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "server/admin/AdminAccess.h"
 #include "server/admin/AdminRoutes.h"
+#include "server/admin/TextFold.h"
 #include "server/content/Content.h"
 #include "server/core/ServerContext.h"
 #include "server/http/ApiError.h"
@@ -16,24 +16,8 @@ constexpr size_t kMaxResults = 100;
 constexpr const char* kFields[] = {"question", "right",   "wrong",      "worngTwo", "wrongThree",
                                    "category", "SubTipo", "Dificultad", "ID"};
 
-// Lower case, with the accents of Spanish letters taken off, so that "musica" finds "Música".
 std::string Fold(const std::string& text) {
-    static const std::map<std::string, char> kAccents = {
-        {"á", 'a'}, {"é", 'e'}, {"í", 'i'}, {"ó", 'o'}, {"ú", 'u'}, {"ü", 'u'}, {"ñ", 'n'},
-        {"Á", 'a'}, {"É", 'e'}, {"Í", 'i'}, {"Ó", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ñ", 'n'}};
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size()) {
-            const auto it = kAccents.find(text.substr(i, 2));
-            if (it != kAccents.end()) {
-                out += it->second;
-                ++i;
-                continue;
-            }
-        }
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    }
-    return out;
+    return TextFold::Fold(text);
 }
 
 std::string Text(const nlohmann::json& record, const char* name) {
@@ -93,19 +77,36 @@ void RegisterAdminQuestionRoutes(ServerContext& context, const AdminAccess& acce
         const auto it = req.body.find("question");
         if (it == req.body.end()) throw ApiError::BadRequest("missing \"question\"");
         const nlohmann::json record = CheckedEdit(*it);
-        {
-            auto tx = context.store().Begin(TxMode::Read);
-            if (!tx->QueryOne("SELECT 1 FROM questions WHERE question_id = ?",
-                              {record["ID"].get<std::string>()}))
-                throw ApiError::NotFound("UnknownQuestion",
-                                         "no question has the ID " + record["ID"].get<std::string>());
-        }
-        // Through the content's own import: one transaction, the revision raised, caches dropped.
-        context.content().ImportQuestions(nlohmann::json::array({record}));
+        // Through the content's own import (the revision raised, so every server drops its pages),
+        // in one transaction with its audit row.
         auto tx = context.store().Begin(TxMode::Write);
+        if (!tx->QueryOne("SELECT 1 FROM questions WHERE question_id = ?", {record["ID"].get<std::string>()}))
+            throw ApiError::NotFound("UnknownQuestion",
+                                     "no question has the ID " + record["ID"].get<std::string>());
+        (void)context.content().ImportQuestions(*tx, nlohmann::json::array({record}));
         Operators::Audit(*tx, session.operatorId, "question.edit", record.dump(), context.NowMillis());
         tx->Commit();
+        context.content().Changed();
         return nlohmann::json{{"question", record}};
+    });
+    // A question file, as `trivia-server import-questions` takes it: all its records or none.
+    http.Post("/admin/api/questions/import", [&context, &access](JsonRequest& req) -> JsonReply {
+        const auto session = access.Change(req);
+        const auto it = req.body.find("file");
+        if (it == req.body.end()) throw ApiError::BadRequest("missing \"file\"");
+        const std::string name = req.body.value("name", std::string()).substr(0, 200);
+        auto tx = context.store().Begin(TxMode::Write);
+        size_t known = 0;
+        const size_t before = static_cast<size_t>(tx->QueryOne("SELECT COUNT(*) FROM questions")->Int(0));
+        const size_t count = context.content().ImportQuestions(*tx, *it);
+        known = before + count - static_cast<size_t>(tx->QueryOne("SELECT COUNT(*) FROM questions")->Int(0));
+        Operators::Audit(*tx, session.operatorId, "questions.import",
+                         (name.empty() ? std::string("a file") : name) + ": " + std::to_string(count) +
+                             " records, " + std::to_string(known) + " of them replacing a question",
+                         context.NowMillis());
+        tx->Commit();
+        context.content().Changed();
+        return nlohmann::json{{"imported", count}, {"replaced", known}};
     });
 }
 

@@ -11,6 +11,8 @@ void RegisterAdminSessionRoutes(ServerContext& context, const AdminAccess& acces
 void RegisterAdminQuestionRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminPlayerRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminFigureRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
+void RegisterAdminContentRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
+void RegisterAdminWinnerRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http);
 void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access, Economy& economy,
                                HttpServer& http);
 

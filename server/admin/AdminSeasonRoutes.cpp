@@ -116,13 +116,13 @@ void RegisterAdminSeasonRoutes(ServerContext& context, const AdminAccess& access
                 if (!value.get<std::string>().empty()) data[key] = value.get<std::string>();
             }
         }
+        auto tx = context.store().Begin(TxMode::Write);
         GrantedPrize granted;
         try {
-            granted = PrizeGrants::Grant(context, player, item, data);
+            granted = PrizeGrants::Grant(context, *tx, player, item, data);
         } catch (const std::invalid_argument& e) {
             throw ApiError::BadRequest(e.what());
         }
-        auto tx = context.store().Begin(TxMode::Write);
         Operators::Audit(*tx, session.operatorId, "prize.grant",
                          granted.itemId + " to " + player + " as " + granted.instanceId, context.NowMillis());
         tx->Commit();

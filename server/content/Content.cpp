@@ -4,9 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "engine/crypto/Sha256.h"
 #include "server/http/ApiError.h"
 #include "server/http/JsonInput.h"
 
@@ -54,9 +56,9 @@ bool IsTitleKey(const std::string& key) {
 
 // Identifiers and levels may come as numbers from a spreadsheet export; the wire form is text.
 std::string TextOrInteger(const nlohmann::json& record, const char* name, bool required, bool integerAllowed,
-                          size_t index) {
+                          const std::string& label) {
     auto it = record.find(name);
-    const std::string where = "question " + std::to_string(index + 1) + ": member \"" + name + "\"";
+    const std::string where = label + ": member \"" + name + "\"";
     if (it == record.end() || it->is_null()) {
         if (required) throw ApiError::BadRequest(where + " is missing");
         return {};
@@ -90,14 +92,18 @@ nlohmann::ordered_json Normalise(const nlohmann::json& record, size_t index) {
         {"question", true, false}, {"right", true, false},      {"wrong", true, false},
         {"worngTwo", true, false}, {"wrongThree", true, false}, {"category", false, false},
         {"SubTipo", false, true},  {"Dificultad", false, true}, {"ID", true, true}};
+    // Named by its place in the file and its ID, so that one bad record among hundreds is found.
+    std::string label = "question " + std::to_string(index + 1);
+    const auto id = record.find("ID");
+    if (id != record.end() && (id->is_string() || id->is_number_integer()))
+        label += " (ID " + (id->is_string() ? id->get<std::string>() : id->dump()).substr(0, 64) + ")";
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& field : kFields) {
-        out[field.name] = TextOrInteger(record, field.name, field.required, field.integerAllowed, index);
+        out[field.name] = TextOrInteger(record, field.name, field.required, field.integerAllowed, label);
     }
     const std::set<std::string> answers = {out["right"], out["wrong"], out["worngTwo"], out["wrongThree"]};
     if (answers.size() != 4) {
-        throw ApiError::BadRequest("question " + std::to_string(index + 1) +
-                                   ": the four answers must differ");
+        throw ApiError::BadRequest(label + ": the four answers must differ");
     }
     return out;
 }
@@ -182,20 +188,28 @@ TitleDataMap Content::TitleData(const std::string& baseUrl) {
 }
 
 void Content::SetTitleData(const std::string& key, const std::string& value) {
+    {
+        auto tx = store_.Begin(TxMode::Write);
+        SetTitleData(*tx, key, value);
+        tx->Commit();
+    }
+    Changed();
+}
+
+void Content::SetTitleData(Transaction& tx, const std::string& key, const std::string& value) {
     if (!IsTitleKey(key))
         throw ApiError::BadRequest("a title-data key is 1 to 64 letters, digits, '-' or '_'");
     if (value.size() > kMaxTitleValueBytes || !Utf8Length(value)) {
         throw ApiError::BadRequest("a title-data value is UTF-8 text of at most 1 MiB");
     }
-    {
-        auto tx = store_.Begin(TxMode::Write);
-        tx->Execute(
-            "INSERT INTO title_data (key, value, updated_ms) VALUES (?, ?, ?) "
-            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
-            {key, value, now_()});
-        BumpRevision(*tx);
-        tx->Commit();
-    }
+    tx.Execute(
+        "INSERT INTO title_data (key, value, updated_ms) VALUES (?, ?, ?) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
+        {key, value, now_()});
+    BumpRevision(tx);
+}
+
+void Content::Changed() {
     std::lock_guard lock(mutex_);
     snapshot_.reset();
 }
@@ -267,63 +281,159 @@ void Content::ImportInto(Transaction& tx, const std::vector<nlohmann::json>& rec
 }
 
 size_t Content::ImportQuestions(const nlohmann::json& value) {
-    const auto& records = RecordsOf(value);
-    std::vector<nlohmann::json> list(records.begin(), records.end());
+    size_t count = 0;
     {
         auto tx = store_.Begin(TxMode::Write);
-        ImportInto(*tx, list);
+        count = ImportQuestions(*tx, value);
         tx->Commit();
     }
-    std::lock_guard lock(mutex_);
-    snapshot_.reset();
+    Changed();
+    return count;
+}
+
+size_t Content::ImportQuestions(Transaction& tx, const nlohmann::json& value) {
+    const auto& records = RecordsOf(value);
+    std::vector<nlohmann::json> list(records.begin(), records.end());
+    ImportInto(tx, list);
     return list.size();
 }
 
+TitleDataMap Content::ShippedTitleData(const std::string& assetsDir) {
+    TitleDataMap shipped;
+    std::error_code ec;
+    const fs::path titleDir = fs::path(assetsDir) / "title-data";
+    if (!fs::is_directory(titleDir, ec)) return shipped;
+    for (const auto& entry : fs::directory_iterator(titleDir)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string key = entry.path().stem().string();
+        if (!IsTitleKey(key)) continue;
+        std::string value = ReadFile(entry.path());
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+        shipped.emplace(key, std::move(value));
+    }
+    return shipped;
+}
+
+namespace {
+// What an earlier seed wrote, by digest: a stored value still equal to it was never changed by an
+// operator, so a newer shipped value may replace it.
+std::map<std::string, std::string> SeededDigests(Transaction& tx, const char* kind) {
+    std::map<std::string, std::string> digests;
+    for (const auto& row : tx.Query("SELECT item, digest FROM content_seeds WHERE kind = ?", {kind}))
+        digests.emplace(row.Text(0), row.Text(1));
+    return digests;
+}
+
+void RecordSeed(Transaction& tx, const char* kind, const std::string& item, const std::string& digest) {
+    tx.Execute(
+        "INSERT INTO content_seeds (kind, item, digest) VALUES (?, ?, ?) "
+        "ON CONFLICT(kind, item) DO UPDATE SET digest = excluded.digest",
+        {kind, item, digest});
+}
+
+struct SeedCount {
+    size_t added = 0, updated = 0, kept = 0;
+};
+
+// One shipped value against the store: added when absent, replaced when it still holds what the
+// last seed wrote, kept when an operator changed it. Answers whether the store changed.
+template <typename Write>
+bool SeedOne(Transaction& tx, const char* kind, const std::string& item, const std::string& shipped,
+             const std::optional<std::string>& stored, const std::map<std::string, std::string>& seeded,
+             SeedCount& count, Write&& write) {
+    const std::string digest = engine::Sha256::Hex(shipped);
+    const auto last = seeded.find(item);
+    const bool recorded = last != seeded.end() && last->second == digest;
+    if (stored && *stored == shipped) {
+        if (!recorded) RecordSeed(tx, kind, item, digest);
+        return false;
+    }
+    if (stored && (last == seeded.end() || engine::Sha256::Hex(*stored) != last->second)) {
+        ++count.kept;
+        return false;
+    }
+    write(stored.has_value());
+    ++(stored ? count.updated : count.added);
+    RecordSeed(tx, kind, item, digest);
+    return true;
+}
+}  // namespace
+
 std::string Content::SeedFromAssets(const std::string& assetsDir) {
     std::error_code ec;
-    size_t keys = 0;
-    size_t questions = 0;
+    SeedCount keys, questions;
+    bool changed = false;
     auto tx = store_.Begin(TxMode::Write);
-    const fs::path titleDir = fs::path(assetsDir) / "title-data";
-    if (fs::is_directory(titleDir, ec)) {
-        for (const auto& entry : fs::directory_iterator(titleDir)) {
-            if (entry.path().extension() != ".json") continue;
-            const std::string key = entry.path().stem().string();
-            if (!IsTitleKey(key)) continue;
-            std::string value = ReadFile(entry.path());
-            while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-            keys +=
-                static_cast<size_t>(tx->Execute("INSERT INTO title_data (key, value, updated_ms) VALUES (?, "
-                                                "?, ?) ON CONFLICT(key) DO NOTHING",
-                                                {key, value, now_()}));
-        }
+    const auto seededKeys = SeededDigests(*tx, "title");
+    for (const auto& [key, value] : ShippedTitleData(assetsDir)) {
+        std::optional<std::string> stored;
+        if (auto row = tx->QueryOne("SELECT value FROM title_data WHERE key = ?", {key}))
+            stored = row->Text(0);
+        changed |= SeedOne(*tx, "title", key, value, stored, seededKeys, keys, [&](bool) {
+            tx->Execute(
+                "INSERT INTO title_data (key, value, updated_ms) VALUES (?, ?, ?) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
+                {key, value, now_()});
+        });
     }
     const fs::path questionDir = fs::path(assetsDir) / "questions";
-    if (tx->QueryOne("SELECT COUNT(*) FROM questions")->Int(0) == 0 && fs::is_directory(questionDir, ec)) {
+    if (fs::is_directory(questionDir, ec)) {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(questionDir)) {
             if (entry.path().extension() == ".json") files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
-        std::vector<nlohmann::json> records;
+        std::vector<std::pair<fs::path, std::string>> texts;
+        std::string bankText;
         for (const auto& file : files) {
-            const auto value = nlohmann::json::parse(ReadFile(file), nullptr, false);
-            if (value.is_discarded()) throw StoreError("question file is not valid JSON: " + file.string());
-            for (const auto& record : RecordsOf(value)) records.push_back(record);
+            texts.emplace_back(file, ReadFile(file));
+            bankText += file.filename().string() + '\n' + texts.back().second;
+        }
+        // The bank as shipped, as a whole: unchanged since the last start, there is nothing to compare.
+        const std::string bankDigest = engine::Sha256::Hex(bankText);
+        const auto bank = tx->QueryOne("SELECT digest FROM content_seeds WHERE kind = 'bank' AND item = ''");
+        std::vector<nlohmann::json> records;
+        if (!bank || bank->Text(0) != bankDigest) {
+            for (const auto& [file, text] : texts) {
+                const auto value = nlohmann::json::parse(text, nullptr, false);
+                if (value.is_discarded())
+                    throw StoreError("question file is not valid JSON: " + file.string());
+                for (const auto& record : RecordsOf(value)) records.push_back(record);
+            }
         }
         if (!records.empty()) {
-            ImportInto(*tx, records);
-            questions = records.size();
+            std::map<std::string, std::string> stored;
+            for (const auto& row : tx->Query("SELECT question_id, body FROM questions"))
+                stored.emplace(row.Text(0), row.Text(1));
+            const auto seeded = SeededDigests(*tx, "question");
+            std::set<std::string> seen;
+            for (size_t i = 0; i < records.size(); ++i) {
+                const auto record = Normalise(records[i], i);
+                const std::string id = record["ID"].get<std::string>();
+                if (!seen.insert(id).second)
+                    throw StoreError("the shipped question bank holds the ID " + id + " twice");
+                const std::string body = record.dump();
+                const auto it = stored.find(id);
+                const auto current = it == stored.end() ? std::nullopt : std::optional(it->second);
+                changed |= SeedOne(*tx, "question", id, body, current, seeded, questions, [&](bool) {
+                    tx->Execute(
+                        "INSERT INTO questions (question_id, body) VALUES (?, ?) "
+                        "ON CONFLICT(question_id) DO UPDATE SET body = excluded.body",
+                        {id, body});
+                });
+            }
+            RecordSeed(*tx, "bank", "", bankDigest);
         }
     }
-    if (keys > 0) BumpRevision(*tx);
+    if (changed) BumpRevision(*tx);
     tx->Commit();
-    {
-        std::lock_guard lock(mutex_);
-        snapshot_.reset();
-    }
-    return "seeded " + std::to_string(keys) + " title-data keys and " + std::to_string(questions) +
-           " questions";
+    Changed();
+    const auto line = [](const SeedCount& c, const char* what) {
+        return std::to_string(c.added) + " " + what + " added, " + std::to_string(c.updated) + " updated, " +
+               std::to_string(c.kept) + " kept as changed here";
+    };
+    return "seeded title data (" + line(keys, "keys") + ") and questions (" + line(questions, "questions") +
+           ")";
 }
 
 }  // namespace server

@@ -38,6 +38,9 @@ class Content {
     [[nodiscard]] TitleDataMap TitleData(const std::string& baseUrl);
     // Throws ApiError 400 for a key outside [A-Za-z0-9_-]{1,64} or a value that is not UTF-8 text.
     void SetTitleData(const std::string& key, const std::string& value);
+    // The same inside the caller's write transaction, so that what the caller records beside it (the
+    // console's audit row) commits or fails with it; call Changed() after the commit.
+    void SetTitleData(Transaction& tx, const std::string& key, const std::string& value);
 
     // One QuestionsSerializable page; `limit` is capped at kMaxPageLimit; a page past the end holds
     // no questions. Both must be at least 1 (the route checks).
@@ -47,10 +50,18 @@ class Content {
     // array of records, or an object holding one in "questions" or "Items". Throws ApiError 400 naming
     // the first bad record.
     size_t ImportQuestions(const nlohmann::json& records);
+    size_t ImportQuestions(Transaction& tx, const nlohmann::json& records);
+    // Drops this process's snapshot after a write in a caller's transaction; other processes see the
+    // raised revision within kRevisionCheckMs.
+    void Changed();
 
-    // Fills what the store lacks from `assetsDir`: every title-data key absent from the store, and the
-    // question bank when it is empty. Answers a line saying what was added.
+    // Brings the store up to the shipped content of `assetsDir` without undoing an operator's work:
+    // title-data keys and questions (by ID) that the store lacks are added; a value or question that
+    // still holds what an earlier seed put there takes the shipped one; anything else is kept.
+    // Answers a line saying what changed.
     std::string SeedFromAssets(const std::string& assetsDir);
+    // The shipped title data of `assetsDir` (key to the file's text), for comparison by the console.
+    [[nodiscard]] static TitleDataMap ShippedTitleData(const std::string& assetsDir);
 
   private:
     struct Snapshot;

@@ -26,6 +26,12 @@ namespace {
 constexpr size_t kMaxTarget = 8192;
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 
+int64_t WallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string Hex(size_t n) {
     char text[20];
     std::snprintf(text, sizeof text, "%zx", n);
@@ -251,6 +257,7 @@ void HttpConnection::Respond(HttpResponse res) {
     state_ = State::Writing;
     response_ = std::move(res);
     const int status = response_.status;
+    front_.answers.Record(status, WallMillis());
     const bool bodyless = status == 304 || status == 204 || status < 200;
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
     header_.clear();
@@ -337,6 +344,7 @@ void HttpConnection::Close() {
 
 void HttpConnection::StartStream(const std::shared_ptr<Stream>& stream, const std::string& contentType) {
     state_ = State::Streaming;
+    front_.answers.Record(200, WallMillis());
     stream_ = stream;
     std::string header = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
                          "\r\nCache-Control: no-cache\r\nTransfer-Encoding: chunked\r\n";

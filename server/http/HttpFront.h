@@ -15,6 +15,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "server/http/AnswerTally.h"
 #include "server/http/HttpRouter.h"
 #include "server/http/HttpServer.h"
 
@@ -41,6 +42,7 @@ class HttpFront {
     HttpRouter router;
     std::atomic<bool> stopping{false};
     std::atomic<uint64_t> bytesWritten{0};
+    AnswerTally answers;
 
   private:
     void Accept();

@@ -61,5 +61,8 @@ size_t HttpServer::connectionCount() const {
 uint64_t HttpServer::bytesWritten() const {
     return front_->bytesWritten.load();
 }
+const AnswerTally& HttpServer::answers() const {
+    return front_->answers;
+}
 
 }  // namespace server

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/http/AnswerTally.h"
 #include "server/http/HttpMessage.h"
 #include "server/http/HttpStream.h"
 
@@ -134,6 +135,8 @@ class HttpServer {
     // Open connections and bytes written so far (for benchmarks and tests).
     [[nodiscard]] size_t connectionCount() const;
     [[nodiscard]] uint64_t bytesWritten() const;
+    // Requests answered per hour, with their 4xx and 5xx answers (the console's error rate).
+    [[nodiscard]] const AnswerTally& answers() const;
 
   private:
     HttpServerOptions options_;

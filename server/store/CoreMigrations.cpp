@@ -64,6 +64,14 @@ const std::vector<Migration>& CoreMigrations() {
          "  id INTEGER PRIMARY KEY CHECK (id = 1),"
          "  revision INTEGER NOT NULL);"
          "INSERT INTO content_revision (id, revision) VALUES (1, 1);"},
+        // What the start-up seed wrote (a digest per title-data key and question): a value that still
+        // equals it may take a newer shipped one; a value changed by an operator is kept.
+        {4, "content: what the shipped content seeded",
+         "CREATE TABLE content_seeds ("
+         "  kind TEXT NOT NULL,"
+         "  item TEXT NOT NULL,"
+         "  digest TEXT NOT NULL,"
+         "  PRIMARY KEY (kind, item));"},
     };
     return migrations;
 }

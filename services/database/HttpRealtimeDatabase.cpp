@@ -10,6 +10,15 @@
 namespace services {
 
 namespace {
+// The ID token ran out on the server's clock before ours (the device slept): the identity provider
+// renews it for the next call.
+bool TokenExpired(const engine::HttpResponse& response) {
+    if (response.status != 401) return false;
+    const auto body = nlohmann::json::parse(response.body, nullptr, false);
+    return body.is_object() && body.contains("error") && body["error"].is_object() &&
+           body["error"].value("code", "") == "TokenExpired";
+}
+
 DataSnapshot SnapshotOf(const nlohmann::json& value) {
     DataSnapshot snapshot;
     if (!value.is_object() || !value.value("exists", false)) return snapshot;
@@ -35,29 +44,34 @@ engine::HttpTransport& HttpRealtimeDatabase::transport() const {
 }
 
 void HttpRealtimeDatabase::Post(const std::string& op, const std::string& body,
-                                std::function<void(const engine::HttpResponse&)> done) {
+                                std::function<void(const engine::HttpResponse&)> done, bool retry) {
     std::weak_ptr<int> alive = alive_;
-    identity_.FreshIdToken([this, alive, op, body, done = std::move(done)](const std::string& token) mutable {
-        if (alive.expired()) return;
-        if (token.empty()) {
-            engine::HttpResponse refused;
-            refused.result = engine::HttpResult::HttpError;
-            refused.status = 401;
-            refused.error = "nobody is signed in";
-            done(refused);
-            return;
-        }
-        auto id = std::make_shared<engine::HttpRequestId>(0);
-        *id =
-            transport().Send(engine::HttpRequest::PostJson(baseUrl_ + "/db/v1/" + op, body,
-                                                           {{"Authorization", "Bearer " + token}}),
-                             [this, alive, id, done = std::move(done)](const engine::HttpResponse& response) {
-                                 if (alive.expired()) return;
-                                 inFlight_.erase(*id);
-                                 done(response);
-                             });
-        inFlight_.insert(*id);
-    });
+    identity_.FreshIdToken(
+        [this, alive, op, body, retry, done = std::move(done)](const std::string& token) mutable {
+            if (alive.expired()) return;
+            if (token.empty()) {
+                engine::HttpResponse refused;
+                refused.result = engine::HttpResult::HttpError;
+                refused.status = 401;
+                refused.error = "nobody is signed in";
+                done(refused);
+                return;
+            }
+            auto id = std::make_shared<engine::HttpRequestId>(0);
+            *id = transport().Send(engine::HttpRequest::PostJson(baseUrl_ + "/db/v1/" + op, body,
+                                                                 {{"Authorization", "Bearer " + token}}),
+                                   [this, alive, id, op, body, retry, token,
+                                    done = std::move(done)](const engine::HttpResponse& response) mutable {
+                                       if (alive.expired()) return;
+                                       inFlight_.erase(*id);
+                                       if (retry && TokenExpired(response)) {
+                                           identity_.IdTokenRefused(token);
+                                           return Post(op, body, std::move(done), false);
+                                       }
+                                       done(response);
+                                   });
+            inFlight_.insert(*id);
+        });
 }
 
 void HttpRealtimeDatabase::SetRawJsonValue(const std::string& path, const std::string& rawJson) {
@@ -83,19 +97,23 @@ void HttpRealtimeDatabase::RemoveValue(const std::string& path) {
 }
 
 void HttpRealtimeDatabase::GetValue(const std::string& path, OnValue ok,
-                                    std::function<void(const Error&)> fail) {
+                                    std::function<void(const Error&)> fail, bool retry) {
     std::weak_ptr<int> alive = alive_;
     identity_.FreshIdToken(
-        [this, alive, path, ok = std::move(ok), fail = std::move(fail)](const std::string& token) {
+        [this, alive, path, retry, ok = std::move(ok), fail = std::move(fail)](const std::string& token) {
             if (alive.expired()) return;
             if (token.empty()) return fail({ErrorCode::NotSignedIn, "nobody is signed in", 0});
             auto id = std::make_shared<engine::HttpRequestId>(0);
             *id = transport().Send(
                 engine::HttpRequest::Get(baseUrl_ + "/db/v1/value?path=" + engine::UrlEncode(path),
                                          {{"Authorization", "Bearer " + token}}),
-                [this, alive, id, ok, fail](const engine::HttpResponse& response) {
+                [this, alive, id, path, retry, token, ok, fail](const engine::HttpResponse& response) {
                     if (alive.expired()) return;
                     inFlight_.erase(*id);
+                    if (retry && TokenExpired(response)) {
+                        identity_.IdTokenRefused(token);
+                        return GetValue(path, ok, fail, false);
+                    }
                     if (!response.ok()) return fail(BackendWire::ToError(response));
                     const auto reply = nlohmann::json::parse(response.body, nullptr, false);
                     if (!reply.is_object())
@@ -162,8 +180,8 @@ void HttpRealtimeDatabase::Open(WatchId id) {
             if (found != watchers_.end()) found->second->parser->Feed(bytes);
         };
         ++streamsOpened_;
-        w.request =
-            transport().Send(std::move(request), [this, alive, id](const engine::HttpResponse& response) {
+        w.request = transport().Send(
+            std::move(request), [this, alive, id, token](const engine::HttpResponse& response) {
                 if (alive.expired()) return;
                 auto found = watchers_.find(id);
                 if (found == watchers_.end()) return;
@@ -174,6 +192,8 @@ void HttpRealtimeDatabase::Open(WatchId id) {
                 if (!response.ok())
                     engine::Log::Warning("The change stream of " + found->second->path +
                                          " dropped: " + BackendWire::ToError(response).ToString());
+                // Reopened with a renewed token: the stream would be refused again with this one.
+                if (TokenExpired(response)) identity_.IdTokenRefused(token);
                 Reopen(id);
             });
     });

@@ -3,6 +3,8 @@
 // token from the identity provider. A watch is a server-sent event stream kept open while it is
 // wanted: when it drops (the server restarts, the network goes) it is opened again with the shared
 // back-off, and the first event of the new stream brings the current value, so no change is lost.
+// A call or stream refused for an ID token that ran out has the identity provider renew it, and is
+// made again with the new one.
 #include <map>
 #include <memory>
 #include <set>
@@ -27,7 +29,9 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
 
     void SetRawJsonValue(const std::string& path, const std::string& rawJson) override;
     void RemoveValue(const std::string& path) override;
-    void GetValue(const std::string& path, OnValue ok, std::function<void(const Error&)> fail) override;
+    void GetValue(const std::string& path, OnValue ok, std::function<void(const Error&)> fail) override {
+        GetValue(path, std::move(ok), std::move(fail), true);
+    }
     [[nodiscard]] WatchId Watch(const std::string& path, OnValue onValue) override;
     void Unwatch(WatchId id) override;
 
@@ -44,8 +48,10 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
     };
     void Open(WatchId id);
     void Reopen(WatchId id);
+    // `retry`: a call refused for an ID token that ran out is made once more with a renewed one.
     void Post(const std::string& op, const std::string& body,
-              std::function<void(const engine::HttpResponse&)> done);
+              std::function<void(const engine::HttpResponse&)> done, bool retry = true);
+    void GetValue(const std::string& path, OnValue ok, std::function<void(const Error&)> fail, bool retry);
     [[nodiscard]] engine::HttpTransport& transport() const;
 
     std::string baseUrl_;

@@ -1,5 +1,8 @@
 #include "services/identity/HttpIdentityProvider.h"
 
+#include <chrono>
+#include <utility>
+
 #include "engine/core/SecureStore.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
@@ -11,6 +14,20 @@ namespace services {
 namespace {
 // Renewed this long before it runs out, so a call never reaches the server with a dead token.
 constexpr double kRenewAhead = 60;
+
+// Tokens run out on the server's clock, also while the game is paused or stalled, when the
+// engine's frame time stands still or is capped: their lifetime is counted on the machine's.
+double SecondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The server refused the ID token as run out (the device slept past it): renew it and ask again.
+bool TokenExpired(const engine::HttpResponse& response) {
+    if (response.status != 401) return false;
+    const auto body = nlohmann::json::parse(response.body, nullptr, false);
+    return body.is_object() && body.contains("error") && body["error"].is_object() &&
+           body["error"].value("code", "") == "TokenExpired";
+}
 
 // The server's error code leads the text ("EmailInUse: ..."), so a screen can tell refusals apart.
 Error ErrorOf(const engine::HttpResponse& response) {
@@ -68,7 +85,7 @@ void HttpIdentityProvider::TakeUser(const nlohmann::json& user) {
 void HttpIdentityProvider::TakeSession(const nlohmann::json& session) {
     idToken_ = session.value("idToken", "");
     refreshToken_ = session.value("refreshToken", "");
-    idTokenExpiry_ = engine::Time::realtimeSinceStartup() + session.value("expiresIn", 0.0);
+    idTokenExpiry_ = SecondsNow() + session.value("expiresIn", 0.0);
     (void)engine::SecureStore::Set(kRefreshKey, refreshToken_);
     TakeUser(session.value("user", nlohmann::json::object()));
 }
@@ -83,17 +100,22 @@ void HttpIdentityProvider::Forget() {
 }
 
 void HttpIdentityProvider::Send(const std::string& op, const std::string& body, const std::string& idToken,
-                                Reply reply, Completion done) {
+                                Reply reply, Completion done, bool retry) {
     engine::HttpHeaders headers;
     if (!idToken.empty()) headers.emplace_back("Authorization", "Bearer " + idToken);
     auto id = std::make_shared<engine::HttpRequestId>(0);
     std::weak_ptr<int> alive = alive_;
     *id = transport().Send(
         engine::HttpRequest::PostJson(baseUrl_ + "/identity/v1/" + op, body, std::move(headers)),
-        [this, alive, id, reply, idToken, done = std::move(done)](const engine::HttpResponse& response) {
+        [this, alive, id, op, body, reply, idToken, retry,
+         done = std::move(done)](const engine::HttpResponse& response) mutable {
             if (alive.expired()) return;
             inFlight_.erase(*id);
             if (!response.ok()) {
+                if (TokenExpired(response) && !idToken.empty() && retry) {
+                    IdTokenRefused(idToken);
+                    return Call(op, nlohmann::json::parse(body), true, reply, std::move(done), false);
+                }
                 // The session is gone for good (deleted elsewhere, signed out by a password reset).
                 if (SessionRefused(response) && !idToken.empty() && idToken == idToken_) Forget();
                 if (done) done(Failed(ErrorOf(response)));
@@ -113,30 +135,38 @@ void HttpIdentityProvider::Send(const std::string& op, const std::string& body, 
 }
 
 void HttpIdentityProvider::Call(const std::string& op, nlohmann::json body, bool withToken, Reply reply,
-                                Completion done) {
+                                Completion done, bool retry) {
     const std::string text = body.dump();
     if (!withToken) return Send(op, text, "", reply, std::move(done));
     if (!user_) {
         if (done) done(Failed({ErrorCode::NotSignedIn, "nobody is signed in", 0}));
         return;
     }
-    FreshIdToken([this, op, text, reply, done = std::move(done)](const std::string& token) mutable {
+    FreshIdToken([this, op, text, reply, retry, done = std::move(done)](const std::string& token) mutable {
         if (token.empty()) {
             if (done) done(Failed({ErrorCode::NotSignedIn, "the session could not be renewed", 0}));
             return;
         }
-        Send(op, text, token, reply, std::move(done));
+        Send(op, text, token, reply, std::move(done), retry);
     });
+}
+
+void HttpIdentityProvider::IdTokenRefused(const std::string& idToken) {
+    if (idToken == idToken_) idTokenExpiry_ = 0;
 }
 
 void HttpIdentityProvider::FreshIdToken(std::function<void(const std::string&)> done) {
     if (!user_ || refreshToken_.empty()) return done("");
-    if (!idToken_.empty() && engine::Time::realtimeSinceStartup() + kRenewAhead < idTokenExpiry_)
-        return done(idToken_);
+    if (!idToken_.empty() && SecondsNow() + kRenewAhead < idTokenExpiry_) return done(idToken_);
+    // One renewal at a time: a refresh token is good for one use, and the server takes a second use
+    // of it for a stolen one, so callers that come while it runs wait for its answer.
+    renewalWaiters_.push_back(std::move(done));
+    if (renewalWaiters_.size() > 1) return;
     Send("refresh", nlohmann::json{{"refreshToken", refreshToken_}}.dump(), "", Reply::Session,
-         [this, done = std::move(done)](const IdentityResult& result) {
+         [this](const IdentityResult& result) {
              if (!result.ok() && result.error.httpStatus == 401) Forget();
-             done(result.ok() ? idToken_ : "");
+             auto waiters = std::exchange(renewalWaiters_, {});
+             for (auto& waiter : waiters) waiter(result.ok() ? idToken_ : "");
          });
 }
 
@@ -146,13 +176,41 @@ void HttpIdentityProvider::Restore(std::function<void(bool)> done) {
         if (done) done(false);
         return;
     }
-    Send("refresh", nlohmann::json{{"refreshToken", *stored}}.dump(), "", Reply::Session,
-         [this, done = std::move(done)](const IdentityResult& result) {
-             if (!result.ok()) {
-                 engine::Log::Warning("The saved identity could not be restored: " + result.error.ToString());
-                 if (result.error.httpStatus == 401) (void)engine::SecureStore::Delete(kRefreshKey);
+    restoring_ = true;
+    RestoreAttempt(*stored, std::move(done));
+}
+
+void HttpIdentityProvider::RestoreAttempt(const std::string& refreshToken, std::function<void(bool)> done) {
+    Send("refresh", nlohmann::json{{"refreshToken", refreshToken}}.dump(), "", Reply::Session,
+         [this, refreshToken, done = std::move(done)](const IdentityResult& result) {
+             if (result.ok()) {
+                 restoring_ = false;
+                 if (done) done(true);
+                 return;
              }
-             if (done) done(result.ok());
+             // Only the server's refusal ends the session; while it cannot be reached the stored
+             // session is kept and asked again, or a player offline at start would become a new
+             // guest and lose the way back to their save.
+             const int status = result.error.httpStatus;
+             if (status < 400 || status >= 500) {
+                 engine::Log::Warning("The saved identity could not be restored yet: " +
+                                      result.error.ToString());
+                 restoreRetry_.Retry([this, refreshToken, done] {
+                     if (user_) {  // someone signed in meanwhile
+                         restoring_ = false;
+                         if (done) done(false);
+                         return;
+                     }
+                     RestoreAttempt(refreshToken, done);
+                 });
+                 return;
+             }
+             engine::Log::Warning("The saved identity could not be restored: " + result.error.ToString());
+             (void)engine::SecureStore::Delete(kRefreshKey);
+             restoring_ = false;
+             // Nobody came back: that too is news for whoever waits to know who is signed in.
+             SignedInUserChanged.Raise();
+             if (done) done(false);
          });
 }
 

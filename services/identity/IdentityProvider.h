@@ -60,6 +60,9 @@ class IdentityProvider {
 
     // The signed-in user, or none.
     [[nodiscard]] virtual const std::optional<IdentityUser>& SignedInUser() const = 0;
+    // True while the last run's user is still being signed in again, so "nobody" is not yet the
+    // answer; its end is reported through SignedInUserChanged, whether a user came back or not.
+    [[nodiscard]] virtual bool Restoring() const { return false; }
     // Raised on every change of the signed-in user (sign-in, sign-out, deletion); subscribing does
     // not replay the present state.
     engine::Event<> SignedInUserChanged;
@@ -83,6 +86,9 @@ class IdentityProvider {
     // A valid ID token of the signed-in user for another service's call (renewed first when it is
     // about to expire); an empty text when nobody is signed in or it could not be renewed.
     virtual void FreshIdToken(std::function<void(const std::string& idToken)> done) = 0;
+    // Another service refused `idToken` (from FreshIdToken) as run out: while it is still the
+    // current one, the next FreshIdToken renews it.
+    virtual void IdTokenRefused(const std::string& idToken) { (void)idToken; }
 };
 
 }  // namespace services

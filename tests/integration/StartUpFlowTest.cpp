@@ -1,7 +1,8 @@
-// The start-up flow of the real client (scenes, HTTP back end, desktop platform sign-ins) against
-// the real server in process: on every platform path a new player names themselves, accepts the
-// terms and lands on Home, and the next start of the same device lands on Home straight away; an
-// unreachable server ends in MainMenu while the question downloads back off.
+// The start-up flow of the real client (scenes, HTTP back end, identity provider and database,
+// desktop platform sign-ins) against the real server in process: on every platform path a new
+// player names themselves, accepts the terms and lands on Home with the identity of its platform
+// and a cloud save, and the next start of the same device lands on Home straight away as the same
+// identity; an unreachable server ends in MainMenu while the question downloads back off.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,10 +14,14 @@
 #include "engine/net/Http.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/PrefsKeys.h"
+#include "game/save/PlayerBehaviour.h"
+#include "game/save/SaveInDatabase.h"
 #include "scenes/SceneRegistry.h"
 #include "server/EmbeddedServer.h"
 #include "services/Services.h"
 #include "services/backend/HttpGameBackend.h"
+#include "services/database/HttpRealtimeDatabase.h"
+#include "services/identity/HttpIdentityProvider.h"
 #include "services/platform/DesktopAppleSignIn.h"
 #include "services/platform/DesktopGameServicesSignIn.h"
 #include "support/FakeAnalytics.h"
@@ -38,26 +43,43 @@ class ClientRun {
     ClientRun(const std::string& deviceDir, const std::string& baseUrl, RuntimePlatform platform)
         : backend_(baseUrl),
           gameServices_(engine::Http::Transport(), baseUrl, "desktop-" + DeviceId(deviceDir)),
-          apple_(engine::Http::Transport(), baseUrl, deviceDir + "/apple-sign-in.json") {
+          apple_(engine::Http::Transport(), baseUrl, deviceDir + "/apple-sign-in.json"),
+          identity_(baseUrl),
+          database_(baseUrl, identity_) {
         engine::Application::SetPlatform(platform);
         game::ClientSettings::Get().serverUrl = baseUrl + "/";
-        services::Services::Install({&backend_, &analytics_, &gameServices_, &apple_});
+        services::Services s;
+        s.gameBackend = &backend_;
+        s.analytics = &analytics_;
+        s.gameServices = &gameServices_;
+        s.appleSignIn = &apple_;
+        s.identityProvider = &identity_;
+        s.realtimeDatabase = &database_;
+        services::Services::Install(s);
+        identity_.Restore();
         scenes::SceneRegistry::RegisterAll();
         engine::SceneManager::LoadScene("Start");
     }
-    ~ClientRun() { engine::PlayerPrefs::Save(); }
+    ~ClientRun() {
+        engine::PlayerPrefs::Save();
+        // The kept objects (identity holder, save) go with the world, after these services.
+        services::Services::Install({});
+    }
 
     static std::string DeviceId(const std::string& deviceDir) {
         engine::Application::SetPersistentDataPath(deviceDir);
         return engine::SystemInfo::deviceUniqueIdentifier();
     }
     test::FakeAnalytics& analytics() { return analytics_; }
+    services::HttpIdentityProvider& identity() { return identity_; }
 
   private:
     services::HttpGameBackend backend_;
     test::FakeAnalytics analytics_;
     services::DesktopGameServicesSignIn gameServices_;
     services::DesktopAppleSignIn apple_;
+    services::HttpIdentityProvider identity_;
+    services::HttpRealtimeDatabase database_;
 };
 
 std::string SceneName() {
@@ -85,6 +107,7 @@ class StartUpFlow : public ::testing::TestWithParam<RuntimePlatform> {
 };
 
 TEST_P(StartUpFlow, ANewPlayerIsAskedOnceAndTheNextStartLandsOnHome) {
+    std::string uid;
     {
         test::World world;
         ClientRun run(deviceDir_, server_->baseUrl(), GetParam());
@@ -98,6 +121,33 @@ TEST_P(StartUpFlow, ANewPlayerIsAskedOnceAndTheNextStartLandsOnHome) {
         const bool linked = GetParam() != RuntimePlatform::LinuxPlayer;
         EXPECT_EQ(game::prefs::Get(game::prefs::kLoggedIn), linked ? 1 : 0);
         EXPECT_EQ(run.analytics().Count("CloudLinked"), linked ? 1u : 0u);
+        // The sign-in gate: a guest on the desktop, Sign in with Apple on iOS, nobody on Android
+        // (the account screens sign in there); whoever it is has a save.
+        const auto& user = run.identity().SignedInUser();
+        switch (GetParam()) {
+            case RuntimePlatform::Android:
+                EXPECT_FALSE(user);
+                break;
+            case RuntimePlatform::IPhonePlayer:
+                ASSERT_TRUE(user);
+                EXPECT_TRUE(user->HasProvider("apple.com"));
+                break;
+            default:
+                ASSERT_TRUE(user);
+                EXPECT_TRUE(user->anonymous);
+                break;
+        }
+        if (user) {
+            uid = user->userId;
+            ASSERT_TRUE(world.RunUntilReal(
+                [] {
+                    auto* save =
+                        game::SaveInDatabase::HasInstance() ? game::SaveInDatabase::Instance() : nullptr;
+                    return save && save->player && save->player->PlayerData();
+                },
+                10));
+            EXPECT_EQ(game::SaveInDatabase::Instance()->path(), "/users/" + uid);
+        }
     }
     {
         test::World world;
@@ -105,6 +155,8 @@ TEST_P(StartUpFlow, ANewPlayerIsAskedOnceAndTheNextStartLandsOnHome) {
         ASSERT_TRUE(world.RunUntilReal([] { return SceneName() == "Home"; }, 20));
         EXPECT_FALSE(world.LogContains("Login failed"));
         EXPECT_EQ(run.analytics().Count("CloudLinked"), 0u);  // the silent path
+        // The same identity again, not a new guest.
+        EXPECT_EQ(run.identity().SignedInUser() ? run.identity().SignedInUser()->userId : "", uid);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -112,3 +114,63 @@ TEST(Content, TitleDataKeysAreChecked) {
 }
 
 }  // namespace
+
+// The start-up seed against a database that already holds content: what the store lacks is added,
+// what still holds the last seed's text takes the shipped one, and an operator's change is kept. A
+// database seeded by a version that kept no record of its seed keeps whatever differs.
+TEST(Content, TheSeedAddsWhatIsMissingAndNeverUndoesAnOperatorsChange) {
+    test::TestServer server(3);
+    auto& content = server.context().content();
+    const auto assets = server.dir() / "assets";
+    const auto ship = [&](const std::map<int, std::string>& texts, const std::string& status) {
+        nlohmann::json bank = nlohmann::json::array();
+        for (const auto& [id, text] : texts) {
+            auto record = test::FixtureQuestion(id);
+            if (!text.empty()) record["question"] = text;
+            bank.push_back(record);
+        }
+        std::ofstream(assets / "questions" / "fixture.json") << bank.dump();
+        std::ofstream(assets / "title-data" / "ServerStatus.json")
+            << R"({"Items":[{"Status":")" << status << R"(","Message":""}]})";
+        std::ofstream(assets / "title-data" / "Terms.json") << R"({"Items":[{"Terminos":"Términos"}]})";
+        (void)content.SeedFromAssets(assets.string());
+    };
+    const auto question = [&](const std::string& id) -> std::string {
+        const auto page = nlohmann::json::parse(*content.QuestionPage(100, 1));
+        for (const auto& q : page["questions"])
+            if (q["ID"] == id) return q["question"];
+        return "(absent)";
+    };
+    const auto status = [&] {
+        return nlohmann::json::parse(content.TitleData("").at("ServerStatus"))["Items"][0]["Status"];
+    };
+
+    auto edited = test::FixtureQuestion(2);
+    edited["question"] = "¿Corregida por el operador?";
+    (void)content.ImportQuestions(nlohmann::json::array({edited}));
+    content.SetTitleData("Banner", R"({"Items":[]})");
+    ship({{1, "¿Nueva 1?"}, {2, "¿Nueva 2?"}, {3, ""}, {4, ""}, {5, ""}}, "Maintenance");
+    EXPECT_EQ(question("1"), "¿Nueva 1?");  // as seeded until now: takes the shipped text
+    EXPECT_EQ(question("2"), "¿Corregida por el operador?");
+    EXPECT_EQ(question("5"), "¿Pregunta número 5?");
+    EXPECT_EQ(content.QuestionCount(), 5u);
+    EXPECT_EQ(status(), "Maintenance");
+    EXPECT_EQ(content.TitleData("").at("Banner"), R"({"Items":[]})");
+    EXPECT_EQ(content.TitleData("").count("Terms"), 1u);
+
+    // As a database of the version before: no record of what was seeded.
+    {
+        auto tx = server.context().store().Begin(server::TxMode::Write);
+        tx->Execute("DELETE FROM content_seeds");
+        tx->Commit();
+    }
+    ship({{1, "¿Otra 1?"}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}}, "Closed");
+    EXPECT_EQ(question("1"), "¿Nueva 1?");
+    EXPECT_EQ(question("6"), "¿Pregunta número 6?");
+    EXPECT_EQ(status(), "Maintenance");
+    // What equals the shipped text is known as seeded from now on, and follows the next version.
+    ship({{1, "¿Otra 1?"}, {2, ""}, {3, "¿Nueva 3?"}, {4, ""}, {5, ""}, {6, ""}}, "Closed");
+    EXPECT_EQ(question("3"), "¿Nueva 3?");
+    EXPECT_EQ(question("2"), "¿Corregida por el operador?");
+    EXPECT_EQ(content.QuestionCount(), 6u);
+}

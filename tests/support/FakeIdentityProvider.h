@@ -14,6 +14,7 @@ namespace test {
 class FakeIdentityProvider final : public services::IdentityProvider {
   public:
     [[nodiscard]] const std::optional<services::IdentityUser>& SignedInUser() const override { return user; }
+    [[nodiscard]] bool Restoring() const override { return restoring; }
 
     // Signs the user in at once and raises the change.
     void SetUser(std::optional<services::IdentityUser> next) {
@@ -63,6 +64,7 @@ class FakeIdentityProvider final : public services::IdentityProvider {
     void FreshIdToken(std::function<void(const std::string&)> done) override { done(user ? "token" : ""); }
 
     std::optional<services::IdentityUser> user;
+    bool restoring = false;
     std::optional<services::IdentityUser> nextUser;
     services::IdentityResult nextResult{services::IdentityOutcome::Succeeded, {}};
     std::vector<std::string> calls;

@@ -26,18 +26,24 @@ CustomData WithPortableAddresses(CustomData data, const std::string& baseUrl) {
 
 GrantedPrize PrizeGrants::Grant(ServerContext& context, const std::string& playerPublicId,
                                 const std::string& itemId, const CustomData& data) {
-    if (data.size() > kMaxCustomData) throw std::invalid_argument("at most 50 custom-data keys");
     auto tx = context.store().Begin(TxMode::Write);
-    auto player = tx->QueryOne("SELECT id FROM players WHERE public_id = ?", {playerPublicId});
+    auto granted = Grant(context, *tx, playerPublicId, itemId, data);
+    tx->Commit();
+    return granted;
+}
+
+GrantedPrize PrizeGrants::Grant(ServerContext& context, Transaction& tx, const std::string& playerPublicId,
+                                const std::string& itemId, const CustomData& data) {
+    if (data.size() > kMaxCustomData) throw std::invalid_argument("at most 50 custom-data keys");
+    auto player = tx.QueryOne("SELECT id FROM players WHERE public_id = ?", {playerPublicId});
     if (!player) throw std::invalid_argument("no player has the id " + playerPublicId);
-    auto item = Catalogs::Find(*tx, "", itemId);
-    if (!item) item = Catalogs::Find(*tx, Catalogs::kTrophyVersion, itemId);
+    auto item = Catalogs::Find(tx, "", itemId);
+    if (!item) item = Catalogs::Find(tx, Catalogs::kTrophyVersion, itemId);
     if (!item) throw std::invalid_argument("no catalogue holds the item \"" + itemId + "\"");
     std::string instance = ItemInstances::Grant(
-        *tx, player->Int(0), item->itemId, item->displayName,
+        tx, player->Int(0), item->itemId, item->displayName,
         data.empty() ? std::nullopt : std::optional(WithPortableAddresses(data, context.baseUrl())),
         context.NowMillis());
-    tx->Commit();
     return {item->itemId, std::move(instance)};
 }
 

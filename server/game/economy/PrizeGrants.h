@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/game/economy/ItemInstances.h"
+#include "server/store/Store.h"
 
 namespace server {
 
@@ -20,6 +21,9 @@ class PrizeGrants {
     // In a transaction of its own. Throws std::invalid_argument for an unknown player or item, or too
     // much custom data.
     static GrantedPrize Grant(ServerContext& context, const std::string& playerPublicId,
+                              const std::string& itemId, const CustomData& data);
+    // The same inside the caller's write transaction (the console records its audit row beside it).
+    static GrantedPrize Grant(ServerContext& context, Transaction& tx, const std::string& playerPublicId,
                               const std::string& itemId, const CustomData& data);
 };
 

@@ -115,6 +115,28 @@ TEST_F(CloudSave, ChangesReachTheHolderAndAnErasureKeepsTheRecord) {
     EXPECT_EQ(holder->PlayerData(), received);
 }
 
+TEST_F(CloudSave, TheOpenSaveFollowsTheNextUserAndLeavesTheOldPath) {
+    Build();
+    save->Instantiate();
+    save->Instantiate();  // the same path again: still one watch
+    world.Frames(1);
+    EXPECT_EQ(db.watcherCount(), 1u);
+
+    identity.SetUser(test::FakeIdentityProvider::Guest("u2"));  // an account signed in over the guest
+    EXPECT_EQ(save->path(), "/users/u2");
+    EXPECT_EQ(db.watcherCount(), 1u);
+    db.SetRawJsonValue("/users/u2", "{}");
+    world.Frames(2);
+    const PlayerRecord ofU2 = holder->PlayerData();
+    ASSERT_TRUE(ofU2);
+    db.SetRawJsonValue("/users/u1", "{}");  // the old user's values are no longer ours
+    world.Frames(2);
+    EXPECT_EQ(holder->PlayerData(), ofU2);
+
+    identity.SetUser(std::nullopt);  // a sign-out is the sign-out gate's to close
+    EXPECT_EQ(save->path(), "/users/u2");
+}
+
 TEST_F(CloudSave, AfterDestroyInstanceChangesReachNobodyAndANewManagerIsBare) {
     Build();
     save->Instantiate();
