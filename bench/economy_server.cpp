@@ -267,7 +267,8 @@ BENCHMARK(BM_WholeGamesBareFloor)->Threads(64)->UseRealTime()->MinTime(3.0);
 namespace {
 
 // The same games with the HTTP layer left out: each thread runs the two calls as the route does
-// (session check, event, handler) through the group commit, to show the server's own write capacity.
+// (token hashed and event serialised first; session check, event and handler in the group commit),
+// to show the server's own write capacity: the ceiling of the loopback figures above.
 void BM_WholeGamesInProcess(benchmark::State& state) {
     auto& arena = Games();
     auto& context = arena.trivia->context();
@@ -286,12 +287,13 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
     auto call = [&](const std::string& name, const json& args) {
         json result;
         std::vector<std::function<void()>> afterCommit;
+        const std::string digest = server::Sessions::Digest(token);
+        std::string event = server::ServerContext::EventText({{"functionName", name}, {"argument", args}});
         context.writes().Run([&](server::Transaction& tx) {
-            const auto session = context.sessions().Require(tx, token);
+            const auto session = context.sessions().RequireDigest(tx, digest);
             server::FunctionCall c{session.playerId, session.publicId,   args, tx,
                                    context,          context.NowMillis()};
-            context.RecordEvent(tx, session.playerId, "server_function_called",
-                                {{"functionName", name}, {"argument", args}});
+            context.RecordEventText(tx, session.playerId, "server_function_called", std::move(event));
             result = context.functions().Find(name)->handler(c);
             afterCommit = std::move(c.afterCommit);
         });

@@ -36,11 +36,20 @@ int64_t ServerContext::NowMillis() const {
 
 void ServerContext::RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
                                 const nlohmann::json& body) const {
+    RecordEventText(tx, playerId, name, EventText(body));
+}
+
+std::string ServerContext::EventText(const nlohmann::json& body) {
     std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > kMaxEventBody)
         text = nlohmann::json{{"truncated", true}, {"bytes", text.size()}}.dump();
+    return text;
+}
+
+void ServerContext::RecordEventText(Transaction& tx, int64_t playerId, std::string_view name,
+                                    std::string text) const {
     tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
-               {playerId, std::string(name), text, NowMillis()});
+               {playerId, std::string(name), std::move(text), NowMillis()});
 }
 
 }  // namespace server

@@ -106,6 +106,9 @@ class ServerContext {
     // `body` is stored as JSON text, cut to a bounded size.
     void RecordEvent(Transaction& tx, int64_t playerId, std::string_view name,
                      const nlohmann::json& body) const;
+    // The same in two steps, so that the serialising can run before a shared write transaction.
+    [[nodiscard]] static std::string EventText(const nlohmann::json& body);
+    void RecordEventText(Transaction& tx, int64_t playerId, std::string_view name, std::string text) const;
 
   private:
     Store& store_;

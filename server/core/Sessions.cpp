@@ -29,13 +29,21 @@ std::string Sessions::Create(Transaction& tx, int64_t playerId) {
     return token;
 }
 
-Session Sessions::Require(Transaction& tx, const std::string& token) {
+std::string Sessions::Digest(const std::string& token) {
     if (token.empty()) throw ApiError::Unauthorized("this call needs a session: sign in first");
     if (!IsToken(token)) throw ApiError::Unauthorized("the session token is not valid");
+    return engine::Sha256::Hex(token);
+}
+
+Session Sessions::Require(Transaction& tx, const std::string& token) {
+    return RequireDigest(tx, Digest(token));
+}
+
+Session Sessions::RequireDigest(Transaction& tx, const std::string& digest) {
     auto row = tx.QueryOne(
         "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
         "WHERE s.token_sha256 = ?",
-        {engine::Sha256::Hex(token)});
+        {digest});
     if (!row) throw ApiError::Unauthorized("the session token is not valid");
     if (row->Int(2) <= now_()) throw ApiError::Unauthorized("the session has expired: sign in again");
     return {row->Int(0), row->Text(1)};

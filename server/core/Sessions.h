@@ -30,6 +30,11 @@ class Sessions {
     [[nodiscard]] Session Require(const JsonRequest& request);
     // The same check inside the caller's transaction.
     [[nodiscard]] Session Require(Transaction& tx, const std::string& token);
+    // The two halves of that check, so that the hashing can run before a shared write transaction:
+    // the stored digest of a well-formed token (401 for a missing or malformed one), and the session
+    // stored under that digest (401 for an unknown or expired one).
+    [[nodiscard]] static std::string Digest(const std::string& token);
+    [[nodiscard]] Session RequireDigest(Transaction& tx, const std::string& digest);
 
   private:
     Store& store_;

@@ -11,26 +11,40 @@ namespace server {
 
 void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
     http.Post("/game/CallServerFunction", [&context](JsonRequest& req) -> JsonReply {
-        nlohmann::json result;
+        // Calls of many players share one transaction (group commit), run one after another, each in
+        // its own savepoint: what needs no data of the store is done here first, beside other calls.
+        const std::string digest = Sessions::Digest(req.Header(Sessions::kHeader));
         std::string name;
-        std::vector<std::function<void()>> afterCommit;
-        // Calls of many players share one transaction (group commit); each keeps its own savepoint.
-        context.writes().Run([&](Transaction& tx) {
-            const Session session = context.sessions().Require(tx, req.Header(Sessions::kHeader));
+        nlohmann::json args;
+        const ServerFunction* function = nullptr;
+        std::string event;
+        // A refused call still answers 401 first when its session is unknown: the refusal waits for
+        // the session check.
+        std::exception_ptr refused;
+        try {
             JsonInput in(req.body);
             name = in.String("functionName", 64, 1);
             const nlohmann::json* argument = in.OptionalObject("functionParameter");
-            const nlohmann::json args = argument ? *argument : nlohmann::json::object();
-            const ServerFunction* function = context.functions().Find(name);
+            args = argument ? *argument : nlohmann::json::object();
+            function = context.functions().Find(name);
             if (!function)
                 throw ApiError::NotFound("UnknownFunction", "no server function is named \"" + name + "\"");
             if (!function->takesArgument && !args.empty()) {
                 throw ApiError::BadRequest("\"" + name + "\" takes no argument");
             }
+            event = ServerContext::EventText({{"functionName", name}, {"argument", args}});
+        } catch (const ApiError&) {
+            refused = std::current_exception();
+        }
+
+        nlohmann::json result;
+        std::vector<std::function<void()>> afterCommit;
+        context.writes().Run([&](Transaction& tx) {
+            const Session session = context.sessions().RequireDigest(tx, digest);
+            if (refused) std::rethrow_exception(refused);
             FunctionCall call{session.playerId, session.publicId, args, tx, context, context.NowMillis()};
             // Recorded first: a handler may delete its own player (and the player's events).
-            context.RecordEvent(tx, session.playerId, "server_function_called",
-                                {{"functionName", name}, {"argument", args}});
+            context.RecordEventText(tx, session.playerId, "server_function_called", std::move(event));
             result = function->handler(call);
             afterCommit = std::move(call.afterCommit);
         });

@@ -79,7 +79,7 @@ class SqliteConnection {
     }
 
     sqlite3_stmt* Prepare(std::string_view sql) {
-        auto it = statements_.find(std::string(sql));
+        auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -94,7 +94,12 @@ class SqliteConnection {
 
   private:
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    // Looked up by the caller's text as it is, without a copy of it per statement.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 namespace {
@@ -115,7 +120,9 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params) {
             rc = sqlite3_bind_double(stmt, index, *d);
         } else {
             const auto& s = std::get<std::string>(v);
-            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            // Bound without a copy: the caller's values outlive the statement's use of them, which
+            // StatementScope ends (reset, bindings cleared) before returning.
+            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
         if (rc != SQLITE_OK) throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db));
     }
@@ -245,6 +252,11 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
         connections_.push_back(std::make_unique<SqliteConnection>(path));
         idle_.push_back(connections_.back().get());
     }
+    writeConnection_ = std::make_unique<SqliteConnection>(path);
+    writeConnection_->Exec("PRAGMA cache_size=-" + std::to_string(kWriterCacheKiB));
+    // Pages read through the mapping skip the page cache and look the log up on every access; the
+    // writer, whose cache stays warm, reads through the cache instead.
+    writeConnection_->Exec("PRAGMA mmap_size=0");
     checkpointer_ = std::make_unique<SqliteConnection>(path);
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
@@ -263,7 +275,9 @@ void SqliteStore::CheckpointLoop() {
     // write lock; a commit is durable once in the log, so these only bound the log's length. Under
     // steady writes a passive pass never reaches the log's end, and the log only starts over once
     // one has: past a length, a last pass runs with this process's writers held off for the few
-    // frames written meanwhile, and the next writer then rewinds the log.
+    // frames written meanwhile, and the next writer then rewinds the log. That pass syncs the log and
+    // the database (milliseconds on a busy disk, which no writer of this process can use); passes
+    // beside the writers first leave it as few frames as they can.
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(kCheckpointPeriodMs),
                                      [this] { return stopCheckpoints_; })) {
@@ -277,6 +291,7 @@ void SqliteStore::CheckpointLoop() {
             return logFrames;
         };
         if (pass() > kRewindFrames) {
+            for (int i = 0; i < kCatchUpPasses; ++i) (void)pass();
             std::lock_guard writers(writer_);
             (void)pass();
         }
@@ -293,6 +308,7 @@ SqliteConnection* SqliteStore::Acquire() {
 }
 
 void SqliteStore::Release(SqliteConnection* connection) {
+    if (connection == writeConnection_.get()) return;
     {
         std::lock_guard lock(mutex_);
         idle_.push_back(connection);
@@ -303,11 +319,12 @@ void SqliteStore::Release(SqliteConnection* connection) {
 std::unique_ptr<Transaction> SqliteStore::Begin(TxMode mode) {
     // Writers of this process queue on a mutex: SQLite's own busy wait sleeps whole milliseconds, which
     // caps a busy server at a few hundred writes a second. The busy time-out still covers writers of
-    // other processes (the content sub-commands). Taken before a connection, so that queued writers
-    // leave the pool to readers.
+    // other processes (the content sub-commands). Every write goes through one connection of its own:
+    // a connection drops its whole page cache when it finds that another one wrote since its last
+    // transaction, so writes spread over the pool would each start cold; and readers keep the pool.
     if (mode == TxMode::Write) {
         std::unique_lock writer(writer_);
-        return std::make_unique<SqliteTransaction>(*this, Acquire(), mode, std::move(writer));
+        return std::make_unique<SqliteTransaction>(*this, writeConnection_.get(), mode, std::move(writer));
     }
     return std::make_unique<SqliteTransaction>(*this, Acquire(), mode);
 }
@@ -337,7 +354,9 @@ void SqliteStore::Migrate(const std::vector<Migration>& migrations) {
     const auto applied = AppliedMigrations();
     for (const Migration* m : ordered) {
         if (std::binary_search(applied.begin(), applied.end(), m->version)) continue;
-        auto tx = std::make_unique<SqliteTransaction>(*this, Acquire(), TxMode::Write);
+        std::unique_lock writer(writer_);
+        auto tx = std::make_unique<SqliteTransaction>(*this, writeConnection_.get(), TxMode::Write,
+                                                      std::move(writer));
         // Another process starting on the same file may have applied it since the list was read.
         if (tx->QueryOne("SELECT 1 FROM schema_migrations WHERE version = ?",
                          {static_cast<int64_t>(m->version)})) {

@@ -40,14 +40,17 @@ class SqliteStore final : public Store {
     void CheckpointLoop();
 
     static constexpr int kCheckpointPeriodMs = 100;
-    static constexpr int kRewindFrames = 4000;  // pages of 4 KiB: a log of about 16 MiB
+    static constexpr int kRewindFrames = 32000;  // pages of 4 KiB: a log of about 128 MiB
+    static constexpr int kCatchUpPasses = 2;
+    static constexpr int kWriterCacheKiB = 32 * 1024;
 
     std::string path_;
     std::vector<std::unique_ptr<SqliteConnection>> connections_;
     std::vector<SqliteConnection*> idle_;
     std::mutex mutex_;
     std::condition_variable released_;
-    std::mutex writer_;  // one write transaction of this process at a time
+    std::mutex writer_;                                  // one write transaction of this process at a time
+    std::unique_ptr<SqliteConnection> writeConnection_;  // used under writer_ only
 
     std::unique_ptr<SqliteConnection> checkpointer_;
     std::mutex checkpointMutex_;

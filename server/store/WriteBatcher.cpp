@@ -11,48 +11,74 @@ WriteBatcher::WriteBatcher(Store& store, size_t maxBatch, size_t maxConcurrent)
       maxConcurrent_(std::max<size_t>(1, maxConcurrent)) {}
 
 void WriteBatcher::Run(const Work& work) {
-    Pending pending;
-    pending.work = &work;
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&pending);
-    // Each caller waits on its own condition: a finished batch wakes its own callers and the one queued
-    // caller that leads next, not every thread queued behind it.
-    const auto handNextBatch = [this] {
-        if (leaders_ < maxConcurrent_ && !queue_.empty()) {
-            queue_.front()->lead = true;
-            queue_.front()->wake.notify_one();
+    Pending own;
+    own.work = &work;
+    {
+        std::unique_lock lock(mutex_);
+        if (leaders_ < maxConcurrent_) {
+            ++leaders_;
+        } else {
+            queue_.push_back(&own);
+            lock.unlock();
+            // Each caller waits on its own condition: a finished batch wakes its own callers only.
+            std::unique_lock mine(own.mutex);
+            own.wake.wait(mine, [&] { return own.state != State::Queued; });
         }
-    };
-    while (!pending.done) {
-        pending.wake.wait(lock, [&] {
-            return pending.done || pending.lead ||
-                   (leaders_ < maxConcurrent_ && !queue_.empty() && queue_.front() == &pending);
-        });
-        if (pending.done) break;
-        pending.lead = false;
-        // A call already taken into a running batch waits for that batch; a queued one leads a batch
-        // of its own while fewer than the cap run.
-        if (leaders_ >= maxConcurrent_ || std::find(queue_.begin(), queue_.end(), &pending) == queue_.end())
-            continue;
-        ++leaders_;
-        std::vector<Pending*> batch;
+    }
+    if (own.state == State::Done) {
+        for (Pending* other : own.wakes) {
+            if (other) Settle(*other, State::Done);
+        }
+    }
+    if (own.state != State::Done) Lead(own);
+    if (own.error) std::rethrow_exception(own.error);
+}
+
+void WriteBatcher::Settle(Pending& pending, State state) {
+    // Notified under the caller's own lock: once it sees the change it may return and destroy it.
+    std::lock_guard lock(pending.mutex);
+    pending.state = state;
+    pending.wake.notify_one();
+}
+
+void WriteBatcher::Lead(Pending& own) {
+    const auto until = std::chrono::steady_clock::now() + kLeadFor;
+    std::vector<Pending*> batch{&own};
+    std::unique_lock lock(mutex_);
+    for (;;) {
         while (!queue_.empty() && batch.size() < maxBatch_) {
             batch.push_back(queue_.front());
             queue_.pop_front();
         }
-        handNextBatch();
         lock.unlock();
         RunBatch(batch);
+        std::erase(batch, &own);
+        WakeCallers(batch);
+        batch.clear();
         lock.lock();
-        --leaders_;
-        for (auto* p : batch) {
-            p->done = true;
-            if (p != &pending) p->wake.notify_one();
+        if (queue_.empty()) {
+            --leaders_;
+            return;
         }
-        handNextBatch();
+        if (std::chrono::steady_clock::now() >= until) {
+            // The place passes on with the lead: the queue is never left waiting for a leader.
+            Pending* next = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            Settle(*next, State::Lead);
+            return;
+        }
     }
-    lock.unlock();
-    if (pending.error) std::rethrow_exception(pending.error);
+}
+
+void WriteBatcher::WakeCallers(const std::vector<Pending*>& callers) {
+    // A binary tree, each caller woken by its parent; the leader wakes the root only.
+    const size_t count = callers.size();
+    for (size_t i = 0; i < count; ++i) {
+        callers[i]->wakes[0] = 2 * i + 1 < count ? callers[2 * i + 1] : nullptr;
+        callers[i]->wakes[1] = 2 * i + 2 < count ? callers[2 * i + 2] : nullptr;
+    }
+    if (count > 0) Settle(*callers[0], State::Done);
 }
 
 void WriteBatcher::RunBatch(const std::vector<Pending*>& batch) {

@@ -62,6 +62,35 @@ TEST_P(WriteBatcherTest, ACallThatFailsUndoesOnlyItsOwnWritesInASharedTransactio
     EXPECT_EQ(Count(), 2 * (kThreads - kThreads / 3));
 }
 
+// Long enough under load for leaders to go on with queued calls, pass the lead on and wake their
+// batches' callers through one another: no call is lost, run twice or left waiting.
+TEST_P(WriteBatcherTest, EveryCallOfASustainedLoadRunsOnceAndReturns) {
+    constexpr int kThreads = 32;
+    constexpr int kCalls = 150;
+    std::atomic<int> failed{0};
+    {
+        server::WriteBatcher batcher(*store_, 8, GetParam() == test::Engine::Postgres ? 4 : 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int c = 0; c < kCalls; ++c) {
+                    const std::string name = std::to_string(t) + "-" + std::to_string(c);
+                    try {
+                        batcher.Run([&](server::Transaction& tx) {
+                            tx.Execute("INSERT INTO things (name) VALUES (?)", {name});
+                        });
+                    } catch (const std::exception&) {
+                        ++failed;
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Count(), kThreads * kCalls);
+}
+
 TEST_P(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {
     server::WriteBatcher batcher(*store_);
     batcher.Run([](server::Transaction& tx) { tx.Execute("INSERT INTO things (name) VALUES ('a')"); });
