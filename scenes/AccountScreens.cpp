@@ -18,7 +18,6 @@
 #include "game/accounts/CheckUserLogin.h"
 #include "game/accounts/DeleteAccountSettings.h"
 #include "game/accounts/FillDates.h"
-#include "game/accounts/InputFieldEye.h"
 #include "game/accounts/LogInEndPoint.h"
 #include "game/accounts/Register.h"
 #include "game/accounts/RegistrationOptions.h"
@@ -28,6 +27,7 @@
 #include "game/ui/UIHideOnLogin.h"
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIScreen.h"
+#include "scenes/FormKit.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -37,11 +37,11 @@ using engine::Vector2;
 
 namespace {
 
-constexpr engine::Color kField = engine::Color::FromHex(0xF1EAFB);
-constexpr engine::Color kFieldError = engine::Color::FromHex(0xFBE0E6);
-constexpr engine::Color kError = engine::Color::FromHex(0xE74C3C);
-constexpr engine::Color kMuted = engine::Color::FromHex(0x6B5A8A);
-constexpr float kFieldHeight = 116;
+constexpr engine::Color kField = FormKit::kField;
+constexpr engine::Color kFieldError = FormKit::kFieldError;
+constexpr engine::Color kError = FormKit::kError;
+constexpr engine::Color kMuted = FormKit::kMuted;
+constexpr float kFieldHeight = FormKit::kFieldHeight;
 
 game::UIManager* Manager() {
     auto* context = game::Singleton::Instance();
@@ -54,41 +54,9 @@ void SetPopUp(game::PopUpType type, bool open, float fade = 0.15f) {
     if (auto* m = Manager()) m->SetPopUp(type, open, fade);
 }
 
-// A captioned text field with its message line under it.
-struct Field {
-    engine::InputField* input;
-    engine::Text* message;
-};
-
-Field TextField(const std::string& name, GameObject* parent, Vector2 position, float width,
-                const std::string& caption, const std::string& placeholder,
-                engine::InputField::ContentType type, int limit) {
-    SceneKit::Label("Etiqueta " + name, parent, {position.x, position.y + 88}, {width, 50}, caption, 34,
-                    kMuted, true, engine::TextAnchor::MiddleLeft);
-    auto* face = SceneKit::Panel(name, parent, position, {width, kFieldHeight}, kField, 24);
-    auto* input = face->gameObject()->AddComponent<engine::InputField>();
-    input->characterLimit = limit;
-    input->contentType = type;
-    input->textComponent = SceneKit::Label("Text", face->gameObject(), {0, 0}, {width - 60, 100}, "", 40,
-                                           Palette::kInk, false, engine::TextAnchor::MiddleLeft);
-    input->placeholder =
-        SceneKit::Label("Placeholder", face->gameObject(), {0, 0}, {width - 60, 100}, placeholder, 44,
-                        Palette::kInk.WithAlpha(0.4f), false, engine::TextAnchor::MiddleLeft);
-    auto* message = SceneKit::Label("Mensaje " + name, parent, {position.x, position.y - 80}, {width, 44}, "",
-                                    30, kError, true, engine::TextAnchor::MiddleLeft);
-    return {input, message};
-}
-
-// The eye that shows or masks a password field, at the field's right end.
-void Eye(engine::InputField* field, float width) {
-    auto* button = SceneKit::Button("Ver Contraseña (Button)", field->gameObject(), {width / 2 - 60, 0},
-                                    {96, 96}, "", engine::Color::clear());
-    SceneKit::PictureOrShape("Icono", button->gameObject(), {0, 0}, {64, 64}, "icon-eye",
-                             Palette::kMagenta.WithAlpha(0.6f), 32, false);
-    auto* eye = button->gameObject()->AddComponent<game::InputFieldEye>();
-    eye->field = field;
-    button->onClick.AddPersistent<&game::InputFieldEye::Toggle>(eye);
-}
+constexpr auto TextField = &FormKit::TextField;
+constexpr auto Eye = &FormKit::Eye;
+constexpr auto Secondary = &FormKit::Secondary;
 
 engine::Dropdown* Choice(const std::string& name, GameObject* parent, Vector2 position, float width,
                          const std::string& caption, const std::vector<std::string>& options) {
@@ -130,12 +98,6 @@ GameObject* PopUpCard(const std::string& name, GameObject* canvas, game::PopUpTy
     group->transform()->SetParent(holder->transform());
     group->gameObject()->SetActive(false);
     return card;
-}
-
-engine::Button* Secondary(const std::string& name, GameObject* parent, Vector2 position, Vector2 size,
-                          const std::string& caption) {
-    return SceneKit::Button(name, parent, position, size, caption, Palette::kInk.WithAlpha(0.1f),
-                            Palette::kInk);
 }
 
 // Logged in: close the account screens and let a waiting claim go on.
@@ -378,16 +340,17 @@ void AccountScreens::Build(GameObject* canvas) {
 }
 
 void AccountScreens::SettingsRows(GameObject* card, float top) {
-    auto* section = SceneKit::Rect("Cuenta", card, {0, top - 150}, {840, 300});
-    SceneKit::Label("Titulo Cuenta", section, {-170, 110}, {500, 90}, "Cuenta", 58, Palette::kInk, true,
+    // Named for what it is for: the identity of the game save has a row of its own above.
+    auto* section = SceneKit::Rect("Cuenta", card, {0, top - 100}, {840, 200});
+    SceneKit::Label("Titulo Cuenta", section, {-120, 65}, {600, 60}, "Cuenta para premios", 36, kMuted, true,
                     engine::TextAnchor::MiddleLeft);
     auto* logIn =
-        SceneKit::Button("Iniciar Sesion (Button)", section, {0, -10}, {840, 130}, "Iniciar sesión");
+        SceneKit::Button("Iniciar Sesion (Button)", section, {0, -30}, {840, 120}, "Iniciar sesión");
     logIn->onClick.AddPersistent([] {
         SetPopUp(game::PopUpType::Settings, false);
         AccountScreens::OpenLogIn();
     });
-    auto* state = SceneKit::Panel("Sesion Iniciada", section, {0, -10}, {840, 130}, kField, 32)->gameObject();
+    auto* state = SceneKit::Panel("Sesion Iniciada", section, {0, -30}, {840, 120}, kField, 32)->gameObject();
     auto* email = SceneKit::Label("Mail", state, {0, 0}, {800, 120}, "", 36, Palette::kInk, true);
     auto* status = section->AddComponent<game::AccountStatus>();
     status->loggedOut = logIn->gameObject();
@@ -398,7 +361,7 @@ void AccountScreens::SettingsRows(GameObject* card, float top) {
         hider->target = target;
         hider->status = on;
     }
-    auto* terms = SceneKit::Button("Terminos (Button)", card, {0, top - 330}, {840, 120},
+    auto* terms = SceneKit::Button("Terminos (Button)", card, {0, top - 265}, {840, 110},
                                    "Términos y condiciones", Palette::kInk.WithAlpha(0.08f), Palette::kInk);
     terms->onClick.AddPersistent([] {
         auto* context = game::Singleton::Instance();
@@ -406,7 +369,7 @@ void AccountScreens::SettingsRows(GameObject* card, float top) {
         context->UIManager()->SetPopUp(game::PopUpType::Settings, false, 0.1f);
         if (AccountScreens::settingsTerms) AccountScreens::settingsTerms->OpenWindow();
     });
-    auto* remove = SceneKit::Button("Eliminar Cuenta (Button)", card, {0, top - 470}, {840, 120},
+    auto* remove = SceneKit::Button("Eliminar Cuenta (Button)", card, {0, top - 390}, {840, 110},
                                     "Eliminar cuenta", kError.WithAlpha(0.12f), kError);
     auto* deletion = remove->gameObject()->AddComponent<game::DeleteAccountSettings>();
     remove->onClick.AddPersistent<&game::DeleteAccountSettings::PopUpDeleteAccount>(deletion);

@@ -23,6 +23,7 @@
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIPopUp.h"
 #include "scenes/AccountScreens.h"
+#include "scenes/IdentityScreens.h"
 #include "scenes/ProfilePopUp.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopUp.h"
@@ -153,6 +154,7 @@ void HomeScene::Build(engine::Scene&) {
     });
 
     AccountScreens::Build(canvas);
+    IdentityScreens::Build(canvas);
     SettingsPopUp::Build(canvas, pressSounds);
     ProfilePopUp::Build(canvas, profileIcon, pressSounds);
 

@@ -29,6 +29,7 @@
 #include "game/widgets/EnlargeButton.h"
 #include "game/widgets/IncreaseNumberAnimation.h"
 #include "game/widgets/Shake.h"
+#include "scenes/IdentityScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/VideoAdPanel.h"
 
@@ -188,6 +189,8 @@ void QuizScene::Build(engine::Scene&) {
             ended->AddPersistent([panel] { panel.Show(false); });
         round->endShown.AddPersistent<&game::LocalVideo::StartVideo>(video);
     }
+    // Nobody signed in any more (the identity deleted on another device): back to the start.
+    IdentityScreens::Gate(canvas);
 }
 
 }  // namespace scenes

@@ -15,6 +15,7 @@
 #include "game/ui/UIPopUp.h"
 #include "game/ui/UIPopUpSelector.h"
 #include "scenes/AccountScreens.h"
+#include "scenes/IdentityScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundKit.h"
 
@@ -114,12 +115,13 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     SceneKit::Panel("Linea", parts.card, {0, kCardHeight / 2 - 200}, {kCardWidth - 120, 6}, kLavender, 3);
     BuildRow(kRows[0], parts.card, menu, nullptr, pressSounds);
     BuildRow(kRows[1], parts.card, menu, stepSound, pressSounds);
-    AccountScreens::SettingsRows(parts.card, -120);
+    IdentityScreens::SettingsRow(parts.card, -178);
+    AccountScreens::SettingsRows(parts.card, -268);
 
     auto* close =
-        SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 120}, {560, 140}, "Listo");
+        SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 105}, {560, 130}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });
-    SceneKit::Label("Version", parts.card, {0, -kCardHeight / 2 + 35}, {600, 50}, "", 30, kMuted)
+    SceneKit::Label("Version", parts.card, {0, -kCardHeight / 2 + 28}, {600, 44}, "", 28, kMuted)
         ->gameObject()
         ->AddComponent<game::GameVersionDisplay>();
     SoundKit::AddPressSound(close, pressSounds);

@@ -29,24 +29,37 @@ std::string AuthManager::UserLine(const char* what) {
 services::IdentityProvider::Completion AuthManager::Outcome(std::string operation,
                                                             std::function<std::string()> success,
                                                             std::function<void()> onFailure) {
-    // Logging only: it may run after this component is gone, so it holds nothing of it but the
-    // optional failure step, which is guarded.
+    // It may run after this component is gone: the log lines need nothing of it, the failure step
+    // and the notification are guarded.
     std::function<void()> failureStep =
         onFailure ? std::function<void()>(engine::Guard(this, onFailure)) : nullptr;
-    return [operation = std::move(operation), success = std::move(success),
-            failureStep = std::move(failureStep)](const services::IdentityResult& result) {
-        switch (result.outcome) {
-            case services::IdentityOutcome::Succeeded:
-                engine::Log::Info(success());
-                return;
-            case services::IdentityOutcome::Cancelled:
-                engine::Log::Error(operation + " was canceled.");
-                return;
-            case services::IdentityOutcome::Failed:
-                if (failureStep) failureStep();
-                engine::Log::Error(operation + " encountered an error: " + result.error.ToString());
-                return;
-        }
+    std::function<void(const services::IdentityResult&)> tell = engine::Guard(
+        this,
+        [this, operation](const services::IdentityResult& result) { onOutcome.Invoke(operation, result); });
+    return
+        [operation = std::move(operation), success = std::move(success), failureStep = std::move(failureStep),
+         tell = std::move(tell)](const services::IdentityResult& result) {
+            switch (result.outcome) {
+                case services::IdentityOutcome::Succeeded:
+                    engine::Log::Info(success());
+                    break;
+                case services::IdentityOutcome::Cancelled:
+                    engine::Log::Error(operation + " was canceled.");
+                    break;
+                case services::IdentityOutcome::Failed:
+                    if (failureStep) failureStep();
+                    engine::Log::Error(operation + " encountered an error: " + result.error.ToString());
+                    break;
+            }
+            tell(result);
+        };
+}
+
+std::function<void()> AuthManager::ReauthenticateWith(std::string password) {
+    if (password.empty()) return {};
+    return [this, password = std::move(password)] {
+        const auto& user = Provider()->SignedInUser();
+        Reauthenticate(user ? user->email : "", password);
     };
 }
 
@@ -82,23 +95,18 @@ void AuthManager::UpdateProfile(engine::InputField* username) {
 
 void AuthManager::ChangeEmailAdress(engine::InputField* changeEmail, engine::InputField* password) {
     if (!SignedIn()) return;
-    const std::string email = TextOf(changeEmail), pass = TextOf(password);
     Provider()->ChangeAccountEmail(
-        email, Outcome(
-                   "ChangeAccountEmail", [] { return std::string("User email updated successfully."); },
-                   [this, email, pass] { Reauthenticate(email, pass); }));
+        TextOf(changeEmail),
+        Outcome(
+            "ChangeAccountEmail", [] { return std::string("User email updated successfully."); },
+            ReauthenticateWith(TextOf(password))));
 }
 
 void AuthManager::ChangePassword(engine::InputField* changePassword) {
     if (!SignedIn()) return;
-    const std::string pass = TextOf(changePassword);
-    Provider()->ChangeAccountPassword(
-        pass, Outcome(
-                  "ChangeAccountPassword", [] { return std::string("Password updated successfully."); },
-                  [this, pass] {
-                      const auto& user = Provider()->SignedInUser();
-                      Reauthenticate(user ? user->email : "", pass);
-                  }));
+    Provider()->ChangeAccountPassword(TextOf(changePassword), Outcome("ChangeAccountPassword", [] {
+                                          return std::string("Password updated successfully.");
+                                      }));
 }
 
 void AuthManager::AccountRecovery(engine::InputField* emailRecovery) {
@@ -119,13 +127,9 @@ void AuthManager::Reauthenticate(const std::string& email, const std::string& pa
 
 void AuthManager::DeleteAccount(engine::InputField* password) {
     if (!SignedIn()) return;
-    const std::string pass = TextOf(password);
     Provider()->DeleteSignedInUser(Outcome(
         "DeleteSignedInUser", [] { return std::string("User deleted successfully."); },
-        [this, pass] {
-            const auto& user = Provider()->SignedInUser();
-            Reauthenticate(user ? user->email : "", pass);
-        }));
+        ReauthenticateWith(TextOf(password))));
 }
 
 }  // namespace game

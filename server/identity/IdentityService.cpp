@@ -315,11 +315,11 @@ void IdentityService::SendPasswordReset(const std::string& emailText) {
     }
     const std::string link = baseUrl_() + "/identity/reset?token=" + token;
     const std::string body =
-        "Hola:\n\nHemos recibido una solicitud para restablecer la contraseña de tu cuenta de Trivia (" +
+        "Hola:\n\nHemos recibido una solicitud para restablecer la contraseña de tu cuenta de Trivolta (" +
         email +
-        ").\n\nAbre este enlace para elegir una contraseña nueva (vale una sola vez, durante una hora):\n\n" +
-        link + "\n\nSi no lo has pedido tú, ignora este correo: tu contraseña no cambia.\n";
-    mail_->Send({mailFrom_, email, "Restablece tu contraseña de Trivia", body,
+        ").\n\nAbrí este enlace para elegir una contraseña nueva (vale una sola vez, durante una hora):\n\n" +
+        link + "\n\nSi no lo pediste vos, ignorá este correo: tu contraseña no cambia.\n";
+    mail_->Send({mailFrom_, email, "Restablecé tu contraseña de Trivolta", body,
                  MailMessage::NewId(mailFrom_, now_())});
     ServerLog::Info("password reset mail sent");
 }

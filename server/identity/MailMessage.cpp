@@ -37,7 +37,7 @@ std::string MailMessage::NewId(const std::string& from, int64_t nowMs) {
 }
 
 std::string MailMessage::Text() const {
-    std::string out = "From: Trivia <" + OneLine(from) + ">\r\n";
+    std::string out = "From: Trivolta <" + OneLine(from) + ">\r\n";
     out += "To: <" + OneLine(to) + ">\r\n";
     out += "Subject: " + EncodedWord(OneLine(subject)) + "\r\n";
     out += "Message-ID: <" + OneLine(messageId) + ">\r\n";

@@ -274,8 +274,10 @@ void HttpIdentityProvider::ReauthenticateWithEmail(const std::string& email, con
 }
 
 void HttpIdentityProvider::DeleteSignedInUser(Completion done) {
+    ++deletions_;
     Call("delete", nlohmann::json::object(), true, Reply::Nothing,
          [this, done = std::move(done)](const IdentityResult& result) {
+             --deletions_;
              if (result.ok()) Forget();
              if (done) done(result);
          });
@@ -283,8 +285,10 @@ void HttpIdentityProvider::DeleteSignedInUser(Completion done) {
 
 void HttpIdentityProvider::SignOutUser() {
     if (!user_) return;
-    // The server forgets the tokens too; nobody waits for it.
-    Send("signOut", nlohmann::json{{"refreshToken", refreshToken_}}.dump(), idToken_, Reply::Nothing, {});
+    // The server forgets the tokens too; nobody waits for it. Not while a deletion is on its way:
+    // it ends every token itself, and a sign-out that overtook it would refuse it.
+    if (deletions_ == 0)
+        Send("signOut", nlohmann::json{{"refreshToken", refreshToken_}}.dump(), idToken_, Reply::Nothing, {});
     Forget();
 }
 

@@ -71,6 +71,7 @@ class HttpIdentityProvider final : public IdentityProvider {
     std::vector<std::function<void(const std::string&)>> renewalWaiters_;
     engine::Backoff restoreRetry_;
     std::set<engine::HttpRequestId> inFlight_;
+    int deletions_ = 0;  // deletions sent and not answered
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

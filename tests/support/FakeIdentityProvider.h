@@ -37,14 +37,23 @@ class FakeIdentityProvider final : public services::IdentityProvider {
     void SignInWithAppleCredential(const services::AppleIdCredential& c, Completion done) override {
         SignIn("SignInWithAppleCredential:" + c.rawNonce, std::move(done));
     }
-    void LinkCredential(const services::IdentityCredential&, Completion done) override {
-        Answer("LinkCredential", std::move(done));
+    // A successful e-mail link or change shows on the user, as the real provider's reply does.
+    void LinkCredential(const services::IdentityCredential& credential, Completion done) override {
+        const auto* email = std::get_if<services::EmailCredential>(&credential);
+        Answer("LinkCredential", std::move(done), [this, address = email ? email->email : ""] {
+            if (!user || address.empty()) return;
+            user->email = address;
+            user->anonymous = false;
+            user->providers.push_back("password");
+        });
     }
     void SendPasswordReset(const std::string& email, Completion done) override {
         Answer("SendPasswordReset:" + email, std::move(done));
     }
     void ChangeAccountEmail(const std::string& email, Completion done) override {
-        Answer("ChangeAccountEmail:" + email, std::move(done));
+        Answer("ChangeAccountEmail:" + email, std::move(done), [this, email] {
+            if (user) user->email = email;
+        });
     }
     void ChangeAccountPassword(const std::string&, Completion done) override {
         Answer("ChangeAccountPassword", std::move(done));
@@ -68,14 +77,24 @@ class FakeIdentityProvider final : public services::IdentityProvider {
     std::optional<services::IdentityUser> nextUser;
     services::IdentityResult nextResult{services::IdentityOutcome::Succeeded, {}};
     std::vector<std::string> calls;
+    // With holdReplies, answers of the operations that change no sign-in wait in `held` until the
+    // test runs them (a request still on its way).
+    bool holdReplies = false;
+    std::vector<std::function<void()>> held;
 
   private:
-    void Answer(std::string call, Completion done) {
+    void Answer(std::string call, Completion done, std::function<void()> onSuccess = {}) {
         calls.push_back(std::move(call));
         const auto result = nextResult;
-        engine::MainThread::Post([done = std::move(done), result] {
+        auto reply = [done = std::move(done), result, onSuccess = std::move(onSuccess)] {
+            if (result.ok() && onSuccess) onSuccess();
             if (done) done(result);
-        });
+        };
+        if (holdReplies) {
+            held.push_back(std::move(reply));
+            return;
+        }
+        engine::MainThread::Post(std::move(reply));
     }
     void SignIn(std::string call, Completion done) {
         calls.push_back(std::move(call));

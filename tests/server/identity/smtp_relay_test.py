@@ -150,7 +150,7 @@ class SmtpRelay(unittest.TestCase):
             self.assertEqual(sender, "cuentas@trivia.example")
             self.assertEqual(recipients, ["olvido@example.com"])
             self.assertIn("To: <olvido@example.com>", message)
-            self.assertIn("Subject: =?UTF-8?Q?Restablece", message)
+            self.assertIn("Subject: =?UTF-8?Q?Restablec", message)
             link = re.search(r"(http://127\.0\.0\.1:\d+/identity/reset\?token=([0-9a-f]{64}))", message)
             self.assertIsNotNone(link, message)
             self.assertTrue(link.group(1).startswith(server.base))
