@@ -112,15 +112,13 @@ struct Million {
         {
             server::SqliteStore store(db, 1);
             auto tx = store.Begin(server::TxMode::Write);
-            // The season starts now: one that started at time 0 is long past its weekly end, and the
-            // server would close it (granting a million trophies) while the benchmark runs.
-            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
+            // The season starts in 2100, so that no weekly change ends it while the benchmark runs:
+            // one that started at time 0 is long past its weekly end (the server would close it,
+            // granting a million trophies), and one started now ends at the next weekly moment.
             tx->Execute(
                 "INSERT OR IGNORE INTO statistics (name, current_version, season_started_ms) VALUES "
                 "('Trivolta', 0, ?)",
-                {now});
+                {int64_t{4'102'444'800'000}});
             std::mt19937_64 random(1);
             for (int64_t i = 1; i <= kPlayers; ++i) {
                 tx->Execute(
@@ -149,6 +147,12 @@ Million& Board() {
     return million;
 }
 
+// Whether the board read still is the season the set-up made (version 0, every player on it).
+bool SameBoard(bench::RawHttpClient& client, const std::string& request) {
+    const json reply = json::parse(client.Send(request));
+    return reply["Version"] == 0 && !reply["Leaderboard"].empty();
+}
+
 // Both through a lean client (bench::RawHttpClient), as the Redis round trip below goes through hiredis.
 void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
     auto& m = Board();
@@ -165,6 +169,7 @@ void BM_LeaderboardPageOf7Loopback(benchmark::State& state) {
         state.SkipWithError("not a page of 7");
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(client.Send(requests[i++ % requests.size()]).size());
+    if (!SameBoard(client, requests[0])) state.SkipWithError("the board changed during the run");
 }
 BENCHMARK(BM_LeaderboardPageOf7Loopback)->Unit(benchmark::kMicrosecond);
 
@@ -177,6 +182,7 @@ void BM_AroundPlayerLoopback(benchmark::State& state) {
     if (json::parse(client.Send(request))["Leaderboard"].size() != 1)
         state.SkipWithError("the reader has no entry");
     for (auto _ : state) benchmark::DoNotOptimize(client.Send(request).size());
+    if (!SameBoard(client, request)) state.SkipWithError("the board changed during the run");
 }
 BENCHMARK(BM_AroundPlayerLoopback)->Unit(benchmark::kMicrosecond);
 

@@ -56,10 +56,7 @@ void BM_LoadBoard(benchmark::State& state) {
         auto index = std::make_unique<server::LeaderboardIndex>();
         const size_t before = ResidentBytes();
         state.ResumeTiming();
-        {
-            auto tx = store->Begin(server::TxMode::Read);
-            index->Load(*tx);
-        }
+        index->Load(*store);
         state.PauseTiming();
         store.reset();  // its page cache is not the board's
         const size_t after = ResidentBytes();
@@ -70,6 +67,13 @@ void BM_LoadBoard(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadBoard)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each repetition one load: the median of five.
+BENCHMARK(BM_LoadBoard)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

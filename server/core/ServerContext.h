@@ -44,6 +44,8 @@ struct ServerHooks {
     std::vector<std::function<void(Transaction&, int64_t playerId, const std::string& key,
                                    const std::string& value, int64_t nowMs)>>
         internalDataWritten;
+    // A player's name or icon changed, or the player was deleted; after the change has committed.
+    std::vector<std::function<void(int64_t playerId)>> profileChanged;
     // The prizes of the player with that public id, in the order they were granted; empty for an
     // unknown player. Unset while no module owns prizes.
     std::function<std::vector<OwnedPrize>(Transaction&, const std::string& publicPlayerId)> prizesOf;

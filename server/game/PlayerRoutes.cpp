@@ -65,6 +65,7 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
         const std::string name = DisplayName::Check(in.String("displayName", 1000));
         tx->Execute("UPDATE players SET display_name = ? WHERE id = ?", {name, session.playerId});
         tx->Commit();
+        for (const auto& changed : ctx.hooks().profileChanged) changed(session.playerId);
         return nlohmann::json{{"displayName", name}};
     });
     http.Post("/game/SetAvatarUrl", [&ctx](JsonRequest& req) -> JsonReply {
@@ -76,6 +77,7 @@ void RegisterPlayerRoutes(ServerContext& context, HttpServer& http) {
             throw ApiError::BadRequest("an avatar is a built-in icon name: letters, digits, '-', '_'");
         tx->Execute("UPDATE players SET avatar_url = ? WHERE id = ?", {avatar, session.playerId});
         tx->Commit();
+        for (const auto& changed : ctx.hooks().profileChanged) changed(session.playerId);
         return nlohmann::json::object();
     });
     http.Post("/game/FetchTitleData", [&ctx](JsonRequest& req) -> JsonReply {

@@ -180,7 +180,9 @@ void HttpRouter::WriteReply(const HttpRequest& req, JsonReply& reply, HttpRespon
         if (coding != ContentCoding::Identity) res.SetHeader("Content-Encoding", CodingName(coding));
         return;
     }
-    std::string text = reply.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = reply.written
+                           ? std::move(*reply.written)
+                           : reply.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const ContentCoding coding =
         text.size() >= kMinCompressedValue ? PreferredCoding(accept) : ContentCoding::Identity;
     if (coding != ContentCoding::Identity) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -53,12 +54,21 @@ struct HttpServerOptions {
 };
 
 // What a JSON route answers: a value to serialise, or text already serialised (a cached page; such
-// text carries an ETag and is compressed once, see EncodedBodies).
+// text carries an ETag and is compressed once, see EncodedBodies), or text the route wrote for this
+// one answer (`Written`: a leaderboard page, whose value would cost more to build and serialise than
+// the rest of its request).
 struct JsonReply {
     JsonReply(nlohmann::json v) : value(std::move(v)) {}  // NOLINT: implicit on purpose
     JsonReply(std::shared_ptr<const std::string> text) : serialised(std::move(text)) {}  // NOLINT
+    // `json`: valid JSON text (UTF-8), sent as it is.
+    [[nodiscard]] static JsonReply Written(std::string json) {
+        JsonReply reply(nlohmann::json(nullptr));
+        reply.written = std::move(json);
+        return reply;
+    }
     nlohmann::json value;
     std::shared_ptr<const std::string> serialised;
+    std::optional<std::string> written;
     // Extra response headers (a console sign-in's Set-Cookie).
     std::vector<std::pair<std::string, std::string>> headers;
 };

@@ -254,6 +254,36 @@ TEST_F(ClusterTest, RedisRestartedEmptyGetsItsBoardsRebuiltWithTheSameRanks) {
     EXPECT_EQ(around.body["Leaderboard"][0]["Position"], 3);
 }
 
+TEST_F(ClusterTest, ANameChangedThroughOneProcessShowsOnTheOthersBoardAtOnce) {
+    Start(2);
+    auto a = Client(cluster_->port(0));
+    auto b = Client(cluster_->port(1));
+    const std::string token = SignIn(*a, "renamed");
+    ASSERT_EQ(Post(*a, "/game/SetDisplayName", {{"displayName", "Primero"}}, token).status, 200);
+    ASSERT_EQ(Call(*a, token, "JugarTrivolta").status, 200);
+    ASSERT_EQ(Call(*a, token, "NewScoreSystem", kGame).status, 200);
+    const json page = {{"statisticName", "Trivolta"}, {"startPosition", 0}, {"maxResultsCount", 7}};
+    const json around = {{"statisticName", "Trivolta"}, {"maxResultsCount", 1}};
+    auto shown = [&](const std::string& path, const json& body, const char* member) {
+        auto r = Post(*b, path, body, token);
+        return r.status == 200 && !r.body["Leaderboard"].empty() ? r.body["Leaderboard"][0].value(member, "")
+                                                                 : "status " + std::to_string(r.status);
+    };
+    // Process b holds the rows it showed; the changes reach it through a.
+    for (int change = 1; change <= 3; ++change) {
+        const std::string name = "Nombre " + std::to_string(change);
+        const std::string icon = "icono-trivo-0" + std::to_string(change);
+        ASSERT_EQ(shown("/game/FetchLeaderboard", page, "DisplayName"),
+                  change == 1 ? "Primero" : "Nombre " + std::to_string(change - 1));
+        ASSERT_EQ(Post(*a, "/game/SetDisplayName", {{"displayName", name}}, token).status, 200);
+        EXPECT_EQ(shown("/game/FetchLeaderboard", page, "DisplayName"), name);
+        EXPECT_EQ(shown("/game/FetchLeaderboardAroundPlayer", around, "DisplayName"), name);
+        ASSERT_EQ(Post(*a, "/game/SetAvatarUrl", {{"avatarUrl", icon}}, token).status, 200);
+        EXPECT_EQ(shown("/game/FetchLeaderboardAroundPlayer", around, "AvatarUrl"), icon);
+        EXPECT_EQ(shown("/game/FetchLeaderboard", page, "AvatarUrl"), icon);
+    }
+}
+
 TEST_F(ClusterTest, PostgresRestartedAnswers503MeanwhileThenRecoversWithNothingLost) {
     auto own = test::PostgresCluster::StartOwn();
     Start(2, own->NewDatabase());

@@ -41,6 +41,11 @@ Economy::Economy(ServerContext& context) : context_(context), index_(MakeRanking
     mainGame_ = GameRules::FromJson(ReadJsonFile(game / "trivolta.json"));
 }
 
+void Economy::ProfileChanged(int64_t playerId) {
+    rows_.Forget(playerId);
+    index_->RowChanged(playerId);
+}
+
 void Economy::OpenAccount(Transaction& tx, int64_t playerId, int64_t nowMs) {
     Wallet::Open(tx, playerId, settings_.startingTickets);
     WriteInternal(tx, playerId, kCanResetKey, std::to_string(TicketReset().NextAfter(nowMs)), nowMs);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/game/economy/BoardRows.h"
 #include "server/game/economy/EconomySettings.h"
 #include "server/game/economy/Ranking.h"
 #include "server/game/economy/ResetSchedule.h"
@@ -32,6 +33,10 @@ class Economy {
     [[nodiscard]] const EconomySettings& settings() const { return settings_; }
     [[nodiscard]] Ranking& index() { return *index_; }
     [[nodiscard]] Statistics& statistics() { return statistics_; }
+    // What the boards' rows show of their players.
+    [[nodiscard]] BoardRows& rows() { return rows_; }
+    // After a change of the player's name or icon, or its erasure, has committed.
+    void ProfileChanged(int64_t playerId);
 
     // What a new account starts with: its tickets, the other currencies at 0 and its first
     // "CanReset" moment.
@@ -62,6 +67,7 @@ class Economy {
     // In this process's memory, or in Redis when the server has one (many processes).
     std::unique_ptr<Ranking> index_;
     Statistics statistics_{*index_};
+    BoardRows rows_;
 };
 
 }  // namespace server

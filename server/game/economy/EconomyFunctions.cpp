@@ -185,6 +185,7 @@ nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
     call.tx.Execute("DELETE FROM events WHERE player_id = ?", {call.playerId});
     call.tx.Execute("DELETE FROM players WHERE id = ?", {call.playerId});
     economy.statistics().ErasePlayer(call.tx, call.playerId, call.afterCommit);
+    call.afterCommit.push_back([&economy, playerId = call.playerId] { economy.ProfileChanged(playerId); });
     return nullptr;
 }
 

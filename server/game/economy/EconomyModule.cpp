@@ -40,10 +40,7 @@ void EconomyModule::Seed(ServerContext& context) {
 
 void EconomyModule::Register(ServerContext& context, HttpServer& http) {
     economy_ = std::make_unique<Economy>(context);
-    {
-        auto tx = context.store().Begin(TxMode::Read);
-        economy_->index().Load(*tx);
-    }
+    economy_->index().Load(context.store());
     Economy& economy = *economy_;
     context.hooks().playerCreated.push_back([&economy](Transaction& tx, int64_t playerId, int64_t nowMs) {
         economy.OpenAccount(tx, playerId, nowMs);
@@ -51,6 +48,8 @@ void EconomyModule::Register(ServerContext& context, HttpServer& http) {
     context.hooks().internalDataWritten.push_back(
         [&economy](Transaction& tx, int64_t playerId, const std::string& key, const std::string& value,
                    int64_t nowMs) { economy.OnInternalDataWritten(tx, playerId, key, value, nowMs); });
+    context.hooks().profileChanged.push_back(
+        [&economy](int64_t playerId) { economy.ProfileChanged(playerId); });
     context.hooks().prizesOf = [](Transaction& tx, const std::string& publicPlayerId) {
         std::vector<OwnedPrize> prizes;
         auto player = tx.QueryOne("SELECT id FROM players WHERE public_id = ?", {publicPlayerId});

@@ -1,7 +1,5 @@
 #include "server/game/economy/EconomyRoutes.h"
 
-#include <unordered_map>
-
 #include "server/core/ServerContext.h"
 #include "server/core/Sessions.h"
 #include "server/game/economy/Catalogs.h"
@@ -18,34 +16,10 @@ namespace {
 constexpr size_t kMaxName = 100;
 constexpr int64_t kMaxPage = 100;
 
-// Entries with the players' public ids, names and avatars; a player deleted since the ranking was
-// read is left out.
-nlohmann::json EntriesJson(Transaction& tx, const std::vector<RankedEntry>& ranked) {
-    nlohmann::json list = nlohmann::json::array();
-    if (ranked.empty()) return list;
-    // One query for the whole page: a statement per entry costs more than the ranking itself.
-    std::string sql = "SELECT id, public_id, display_name, avatar_url FROM players WHERE id IN (?";
-    SqlParams ids = {ranked[0].entry.playerId};
-    for (size_t i = 1; i < ranked.size(); ++i) {
-        sql += ",?";
-        ids.emplace_back(ranked[i].entry.playerId);
-    }
-    sql += ")";
-    std::unordered_map<int64_t, SqlRow> players;
-    for (auto& row : tx.Query(sql, ids)) {
-        const int64_t id = row.Int(0);
-        players.emplace(id, std::move(row));
-    }
-    for (const auto& r : ranked) {
-        auto player = players.find(r.entry.playerId);
-        if (player == players.end()) continue;
-        list.push_back({{"Position", r.position},
-                        {"StatValue", r.entry.value},
-                        {"PlayerId", player->second.Text(1)},
-                        {"DisplayName", player->second.Text(2)},
-                        {"AvatarUrl", player->second.Text(3)}});
-    }
-    return list;
+// {"Leaderboard": entries, "Version": version}, written as text around the entries' text.
+JsonReply BoardReply(const std::string& entries, int version) {
+    return JsonReply::Written("{\"Leaderboard\":" + entries + ",\"Version\":" + std::to_string(version) +
+                              "}");
 }
 
 struct BoardQuery {
@@ -90,19 +64,22 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         JsonInput in(req.body);
         const BoardQuery query = ReadBoardQuery(economy, in);
         const auto start = static_cast<size_t>(in.Int("startPosition", 0, INT32_MAX));
-        auto tx = ctx.store().Begin(TxMode::Read);
-        (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        {
+            auto tx = ctx.store().Begin(TxMode::Read);
+            (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
+        }
         auto page = economy.index().Page(query.statistic, query.version, start, query.count);
-        return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
+        return BoardReply(economy.rows().Entries(ctx.store(), page), query.version);
     });
     http.Post("/game/FetchLeaderboardAroundPlayer", [&ctx, &economy](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const BoardQuery query = ReadBoardQuery(economy, in);
-        auto tx = ctx.store().Begin(TxMode::Read);
-        const Session session = ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
-        auto page =
-            economy.index().AroundPlayer(query.statistic, query.version, session.playerId, query.count);
-        return nlohmann::json{{"Leaderboard", EntriesJson(*tx, page)}, {"Version", query.version}};
+        const int64_t playerId = [&] {
+            auto tx = ctx.store().Begin(TxMode::Read);
+            return ctx.sessions().Require(*tx, req.Header(Sessions::kHeader)).playerId;
+        }();
+        auto page = economy.index().AroundPlayer(query.statistic, query.version, playerId, query.count);
+        return BoardReply(economy.rows().Entries(ctx.store(), page), query.version);
     });
     http.Post("/game/FetchPlayerStatistics", [&ctx](JsonRequest& req) -> JsonReply {
         auto tx = ctx.store().Begin(TxMode::Read);

@@ -18,12 +18,14 @@ namespace server {
 class LeaderboardIndex final : public Ranking {
   public:
     // Replaces everything with what the store holds.
-    void Load(Transaction& tx) override;
+    void Load(Store& store) override;
     [[nodiscard]] int64_t NextSeq() override { return ++lastSeq_; }
 
     void Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) override;
     void ErasePlayer(int64_t playerId, int64_t seq) override;
     void SetCurrentVersion(const std::string& statistic, int version) override;
+    // One process sees every change itself: no stamps.
+    void RowChanged(int64_t) override {}
 
     [[nodiscard]] std::optional<int> CurrentVersion(const std::string& statistic) const override;
     [[nodiscard]] std::vector<RankedEntry> Page(const std::string& statistic, int version, size_t start,

@@ -1,5 +1,7 @@
 #include "server/game/economy/PlayerSlots.h"
 
+#include <atomic>
+
 namespace server {
 
 namespace {
@@ -64,6 +66,17 @@ void PlayerSlots::Set(int64_t player, uint32_t node) {
         }
         if (s.player == player) {
             s.node = node;
+            return;
+        }
+    }
+}
+
+void PlayerSlots::Claim(int64_t player, uint32_t node) {
+    for (size_t i = Home(player);; i = (i + 1) & mask_) {
+        uint32_t free = kNone;
+        if (std::atomic_ref<uint32_t>(slots_[i].node).compare_exchange_strong(free, node)) {
+            // Only this thread writes the claimed slot's player, and no filler reads players.
+            slots_[i].player = player;
             return;
         }
     }

@@ -125,60 +125,126 @@ void SortInRankOrder(std::vector<RankTree::Entry>& entries,
 
 void RankTree::Build(std::vector<Entry> entries) {
     SortInRankOrder(entries, Before);
+    BuildSorted(entries);
+}
+
+uint32_t RankTree::BuildRun(std::span<const Entry> entries, uint32_t begin, uint32_t end, uint32_t seed) {
+    // A Cartesian tree over sorted entries with random priorities is a treap, built in one pass.
+    // Each subtree holds a run of consecutive nodes: a node's size is known once it leaves the
+    // spine, from the first node of its run (kept beside it) and the node that pushed it off.
+    std::minstd_rand random(seed);
+    struct Open {
+        uint32_t node;
+        uint32_t first;
+    };
+    std::vector<Open> spine;
+    const auto close = [&](const Open& open, uint32_t next) { nodes_[open.node].size = next - open.first; };
+    for (uint32_t n = begin; n < end; ++n) {
+        nodes_[n] = Node{entries[n], kNil, kNil, 1, static_cast<uint32_t>(random())};
+        uint32_t last = kNil;
+        uint32_t first = n;
+        while (!spine.empty() && nodes_[spine.back().node].priority < nodes_[n].priority) {
+            close(spine.back(), n);
+            last = spine.back().node;
+            first = spine.back().first;
+            spine.pop_back();
+        }
+        nodes_[n].left = last;
+        if (!spine.empty()) nodes_[spine.back().node].right = n;
+        spine.push_back({n, first});
+    }
+    for (const auto& open : spine) close(open, end);
+    return spine.empty() ? kNil : spine.front().node;
+}
+
+void RankTree::BuildSorted(std::span<const Entry> entries) {
+    assert(std::is_sorted(entries.begin(), entries.end(), Before));
     // Exactly the room needed, in fresh arrays: a reload leaves no oversized capacity behind.
     std::vector<Node>().swap(nodes_);
     std::vector<uint32_t>().swap(free_);
     byPlayer_.Clear();
     root_ = kNil;
-    nodes_.reserve(entries.size());
-    byPlayer_.Reserve(entries.size());
-    // The player slots fill beside the tree's build: node n is the n-th entry in rank order.
-    std::thread slots([&] {
-        constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (i + kAhead < entries.size()) byPlayer_.Prefetch(entries[i + kAhead].playerId);
-            byPlayer_.Set(entries[i].playerId, static_cast<uint32_t>(i));
-        }
-    });
-    // A Cartesian tree over the sorted entries with random priorities is a treap, built in one pass.
-    std::vector<uint32_t> spine;
-    for (const auto& entry : entries) {
-        const uint32_t n = NewNode(entry);
-        uint32_t last = kNil;
-        while (!spine.empty() && nodes_[spine.back()].priority < nodes_[n].priority) {
-            last = spine.back();
-            spine.pop_back();
-        }
-        nodes_[n].left = last;
-        if (!spine.empty()) nodes_[spine.back()].right = n;
-        spine.push_back(n);
+    const auto count = static_cast<uint32_t>(entries.size());
+    // Large boards (a start with millions of players) on a few threads: node n is the n-th entry in
+    // rank order, its player's slot filled beside; the treaps of consecutive runs, merged in order,
+    // are the treap of the whole (a treap's shape follows from its keys and priorities alone).
+    constexpr uint32_t kParallelFrom = 1 << 18;
+    const uint32_t runs = count < kParallelFrom ? 1 : 4;
+    nodes_.resize(count);
+    std::thread slots(
+        [&] { byPlayer_.FillNodes(count, runs, [&](size_t i) { return entries[i].playerId; }); });
+    std::vector<uint32_t> roots(runs, kNil);
+    std::vector<std::thread> builders;
+    for (uint32_t r = 0; r < runs; ++r) {
+        builders.emplace_back([&, r, seed = static_cast<uint32_t>(random_())] {
+            roots[r] = BuildRun(entries, static_cast<uint32_t>(uint64_t{count} * r / runs),
+                                static_cast<uint32_t>(uint64_t{count} * (r + 1) / runs), seed);
+        });
     }
-    if (!spine.empty()) root_ = spine.front();
-    // Sizes bottom-up: in a post-order walk every child is finished before its parent.
-    std::vector<std::pair<uint32_t, bool>> stack;
-    if (root_ != kNil) stack.emplace_back(root_, false);
-    while (!stack.empty()) {
-        auto [n, childrenDone] = stack.back();
-        stack.pop_back();
-        if (childrenDone) {
-            Update(n);
-            continue;
-        }
-        stack.emplace_back(n, true);
-        if (nodes_[n].left != kNil) stack.emplace_back(nodes_[n].left, false);
-        if (nodes_[n].right != kNil) stack.emplace_back(nodes_[n].right, false);
-    }
+    for (auto& b : builders) b.join();
+    for (const uint32_t root : roots) root_ = Merge(root_, root);
     slots.join();
 }
 
 void RankTree::Upsert(const Entry& entry) {
-    if (const uint32_t held = byPlayer_.Find(entry.playerId); held != PlayerSlots::kNone) {
-        if (nodes_[held].entry == entry) return;
-        Remove(nodes_[held].entry);
+    const uint32_t held = byPlayer_.Find(entry.playerId);
+    if (held == PlayerSlots::kNone) {
+        const uint32_t n = NewNode(entry);
+        byPlayer_.Set(entry.playerId, n);
+        Insert(n);
+        return;
     }
+    if (nodes_[held].entry == entry) return;
+    if (Move(held, entry, static_cast<uint32_t>(random_()))) return;
+    Remove(nodes_[held].entry);
     const uint32_t n = NewNode(entry);
     byPlayer_.Set(entry.playerId, n);
     Insert(n);
+}
+
+bool RankTree::Move(uint32_t held, const Entry& entry, uint32_t priority) {
+    // The walk down to the player's node and the walk down to where its new entry goes, side by
+    // side and read-only: each step of a walk in a tree of millions is a cache miss, and the two
+    // walks' misses overlap. A new place under the node itself is left to Remove and Insert.
+    const Entry old = nodes_[held].entry;
+    removePath_.clear();
+    insertPath_.clear();
+    uint32_t* removeLink = &root_;
+    uint32_t* insertLink = &root_;
+    bool removeFound = false;
+    bool insertFound = false;
+    while (!removeFound || !insertFound) {
+        if (!removeFound) {
+            if (*removeLink == held) {
+                removeFound = true;
+            } else {
+                Node& n = nodes_[*removeLink];
+                removePath_.push_back(*removeLink);
+                removeLink = Before(old, n.entry) ? &n.left : &n.right;
+            }
+        }
+        if (!insertFound) {
+            if (*insertLink == kNil || nodes_[*insertLink].priority < priority) {
+                insertFound = true;
+            } else if (*insertLink == held) {
+                return false;
+            } else {
+                Node& n = nodes_[*insertLink];
+                insertPath_.push_back(*insertLink);
+                insertLink = Before(entry, n.entry) ? &n.left : &n.right;
+            }
+        }
+    }
+    // The insert walk never entered the node's subtree, which the removal reshapes: its links stay
+    // valid, and one that pointed at the node now points at what took its place.
+    for (const uint32_t n : removePath_) --nodes_[n].size;
+    for (const uint32_t n : insertPath_) ++nodes_[n].size;
+    *removeLink = Merge(nodes_[held].left, nodes_[held].right);
+    nodes_[held] = Node{entry, kNil, kNil, 1, priority};
+    Split(*insertLink, entry, nodes_[held].left, nodes_[held].right);
+    Update(held);
+    *insertLink = held;
+    return true;
 }
 
 bool RankTree::Erase(int64_t playerId) {
@@ -207,6 +273,7 @@ std::optional<size_t> RankTree::RankOf(int64_t playerId) const {
     uint32_t n = root_;
     while (n != kNil) {
         const Node& node = nodes_[n];
+        PrefetchChildren(node);
         if (node.entry == key) return rank + SizeOf(node.left);
         if (Before(key, node.entry)) {
             n = node.left;
@@ -228,8 +295,10 @@ std::vector<RankTree::Entry> RankTree::Page(size_t start, size_t count) const {
     // every level of a million-node tree for each of them. The stack keeps the nodes still to come:
     // those where the descent turned left, then the left spine of each visited node's right side.
     std::vector<uint32_t> next;
+    next.reserve(64);  // deeper than a treap of millions goes, in all likelihood: one allocation
     size_t position = start;
     for (uint32_t n = root_; n != kNil;) {
+        PrefetchChildren(nodes_[n]);
         const size_t leftSize = SizeOf(nodes_[n].left);
         if (position < leftSize) {
             next.push_back(n);

@@ -20,14 +20,17 @@ namespace server {
 struct RankedEntry {
     size_t position = 0;  // 0-based
     RankTree::Entry entry;
+    // Moves with every committed change of the player's name or icon seen by other processes
+    // (BoardRows); 0 where this process sees every change itself.
+    uint64_t rowStamp = 0;
 };
 
 class Ranking {
   public:
     virtual ~Ranking() = default;
 
-    // Takes what the store holds (at start).
-    virtual void Load(Transaction& tx) = 0;
+    // Takes what the store holds (at start, while nothing writes the statistics yet).
+    virtual void Load(Store& store) = 0;
     // A reach order larger than every one handed out or loaded so far in this process.
     [[nodiscard]] virtual int64_t NextSeq() = 0;
 
@@ -35,6 +38,8 @@ class Ranking {
     // `seq`: a reach order taken inside the erasing transaction.
     virtual void ErasePlayer(int64_t playerId, int64_t seq) = 0;
     virtual void SetCurrentVersion(const std::string& statistic, int version) = 0;
+    // After a change of the player's name or icon has committed: moves the player's row stamp.
+    virtual void RowChanged(int64_t playerId) = 0;
 
     // nullopt for a statistic nobody has written yet.
     [[nodiscard]] virtual std::optional<int> CurrentVersion(const std::string& statistic) const = 0;

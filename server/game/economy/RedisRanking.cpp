@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,8 @@ const std::string kErased = "trivia:lb-erased";
 const std::string kBoards = "trivia:lb-boards";
 const std::string kLoaded = "trivia:lb-loaded";
 const std::string kRebuilding = "trivia:lb-rebuilding";
+// Per player (as its members end): a count of the committed changes of its name or icon.
+const std::string kRows = "trivia:lb-rows";
 constexpr uint64_t kFlip = 0x7FFFFFFFFFFFFFFFull;
 
 // Reverse order lists equal scores by member, largest first: the reach order is stored flipped, so
@@ -105,22 +108,38 @@ return 1)");
 }
 
 const RedisScript& PageScript() {
-    // KEYS: loaded, board; ARGV: start, stop.
+    // KEYS: loaded, board, rows; ARGV: start, stop. Answers {epoch, page, row stamps}.
     static const RedisScript script(R"(
-if redis.call('EXISTS', KEYS[1]) == 0 then return false end
-return redis.call('ZREVRANGE', KEYS[2], ARGV[1], ARGV[2], 'WITHSCORES'))");
+local epoch = redis.call('GET', KEYS[1])
+if not epoch then return false end
+local page = redis.call('ZREVRANGE', KEYS[2], ARGV[1], ARGV[2], 'WITHSCORES')
+local players = {}
+for i = 1, #page, 2 do players[#players + 1] = string.sub(page[i], 17) end
+if #players == 0 then return {epoch, page, {}} end
+return {epoch, page, redis.call('HMGET', KEYS[3], unpack(players))})");
     return script;
 }
 
 const RedisScript& AroundScript() {
-    // KEYS: loaded, board, players; ARGV: player, count. Answers {rank, page} or {}.
+    // KEYS: loaded, board, players, rows; ARGV: player, count. Answers {rank, page, epoch, row stamps}
+    // or {}.
     static const RedisScript script(R"(
-if redis.call('EXISTS', KEYS[1]) == 0 then return false end
+local epoch = redis.call('GET', KEYS[1])
+if not epoch then return false end
 local member = redis.call('HGET', KEYS[3], ARGV[1])
 if not member then return {} end
 local rank = redis.call('ZREVRANK', KEYS[2], member)
 if not rank then return {} end
-return {rank, redis.call('ZREVRANGE', KEYS[2], rank, rank + tonumber(ARGV[2]) - 1, 'WITHSCORES')})");
+local page = redis.call('ZREVRANGE', KEYS[2], rank, rank + tonumber(ARGV[2]) - 1, 'WITHSCORES')
+local players = {}
+for i = 1, #page, 2 do players[#players + 1] = string.sub(page[i], 17) end
+return {rank, page, epoch, redis.call('HMGET', KEYS[4], unpack(players))})");
+    return script;
+}
+
+const RedisScript& RowChangedScript() {
+    // KEYS: rows; ARGV: the player as its members end.
+    static const RedisScript script(R"(return redis.call('HINCRBY', KEYS[1], ARGV[1], 1))");
     return script;
 }
 
@@ -141,24 +160,45 @@ return redis.call('ZCARD', KEYS[2]))");
     return script;
 }
 
-std::vector<RankedEntry> Entries(const RedisReply& flat, size_t first) {
+// A row stamp: the player's change count within one filling of Redis (the loaded mark's epoch), so
+// that counts which restart with an emptied Redis never match a row read before.
+uint64_t RowStamp(const std::string& epoch, const RedisReply& count) {
+    uint64_t z = std::hash<std::string>{}(epoch) + (count.IsNil() ? 0 : std::stoull(count.text));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::vector<RankedEntry> Entries(const RedisReply& flat, size_t first, const RedisReply& epoch,
+                                 const RedisReply& stamps) {
     std::vector<RankedEntry> page;
     for (size_t i = 0; i + 1 < flat.elements.size(); i += 2) {
-        page.push_back({first + i / 2, Decode(flat.elements[i].text, flat.elements[i + 1].text)});
+        const size_t n = i / 2;
+        page.push_back(
+            {first + n, Decode(flat.elements[i].text, flat.elements[i + 1].text),
+             RowStamp(epoch.text, n < stamps.elements.size() ? stamps.elements[n] : RedisReply{})});
     }
     return page;
+}
+
+std::string PlayerField(int64_t playerId) {
+    return Hex(kFlip - static_cast<uint64_t>(playerId));
 }
 
 }  // namespace
 
 RedisRanking::RedisRanking(RedisClient& redis, Store& store) : redis_(redis), store_(store) {}
 
-void RedisRanking::Load(Transaction& tx) {
+void RedisRanking::Load(Store& store) {
     std::map<std::string, int, std::less<>> versions;
-    for (const auto& row : tx.Query("SELECT name, current_version FROM statistics")) {
-        versions[row.Text(0)] = static_cast<int>(row.Int(1));
+    int64_t lastSeq = 0;
+    {
+        auto tx = store.Begin(TxMode::Read);
+        for (const auto& row : tx->Query("SELECT name, current_version FROM statistics")) {
+            versions[row.Text(0)] = static_cast<int>(row.Int(1));
+        }
+        lastSeq = tx->QueryOne("SELECT COALESCE(MAX(reached_seq), 0) FROM statistic_values")->Int(0);
     }
-    const int64_t lastSeq = tx.QueryOne("SELECT COALESCE(MAX(reached_seq), 0) FROM statistic_values")->Int(0);
     {
         std::unique_lock lock(mutex_);
         currentVersions_ = std::move(versions);
@@ -187,6 +227,17 @@ void RedisRanking::ErasePlayer(int64_t playerId, int64_t seq) {
     } catch (const StoreError& e) {
         resync_ = true;
         ServerLog::Warning(std::string("ranking erasure not in Redis, boards to be rebuilt: ") + e.what());
+    }
+}
+
+void RedisRanking::RowChanged(int64_t playerId) {
+    try {
+        (void)redis_.Eval(RowChangedScript(), {kRows}, {PlayerField(playerId)});
+    } catch (const StoreError& e) {
+        // Another process could go on showing the row it holds: the rebuild this makes starts a
+        // new epoch, which no held row matches.
+        resync_ = true;
+        ServerLog::Warning(std::string("row change not in Redis, boards to be rebuilt: ") + e.what());
     }
 }
 
@@ -225,10 +276,11 @@ std::vector<RankedEntry> RedisRanking::Page(const std::string& statistic, int ve
     if (count == 0) return {};
     const std::string board = kBoard + Suffix(statistic, version);
     auto reply = Reading([&] {
-        return redis_.Eval(PageScript(), {kLoaded, board},
+        return redis_.Eval(PageScript(), {kLoaded, board, kRows},
                            {std::to_string(start), std::to_string(start + count - 1)});
     });
-    return Entries(reply, start);
+    if (reply.elements.size() != 3) return {};
+    return Entries(reply.elements[1], start, reply.elements[0], reply.elements[2]);
 }
 
 std::vector<RankedEntry> RedisRanking::AroundPlayer(const std::string& statistic, int version,
@@ -236,11 +288,12 @@ std::vector<RankedEntry> RedisRanking::AroundPlayer(const std::string& statistic
     if (count == 0) return {};
     const std::string suffix = Suffix(statistic, version);
     auto reply = Reading([&] {
-        return redis_.Eval(AroundScript(), {kLoaded, kBoard + suffix, kPlayers + suffix},
+        return redis_.Eval(AroundScript(), {kLoaded, kBoard + suffix, kPlayers + suffix, kRows},
                            {std::to_string(playerId), std::to_string(count)});
     });
-    if (reply.elements.size() != 2) return {};
-    return Entries(reply.elements[1], static_cast<size_t>(reply.elements[0].integer));
+    if (reply.elements.size() != 4) return {};
+    return Entries(reply.elements[1], static_cast<size_t>(reply.elements[0].integer), reply.elements[2],
+                   reply.elements[3]);
 }
 
 std::optional<RankTree::Entry> RedisRanking::Find(const std::string& statistic, int version,
@@ -270,8 +323,9 @@ void RedisRanking::Rebuild() {
 }
 
 void RedisRanking::RebuildFromStore() const {
-    const std::string token =
-        std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this));
+    const std::string token = std::to_string(getpid()) + "-" +
+                              std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
+                              std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         if (redis_.Command({"EXISTS", kLoaded}).integer != 0) return;
@@ -279,7 +333,8 @@ void RedisRanking::RebuildFromStore() const {
             try {
                 auto tx = store_.Begin(TxMode::Read);
                 Fill(*tx);
-                (void)redis_.Command({"SET", kLoaded, "1"});
+                // A new epoch: rows that other processes read under the old one are not used again.
+                (void)redis_.Command({"SET", kLoaded, token + "-" + std::to_string(++epochs_)});
             } catch (...) {
                 (void)redis_.Command({"DEL", kRebuilding});
                 throw;

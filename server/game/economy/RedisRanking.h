@@ -9,6 +9,10 @@
 // rebuilds every board from statistic_values, under a lock in Redis so that one process does it.
 // A change Redis could not take (it was away) makes this process rebuild the boards on its next
 // read, since its change would be missing otherwise.
+//
+// Beside the boards, a count per player of the committed changes of its name or icon, read with
+// every page as each entry's row stamp (BoardRows); the loaded mark holds the filling's epoch, which
+// each stamp includes.
 #include <atomic>
 #include <map>
 #include <shared_mutex>
@@ -25,12 +29,13 @@ class RedisRanking final : public Ranking {
 
     // Reads the current versions and the largest reach order; fills Redis unless another process
     // did already.
-    void Load(Transaction& tx) override;
+    void Load(Store& store) override;
     [[nodiscard]] int64_t NextSeq() override { return ++lastSeq_; }
 
     void Upsert(const std::string& statistic, int version, const RankTree::Entry& entry) override;
     void ErasePlayer(int64_t playerId, int64_t seq) override;
     void SetCurrentVersion(const std::string& statistic, int version) override;
+    void RowChanged(int64_t playerId) override;
 
     // Reads throw StoreUnavailable while Redis is away.
     [[nodiscard]] std::optional<int> CurrentVersion(const std::string& statistic) const override;
@@ -58,6 +63,7 @@ class RedisRanking final : public Ranking {
     std::map<std::string, int, std::less<>> currentVersions_;
     std::atomic<int64_t> lastSeq_{0};
     mutable std::atomic<bool> resync_{false};
+    mutable std::atomic<uint64_t> epochs_{0};
 };
 
 }  // namespace server

@@ -71,6 +71,27 @@ TEST(Leaderboard, PagesRankHighestFirstAndEqualScoresByWhoReachedThemFirst) {
     EXPECT_EQ(s.Board(stranger, "Nadie", 0, 7), (json{{"Leaderboard", json::array()}, {"Version", 0}}));
 }
 
+TEST(Leaderboard, ANewNameOrIconShowsOnTheNextRead) {
+    test::EconomyServer s;
+    const std::string ana = s.SignIn("ana", "Ana");
+    const std::string beto = s.SignIn("beto", "Beto");
+    Play(s, ana, 2);
+    Play(s, beto, 1);
+    EXPECT_EQ(Names(s.Board(beto, "Trivolta", 0, 7)), (std::vector<std::string>{"Ana", "Beto"}));
+    EXPECT_EQ(s.Around(beto, "Trivolta")["Leaderboard"][0]["DisplayName"], "Beto");
+
+    ASSERT_EQ(s.Post("/game/SetDisplayName", {{"displayName", "Anita"}}, ana).status, 200);
+    ASSERT_EQ(s.Post("/game/SetAvatarUrl", {{"avatarUrl", "icono-trivo-07"}}, beto).status, 200);
+    const json page = s.Board(beto, "Trivolta", 0, 7);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"Anita", "Beto"}));
+    EXPECT_EQ(page["Leaderboard"][1]["AvatarUrl"], "icono-trivo-07");
+    EXPECT_EQ(s.Around(beto, "Trivolta")["Leaderboard"][0]["AvatarUrl"], "icono-trivo-07");
+
+    // A deleted account leaves the board at once.
+    ASSERT_EQ(s.Call(ana, "BorrarCuenta"), nullptr);
+    EXPECT_EQ(Names(s.Board(beto, "Trivolta", 0, 7)), (std::vector<std::string>{"Beto"}));
+}
+
 TEST(Leaderboard, BadQueriesAreRefused) {
     test::EconomyServer s;
     const std::string token = s.SignIn("q");

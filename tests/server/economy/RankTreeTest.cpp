@@ -101,5 +101,44 @@ TEST(RankTree, BuildGivesTheSameRanksAsInsertingOneByOne) {
     EXPECT_EQ(built.Page(0, 2000), inserted.Page(0, 2000));
 }
 
+// Large boards are built in runs on several threads: every rank, page and player lookup must come
+// out as from one sorted list, across the runs' seams too.
+TEST(RankTree, ABoardBuiltInParallelRunsRanksAsTheSortedList) {
+    std::mt19937 random(17);
+    std::map<int64_t, Entry> byPlayer;
+    const int64_t players = (1 << 18) + 4321;
+    std::vector<Entry> entries;
+    for (int64_t id = 1; id <= players; ++id) {
+        entries.push_back({id * 3, static_cast<int64_t>(random() % 5000), static_cast<int64_t>(random())});
+        byPlayer[id * 3] = entries.back();
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    RankTree tree;
+    tree.Build(entries);
+    const auto sorted = Sorted(byPlayer);
+    ASSERT_EQ(tree.size(), sorted.size());
+    EXPECT_EQ(tree.Page(0, sorted.size()), sorted);
+    for (size_t i = 0; i < sorted.size(); i += 997) {
+        EXPECT_EQ(tree.RankOf(sorted[i].playerId), i);
+        EXPECT_EQ(tree.Find(sorted[i].playerId), sorted[i]);
+        const auto page = tree.Page(i, 7);
+        EXPECT_TRUE(std::equal(page.begin(), page.end(), sorted.begin() + static_cast<ptrdiff_t>(i)));
+    }
+    EXPECT_FALSE(tree.Find(1).has_value());
+    // Updates and erasures after the build.
+    for (int n = 0; n < 2000; ++n) {
+        const int64_t id = 3 * (1 + static_cast<int64_t>(random() % players));
+        if (n % 5 == 0) {
+            tree.Erase(id);
+            byPlayer.erase(id);
+        } else {
+            const Entry e{id, static_cast<int64_t>(random() % 5000), 1'000'000'000 + n};
+            tree.Upsert(e);
+            byPlayer[id] = e;
+        }
+    }
+    EXPECT_EQ(tree.Page(0, byPlayer.size()), Sorted(byPlayer));
+}
+
 }  // namespace
 }  // namespace server
