@@ -218,42 +218,40 @@ IdentitySession IdentityService::SignInWithApple(const AppleCredential& credenti
     return session;
 }
 
-IdentitySession IdentityService::LinkEmail(const IdentityCaller& caller, const std::string& emailText,
-                                           const std::string& password) {
-    const std::string email = NormalEmail(emailText);
-    CheckNewPassword(password);
-    const std::string hash = PasswordHasher::Hash(password);
+// Both links: the signed-in user gains a provider it does not have yet, with a credential no other user
+// holds; the user id stays.
+IdentitySession IdentityService::Link(const IdentityCaller& caller, const LinkedCredential& link) {
     auto tx = store_.Begin(TxMode::Write);
     const IdentityUser user = ReadUser(*tx, caller.uid);
     for (const auto& p : user.providers) {
-        if (p == kPasswordProvider)
-            throw Refusal(409, "ProviderAlreadyLinked", "this user already has an e-mail and password");
+        if (p == link.provider) throw Refusal(409, "ProviderAlreadyLinked", link.alreadyLinked);
     }
-    if (tx->QueryOne("SELECT 1 FROM identity_users WHERE email = ?", {email}))
-        throw Refusal(409, "EmailInUse", "another account already uses this e-mail");
-    tx->Execute("UPDATE identity_users SET email = ?, password_hash = ? WHERE uid = ?",
-                {email, hash, caller.uid});
+    if (tx->QueryOne(link.takenQuery, {link.key})) throw Refusal(409, link.takenCode, link.taken);
+    tx->Execute(link.update, {link.key, link.extra, caller.uid});
     auto session = IssueSession(*tx, caller.uid, now_());
     tx->Commit();
     return session;
 }
 
+IdentitySession IdentityService::LinkEmail(const IdentityCaller& caller, const std::string& emailText,
+                                           const std::string& password) {
+    const std::string email = NormalEmail(emailText);
+    CheckNewPassword(password);
+    return Link(caller, {kPasswordProvider, "this user already has an e-mail and password",
+                         "SELECT 1 FROM identity_users WHERE email = ?", "EmailInUse",
+                         "another account already uses this e-mail",
+                         "UPDATE identity_users SET email = ?, password_hash = ? WHERE uid = ?", email,
+                         PasswordHasher::Hash(password)});
+}
+
 IdentitySession IdentityService::LinkApple(const IdentityCaller& caller, const AppleCredential& credential) {
     std::string email;
     const std::string sub = VerifyApple(credential, email);
-    auto tx = store_.Begin(TxMode::Write);
-    const IdentityUser user = ReadUser(*tx, caller.uid);
-    for (const auto& p : user.providers) {
-        if (p == kAppleProvider)
-            throw Refusal(409, "ProviderAlreadyLinked", "this user already has an Apple credential");
-    }
-    if (tx->QueryOne("SELECT 1 FROM identity_users WHERE apple_sub = ?", {sub}))
-        throw Refusal(409, "CredentialInUse", "this Apple account belongs to another user");
-    tx->Execute("UPDATE identity_users SET apple_sub = ?, apple_email = ? WHERE uid = ?",
-                {sub, email, caller.uid});
-    auto session = IssueSession(*tx, caller.uid, now_());
-    tx->Commit();
-    return session;
+    return Link(caller,
+                {kAppleProvider, "this user already has an Apple credential",
+                 "SELECT 1 FROM identity_users WHERE apple_sub = ?", "CredentialInUse",
+                 "this Apple account belongs to another user",
+                 "UPDATE identity_users SET apple_sub = ?, apple_email = ? WHERE uid = ?", sub, email});
 }
 
 IdentitySession IdentityService::Reauthenticate(const IdentityCaller& caller, const std::string& emailText,

@@ -111,6 +111,17 @@ class IdentityService {
   private:
     [[nodiscard]] std::string VerifyApple(const AppleCredential& credential, std::string& email) const;
     IdentitySession IssueSession(Transaction& tx, const std::string& uid, int64_t authTimeMs);
+    struct LinkedCredential {
+        std::string provider;
+        std::string alreadyLinked;
+        std::string takenQuery;
+        std::string takenCode;
+        std::string taken;
+        std::string update;  // sets the key and its companion value of the user
+        std::string key;
+        std::string extra;
+    };
+    IdentitySession Link(const IdentityCaller& caller, const LinkedCredential& link);
     [[nodiscard]] IdentityUser ReadUser(Transaction& tx, const std::string& uid) const;
     void RequireRecent(const IdentityCaller& caller) const;
     void CheckPassword(const std::string& email, const std::string& password, std::string& uid);
