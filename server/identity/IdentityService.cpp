@@ -226,7 +226,7 @@ IdentitySession IdentityService::Link(const IdentityCaller& caller, const Linked
     for (const auto& p : user.providers) {
         if (p == link.provider) throw Refusal(409, "ProviderAlreadyLinked", link.alreadyLinked);
     }
-    if (tx->QueryOne(link.takenQuery, {link.key})) throw Refusal(409, link.takenCode, link.taken);
+    if (tx->QueryOne(link.takenQuery, {link.key})) throw Refusal(409, link.takenCode.c_str(), link.taken);
     tx->Execute(link.update, {link.key, link.extra, caller.uid});
     auto session = IssueSession(*tx, caller.uid, now_());
     tx->Commit();
