@@ -206,7 +206,7 @@ class Console(unittest.TestCase):
         wrong.clear()
         wrong.send_keys(before["wrong"])
         driver.find_element(By.ID, "question-save").click()
-        self.wait_text("#message", "guardada")
+        self.wait_text("#message", "Pregunta P0001 guardada")
         self.shot("03-question-edited")
         self.assertEqual(self.served_question("P0001"), edit)
 
@@ -256,7 +256,7 @@ class Console(unittest.TestCase):
         self.set_member("LinkImagenMarca", before_challenge["LinkImagenMarca"])
         self.set_member("DescripcionDesafio", "Despertá tu mente con Café Aurora: ¡ahora cada hora y media!")
         driver.find_element(By.ID, "challenge-save").click()
-        self.wait_text("#message", "guardado")
+        self.wait_text("#message", "Desafío «Café Aurora» guardado")
         edited = self.challenge(token, "Café Aurora")
         # Restored above with the address the game sees; stored as the placeholder, so it survives a move.
         status, stored = http("GET", self.base + "/admin/api/titledata",
@@ -313,7 +313,8 @@ class Console(unittest.TestCase):
         driver.find_element(By.CSS_SELECTOR, "#prize-form input[name=TituloDelPremio]").send_keys("Entrada al cine")
         driver.find_element(By.CSS_SELECTOR, "#prize-form input[name=NombreDesafio]").send_keys("Café Aurora 5/3/2026")
         driver.find_element(By.ID, "prize-submit").click()
-        self.wait_text("#message", "entregado")
+        # The season's message also says "entregado": wait for the prize's own.
+        self.wait_text("#message", "Premio «Premio Trivolta» entregado")
         self.shot("11-seasons-prize")
 
         inventory = self.game("FetchInventory", {}, token)["Inventory"]
