@@ -293,7 +293,7 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
             const auto session = context.sessions().RequireDigest(tx, digest);
             server::FunctionCall c{session.playerId, session.publicId,   args, tx,
                                    context,          context.NowMillis()};
-            context.RecordEventText(tx, session.playerId, "server_function_called", std::move(event));
+            context.RecordEventText(tx, session.playerId, "server_function_called", event);
             result = context.functions().Find(name)->handler(c);
             afterCommit = std::move(c.afterCommit);
         });

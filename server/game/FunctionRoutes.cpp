@@ -11,8 +11,8 @@ namespace server {
 
 void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
     http.Post("/game/CallServerFunction", [&context](JsonRequest& req) -> JsonReply {
-        // Calls of many players share one transaction (group commit), run one after another, each in
-        // its own savepoint: what needs no data of the store is done here first, beside other calls.
+        // Calls of many players share one transaction (group commit), run one after another: what needs
+        // no data of the store is done here first, beside other calls.
         const std::string digest = Sessions::Digest(req.Header(Sessions::kHeader));
         std::string name;
         nlohmann::json args;
@@ -43,8 +43,9 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
             const Session session = context.sessions().RequireDigest(tx, digest);
             if (refused) std::rethrow_exception(refused);
             FunctionCall call{session.playerId, session.publicId, args, tx, context, context.NowMillis()};
-            // Recorded first: a handler may delete its own player (and the player's events).
-            context.RecordEventText(tx, session.playerId, "server_function_called", std::move(event));
+            // Recorded first: a handler may delete its own player (and the player's events). A copy: the
+            // batch may run this call again.
+            context.RecordEventText(tx, session.playerId, "server_function_called", event);
             result = function->handler(call);
             afterCommit = std::move(call.afterCommit);
         });

@@ -81,7 +81,55 @@ void WriteBatcher::WakeCallers(const std::vector<Pending*>& callers) {
     if (count > 0) Settle(*callers[0], State::Done);
 }
 
-void WriteBatcher::RunBatch(const std::vector<Pending*>& batch) {
+bool WriteBatcher::TakeQueued(std::vector<Pending*>& batch) {
+    std::lock_guard lock(mutex_);
+    const size_t before = batch.size();
+    while (!queue_.empty() && batch.size() < maxBatch_) {
+        batch.push_back(queue_.front());
+        queue_.pop_front();
+    }
+    return batch.size() > before;
+}
+
+void WriteBatcher::RunBatch(std::vector<Pending*>& batch) {
+    // Savepoints cost every call two statements and a copy of each page it changes, for failures that
+    // are rare: the batch runs without them, and a call that fails rolls the transaction back. A call
+    // that failed first saw what a call of its own would have, so its error stands and the rest run
+    // again the same way; one that failed after others had run is retried in the savepoints' batch.
+    // Calls queued while the transaction runs join it before it commits: one commit then writes the
+    // pages they share once.
+    size_t start = 0;
+    try {
+        while (start < batch.size()) {
+            size_t failed = batch.size();
+            std::exception_ptr error;
+            {
+                auto tx = store_.Begin(TxMode::Write);
+                for (size_t i = start; !error && (i < batch.size() || TakeQueued(batch)); ++i) {
+                    try {
+                        (*batch[i]->work)(*tx);
+                    } catch (...) {
+                        failed = i;
+                        error = std::current_exception();
+                    }
+                }
+                if (!error) {
+                    tx->Commit();
+                    return;
+                }
+            }
+            if (failed != start) break;
+            batch[start++]->error = error;
+        }
+    } catch (...) {
+        // The transaction is gone (a failed begin or commit): nothing of the batch stands.
+        for (size_t i = start; i < batch.size(); ++i) batch[i]->error = std::current_exception();
+        return;
+    }
+    RunWithSavepoints({batch.begin() + static_cast<std::ptrdiff_t>(start), batch.end()});
+}
+
+void WriteBatcher::RunWithSavepoints(const std::vector<Pending*>& batch) {
     try {
         auto tx = store_.Begin(TxMode::Write);
         for (auto* p : batch) {

@@ -1,6 +1,6 @@
 #pragma once
-// Group commit: write work handed in by many threads at once runs in one write transaction, each
-// call inside a savepoint of its own. A caller that finds fewer batches running than allowed leads: it
+// Group commit: write work handed in by many threads at once runs in one write transaction, one call
+// after another. A caller that finds fewer batches running than allowed leads: it
 // runs its own call with the calls queued so far and commits; the others wait for their batch. One
 // commit then covers the whole batch, and pages that several calls touch (the events, a leaderboard)
 // go to the log once; a lone caller runs at once on its own thread.
@@ -31,8 +31,11 @@ class WriteBatcher {
     // throws undoes its own writes only (the savepoint is rolled back) and is rethrown here; a commit
     // that fails throws its StoreError to every call of the batch; a call that collided with a
     // concurrent batch (StoreConflict) fails alone. `work` may run on another caller's thread, and
-    // must not wait for another write. Whatever can be done before the write (parsing, hashing,
-    // serialising) belongs before Run: the batch runs its calls one after another.
+    // must not wait for another write. It may also run more than once, its transaction rolled back in
+    // between (when a call of its batch fails): it leaves its outcome by assigning it, never by adding
+    // to what a previous run left, and does nothing outside the transaction that must not repeat.
+    // Whatever can be done before the write (parsing, hashing, serialising) belongs before Run: the
+    // batch runs its calls one after another.
     void Run(const Work& work);
 
   private:
@@ -51,7 +54,12 @@ class WriteBatcher {
     // Runs batches, the first with the leader's own call, while calls are queued and the lead has not
     // lasted `kLeadFor`; then passes the lead to the first queued call, or gives up its place.
     void Lead(Pending& own);
-    void RunBatch(const std::vector<Pending*>& batch);
+    // Runs the calls of `batch` and those queued meanwhile (added to it), up to `maxBatch_`.
+    void RunBatch(std::vector<Pending*>& batch);
+    // Moves queued calls into `batch` up to `maxBatch_`; false when it moved none.
+    [[nodiscard]] bool TakeQueued(std::vector<Pending*>& batch);
+    // Each call in a savepoint of its own, rolled back alone when the call fails.
+    void RunWithSavepoints(const std::vector<Pending*>& batch);
     static void WakeCallers(const std::vector<Pending*>& callers);
     static void Settle(Pending& pending, State state);
 

@@ -96,24 +96,24 @@ nlohmann::json NewScoreSystem(Economy& economy, FunctionCall& call) {
         ServerLog::Warning("NewScoreSystem: no game is named \"" + name + "\"; nothing scored");
         return PointsJson({});
     }
-    if (!Games::IsOpen(call.tx, call.playerId, name))
-        return PointsJson(Games::Last(call.tx, call.playerId, name));
-    if (auto changes = ScoreRules::Clamp(*rules, report); !changes.empty()) {
-        ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" +
-                           name + "\": " + changes);
-    }
+    // The game is closed first, in the statement that finds whether it is open: the points and the
+    // reward need no data of the store, so the call checks and closes in one step.
+    const std::string clamped = ScoreRules::Clamp(*rules, report);
     ScoredGame game{ScoreRules::Score(*rules, report), 0};
     const auto challenge = name == Economy::kMainGame ? std::nullopt : economy.FindChallenge("Nombre", name);
+    // The reward is paid with the score, and a game opens once per cooldown, so it is paid once per
+    // cooldown; the reply says what was paid, which is what the client animates.
+    if (challenge) game.tickets = std::max<int64_t>(0, challenge->value("RecompensaTickets", int64_t{0}));
+    if (!Games::Score(call.tx, call.playerId, name, game))
+        return PointsJson(Games::Last(call.tx, call.playerId, name));
+    if (!clamped.empty()) {
+        ServerLog::Warning("NewScoreSystem: clamped a submission of player " + call.publicId + " for \"" +
+                           name + "\": " + clamped);
+    }
     if (!challenge || challenge->value("TieneLeaderboard", false))
         economy.statistics().Add(call.tx, call.playerId, name, game.points.Total(), call.nowMillis,
                                  call.afterCommit);
-    // The reward is paid with the score, and a game opens once per cooldown, so it is paid once per
-    // cooldown; the reply says what was paid, which is what the client animates.
-    if (challenge) {
-        game.tickets = std::max<int64_t>(0, challenge->value("RecompensaTickets", int64_t{0}));
-        Wallet::Credit(call.tx, call.playerId, Wallet::kTickets, game.tickets);
-    }
-    Games::Scored(call.tx, call.playerId, name, game);
+    if (challenge) Wallet::Credit(call.tx, call.playerId, Wallet::kTickets, game.tickets);
     return PointsJson(game);
 }
 

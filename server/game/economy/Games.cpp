@@ -18,17 +18,12 @@ bool Games::OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::stri
     return true;
 }
 
-bool Games::IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic) {
-    auto row =
-        tx.QueryOne("SELECT open FROM games WHERE player_id = ? AND statistic = ?", {playerId, statistic});
-    return row && row->Int(0) == 1;
-}
-
-void Games::Scored(Transaction& tx, int64_t playerId, const std::string& statistic, const ScoredGame& game) {
-    tx.Execute(
-        "UPDATE games SET open = 0, points_base = ?, points_streak = ?, points_time = ?, tickets = ? "
-        "WHERE player_id = ? AND statistic = ?",
-        {game.points.base, game.points.streak, game.points.time, game.tickets, playerId, statistic});
+bool Games::Score(Transaction& tx, int64_t playerId, const std::string& statistic, const ScoredGame& game) {
+    return tx.Execute(
+               "UPDATE games SET open = 0, points_base = ?, points_streak = ?, points_time = ?, tickets = ? "
+               "WHERE player_id = ? AND statistic = ? AND open = 1",
+               {game.points.base, game.points.streak, game.points.time, game.tickets, playerId, statistic}) ==
+           1;
 }
 
 ScoredGame Games::Last(Transaction& tx, int64_t playerId, const std::string& statistic) {

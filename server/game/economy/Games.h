@@ -24,11 +24,9 @@ class Games {
     // then left as it is). Answers whether a game was opened.
     static bool OpenAfterCooldown(Transaction& tx, int64_t playerId, const std::string& statistic,
                                   int64_t nowMs, int64_t cooldownMs);
-    // Whether a game of the statistic is open and unscored.
-    [[nodiscard]] static bool IsOpen(Transaction& tx, int64_t playerId, const std::string& statistic);
-    // Closes the open game with its points.
-    static void Scored(Transaction& tx, int64_t playerId, const std::string& statistic,
-                       const ScoredGame& game);
+    // Closes the open game of the statistic with its points; false (nothing changed) when none is open.
+    [[nodiscard]] static bool Score(Transaction& tx, int64_t playerId, const std::string& statistic,
+                                    const ScoredGame& game);
     // The last scored game, zeros when there was none.
     [[nodiscard]] static ScoredGame Last(Transaction& tx, int64_t playerId, const std::string& statistic);
 };

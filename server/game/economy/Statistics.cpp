@@ -34,14 +34,17 @@ void Statistics::Write(Transaction& tx, int64_t playerId, const std::string& sta
 
 int64_t Statistics::Add(Transaction& tx, int64_t playerId, const std::string& statistic, int64_t delta,
                         int64_t nowMs, AfterCommit& afterCommit) {
-    const int version = CurrentVersion(tx, statistic, nowMs);
+    // The version and the player's value in one statement: every scored game asks both.
     auto row = tx.QueryOne(
-        "SELECT value FROM statistic_values WHERE statistic = ? AND version = ? AND player_id = ?",
-        {statistic, static_cast<int64_t>(version), playerId});
-    const int64_t old = row ? row->Int(0) : 0;
+        "SELECT s.current_version, v.value FROM statistics s LEFT JOIN statistic_values v ON "
+        "v.statistic = s.name AND v.version = s.current_version AND v.player_id = ? WHERE s.name = ?",
+        {playerId, statistic});
+    const int version = row ? static_cast<int>(row->Int(0)) : CurrentVersion(tx, statistic, nowMs);
+    const bool had = row && !row->IsNull(1);
+    const int64_t old = had ? row->Int(1) : 0;
     const int64_t value = std::min(kMaxValue, old + std::max<int64_t>(delta, 0));
     // An unchanged value keeps its place among equal values.
-    if (!row || value != old) Write(tx, playerId, statistic, version, value, nowMs, afterCommit);
+    if (!had || value != old) Write(tx, playerId, statistic, version, value, nowMs, afterCommit);
     return value;
 }
 
