@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "server/http/ApiError.h"
 #include "server/store/WriteBatcher.h"
@@ -89,6 +92,54 @@ TEST_P(WriteBatcherTest, EveryCallOfASustainedLoadRunsOnceAndReturns) {
     }
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(Count(), kThreads * kCalls);
+}
+
+// One batch on purpose: the first call holds the transaction until the others have queued behind it.
+// Calls that fail first, after others and last, between calls that add to one counter: the batch is
+// rolled back and run again, and the committed counter still counts each successful call once.
+TEST_P(WriteBatcherTest, FailuresAnywhereInABatchLeaveEachOtherCallCommittedOnce) {
+    {
+        auto tx = store_->Begin(server::TxMode::Write);
+        tx->Execute("INSERT INTO things (id, name) VALUES (0, '0')");
+        tx->Commit();
+    }
+    const auto add = [](server::Transaction& tx) {
+        tx.Execute("UPDATE things SET name = CAST(CAST(name AS INTEGER) + 1 AS TEXT) WHERE id = 0");
+    };
+    const auto fail = [&add](server::Transaction& tx) {
+        add(tx);
+        throw server::ApiError::BadRequest("refused");
+    };
+    // The leader's call, then the queued ones in the order they queued.
+    const std::vector<bool> fails = {true, true, false, true, false, false};
+    std::atomic<bool> queued{false};
+    std::vector<int> outcome(fails.size(), -1);  // 1 returned, 0 refused
+    {
+        server::WriteBatcher batcher(*store_, 16);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < fails.size(); ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    batcher.Run([&](server::Transaction& tx) {
+                        if (i == 0) {
+                            while (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                        fails[i] ? fail(tx) : add(tx);
+                    });
+                    outcome[i] = 1;
+                } catch (const server::ApiError&) {
+                    outcome[i] = 0;
+                }
+            });
+            // Each caller in turn: the leader first, then each queued behind the previous one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        queued = true;
+        for (auto& t : threads) t.join();
+    }
+    EXPECT_EQ(outcome, (std::vector<int>{0, 0, 1, 0, 1, 1}));
+    auto tx = store_->Begin(server::TxMode::Read);
+    EXPECT_EQ(tx->QueryOne("SELECT name FROM things WHERE id = 0")->Text(0), "3");
 }
 
 TEST_P(WriteBatcherTest, AStatementErrorReachesItsCallerAndTheBatchGoesOn) {

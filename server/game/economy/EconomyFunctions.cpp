@@ -31,10 +31,13 @@ std::optional<int64_t> ParseInt(const std::string& text) {
 }
 
 nlohmann::json PointsJson(const ScoredGame& game) {
-    return {{"Puntos Base", game.points.base},
-            {"Puntos Racha", game.points.streak},
-            {"Puntos Tiempo", game.points.time},
-            {"Tickets", game.tickets}};
+    // Member by member: a list of pairs would build each pair as an array first, in the write lock.
+    nlohmann::json points = nlohmann::json::object();
+    points["Puntos Base"] = game.points.base;
+    points["Puntos Racha"] = game.points.streak;
+    points["Puntos Tiempo"] = game.points.time;
+    points["Tickets"] = game.tickets;
+    return points;
 }
 
 // The lists of a submission. Both are required: a game without correct answers sends empty lists,
