@@ -22,6 +22,8 @@ TEST_F(ConsoleTest, AnEditFollowsTheCheckersRulesAndReachesTheQuestionService) {
         {"a missing field", "category", nullptr, 400},
         {"answers alike but for accents and case", "wrong", "SI 1", 400},
         {"an ID not in the bank", "ID", "no-such-id", 404},
+        {"a category the bank does not use", "category", "Historiaa", 400},
+        {"a difficulty the bank does not use", "Dificultad", "Facilísima", 400},
     };
     for (const auto& c : cases) {
         nlohmann::json record = original;
