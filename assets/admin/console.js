@@ -366,9 +366,10 @@ async function saveChallenge(event) {
   event.preventDefault();
   const record = challengeFromForm();
   // The board is kept under the challenge's name: a new name starts an empty one.
-  if (editing.replaces && record.Nombre !== editing.replaces && record.TieneLeaderboard &&
+  const before = editing.replaces ? editing.record.Nombre : '';
+  if (before && record.Nombre !== before && record.TieneLeaderboard &&
       !confirm('Con el nombre nuevo, «' + record.Nombre + '» empieza una tabla de posiciones vacía; las posiciones ' +
-               'de ahora quedan con «' + editing.replaces + '». ¿Guardar igual?')) return;
+               'de ahora quedan con «' + before + '». ¿Guardar igual?')) return;
   try {
     await call('POST', 'challenges/save', { challenge: record, replaces: editing.replaces || '' });
   } catch (e) {
