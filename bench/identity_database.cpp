@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/identity/PasswordHasher.h"
+#include "server/accounts/PasswordHasher.h"
 #include "support/PostgresCluster.h"
 #include "support/RedisProcess.h"
 #include "support/ServerCluster.h"
@@ -220,8 +220,9 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_Argon2idVerify(benchmark::State& state) {
-    const std::string hash = server::PasswordHasher::Hash("secreto1");
-    for (auto _ : state) benchmark::DoNotOptimize(server::PasswordHasher::Verify(hash, "secreto1"));
+    const server::PasswordHasher hasher(1);
+    const std::string hash = hasher.Hash("secreto1");
+    for (auto _ : state) benchmark::DoNotOptimize(hasher.Verify(hash, "secreto1"));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Argon2idVerify)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "game/core/UIManager.h"
 #include "game/save/SaveInDatabase.h"
 #include "game/signin/LoadSceneWhenUserLogOut.h"
+#include "game/signin/SingWithApple.h"
 #include "game/ui/UIPopUp.h"
 #include "game/widgets/ConfirmationWindow.h"
 #include "game/widgets/ConstantRotation.h"
@@ -297,6 +298,10 @@ IdentityScreens::Parts IdentityScreens::Build(GameObject* canvas) {
     auto* auth = holder->AddComponent<game::AuthManager>();
     auto* s = parts.settings = holder->AddComponent<game::IdentitySettings>();
     s->auth = auth;
+    auto* apple = holder->AddComponent<game::SingWithApple>();
+    s->reauthenticateWithApple = [apple](services::IdentityProvider::Completion done) {
+        apple->Reauthenticate(std::move(done));
+    };
     popUp->openEvent.AddPersistent<&game::IdentitySettings::Open>(s);
 
     SceneKit::PictureOrShape("Icono", card, {0, 760}, {110, 110}, "icon-user", Palette::kMagenta, 55, false);

@@ -119,7 +119,8 @@ SettingsPopUp::Parts SettingsPopUp::Build(GameObject* canvas, game::PoolSound* p
     AccountScreens::SettingsRows(parts.card, -268);
 
     auto* close =
-        SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 105}, {560, 130}, "Listo");
+        // Low enough to clear the last account row (iOS adds "Eliminar cuenta" there).
+        SceneKit::Button("Listo (Button)", parts.card, {0, -kCardHeight / 2 + 100}, {560, 120}, "Listo");
     close->onClick.AddPersistent([popUp] { popUp->CloseScreen(); });
     SceneKit::Label("Version", parts.card, {0, -kCardHeight / 2 + 28}, {600, 44}, "", 28, kMuted)
         ->gameObject()

@@ -6,8 +6,9 @@ difficulty, four distinct answers, an ID of the form P0000 unique over the bank,
 (compared without case, accents, punctuation or spacing). Over the whole bank: every category and
 difficulty present, none of the categories under 5 % of the bank, and the files of about the same size,
 since each file is one page of the question service; no two questions that share their right answer and most
-of their words (near-duplicates a player would meet as repeats); and the right answer no more often the
-longest of the four than chance would make it, so that length gives nothing away. Exit status 1 on any fault.
+of their words (near-duplicates a player would meet as repeats); and neither "pick the longest answer" nor
+"pick the shortest" (a random one among those tied) winning more than one question in four, the share blind
+guessing wins, so that length gives nothing away. Exit status 1 on any fault.
 """
 import collections
 import json
@@ -26,7 +27,7 @@ MIN_CATEGORY_SHARE = 0.05
 MIN_DIFFICULTY_SHARE = 0.15
 MAX_FILE_SPREAD = 0.10  # largest file at most 10 % over the smallest
 NEAR_DUPLICATE_SHARE = 0.6  # words two questions with the same answer may share, of all their words
-MAX_RIGHT_LONGEST_SHARE = 0.25  # one answer in four would be the longest by chance
+MAX_RIGHT_LONGEST_SHARE = 0.25  # what blind guessing wins: one answer in four
 STOP_WORDS = set("que el la los las de del en un una y a al se por con su sus es fue cual como quien cuanto "
                  "cuantos cuantas para lo le o mas este esta".split())
 
@@ -57,6 +58,19 @@ def near_duplicates(entries):
                 union = words | other_words
                 if union and len(words & other_words) / len(union) >= NEAR_DUPLICATE_SHARE:
                     yield where, other
+
+
+def length_pick_share(records, pick):
+    """The share of the questions a player wins who always takes the answer whose length is pick (max or
+    min) of the four, a random one among those of that length: a tie counts as its chance, since a
+    right answer tied for the longest with one other gives the answer away half the time."""
+    won = 0.0
+    for record in records:
+        lengths = [len(record[a]) for a in ANSWERS]
+        chosen = pick(lengths)
+        if lengths[0] == chosen:
+            won += 1 / lengths.count(chosen)
+    return won / len(records) if records else 0.0
 
 
 def check_record(record, where, faults):
@@ -144,10 +158,12 @@ def check(paths):
                           f"{MIN_DIFFICULTY_SHARE:.0%}")
     for where, other in near_duplicates(valid):
         faults.append(f"{where}: near-duplicate of {other} (same right answer, most words shared)")
-    longest = sum(1 for _, r in valid if len(r["right"]) > max(len(r[a]) for a in ANSWERS[1:]))
-    if valid and longest > MAX_RIGHT_LONGEST_SHARE * len(valid):
-        faults.append(f"the right answer is the longest in {longest} of {len(valid)} questions, more often than "
-                      f"chance ({MAX_RIGHT_LONGEST_SHARE:.0%}): length gives the answer away")
+    for name, pick in (("longest", max), ("shortest", min)):
+        share = length_pick_share([r for _, r in valid], pick)
+        if share > MAX_RIGHT_LONGEST_SHARE:
+            faults.append(f"always picking the {name} answer (a random one among equals) wins {share:.1%} of "
+                          f"{len(valid)} questions, more than chance ({MAX_RIGHT_LONGEST_SHARE:.0%}): length "
+                          f"gives the answer away")
     if len(sizes) > 1 and max(sizes.values()) > (1 + MAX_FILE_SPREAD) * min(sizes.values()):
         listed = ", ".join(f"{p.name}: {n}" for p, n in sizes.items())
         faults.append(f"files of uneven size ({listed}): each is one page of the service")

@@ -12,6 +12,7 @@ EmbeddedServer::EmbeddedServer(const std::string& dataDir) {
     options.dbPath = (std::filesystem::path(dataDir) / kDatabaseName).string();
     options.threads = 16;  // one client, a few requests at a time
     options.quiet = true;
+    options.compress = false;  // its one client is in this process
     // It listens on loopback for this client alone, whose desktop platform sign-ins need the simulator.
     options.simulator = true;
     server_ = std::make_unique<TriviaServer>(options);

@@ -71,6 +71,7 @@ TriviaServer::TriviaServer(TriviaServerOptions options) : options_(std::move(opt
     http.host = options_.host;
     http.port = options_.port;
     http.threads = options_.threads;
+    http.compress = options_.compress;
     http.onFailure = [](std::string_view message) { ServerLog::Error(message); };
     http_ = std::make_unique<HttpServer>(http);
     const int port = http_->Bind();

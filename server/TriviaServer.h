@@ -35,7 +35,8 @@ struct TriviaServerOptions {
     std::string smtpUrl;
     std::string smtpPassword;  // the relay's password when the URL has none ($TRIVIA_SMTP_PASSWORD)
     std::string mailFrom = "no-reply@trivia.invalid";
-    bool quiet = false;  // no Info lines
+    bool quiet = false;    // no Info lines
+    bool compress = true;  // see HttpServerOptions::compress
 
     [[nodiscard]] static std::string DefaultAssetsDir();
     [[nodiscard]] static std::string DefaultPicturesDir();

@@ -365,6 +365,11 @@ function markInvalid(message) {
 async function saveChallenge(event) {
   event.preventDefault();
   const record = challengeFromForm();
+  // The board is kept under the challenge's name: a new name starts an empty one.
+  const before = editing.replaces ? editing.record.Nombre : '';
+  if (before && record.Nombre !== before && record.TieneLeaderboard &&
+      !confirm('Con el nombre nuevo, «' + record.Nombre + '» empieza una tabla de posiciones vacía; las posiciones ' +
+               'de ahora quedan con «' + before + '». ¿Guardar igual?')) return;
   try {
     await call('POST', 'challenges/save', { challenge: record, replaces: editing.replaces || '' });
   } catch (e) {

@@ -2,12 +2,31 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
+
 namespace engine {
 
+namespace {
+// The algorithm is fetched once and each thread keeps its context: EVP_sha256() has every digest look
+// the algorithm up in the provider tables again and EVP_Digest allocates a context, together three
+// times the hashing of a session token.
+const EVP_MD* Algorithm() {
+    static const EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
+struct ContextFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+}  // namespace
+
 std::array<uint8_t, 32> Sha256::Digest(std::string_view bytes) {
+    thread_local const std::unique_ptr<EVP_MD_CTX, ContextFree> ctx(EVP_MD_CTX_new());
     std::array<uint8_t, 32> out{};
     unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, EVP_sha256(), nullptr);
+    EVP_DigestInit_ex2(ctx.get(), Algorithm(), nullptr);
+    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
+    EVP_DigestFinal_ex(ctx.get(), out.data(), &size);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "game/accounts/IdentitySettings.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -30,6 +31,7 @@ bool SameUser(const std::optional<services::IdentityUser>& a,
                   a->providers == b->providers);
 }
 constexpr const char* kNoSession = "Volvé a entrar al juego y probá de nuevo.";
+constexpr const char* kAppleSignIn = "SignInWithAppleCredential";
 
 bool HasEmail(IdentityKind kind) {
     return kind == IdentityKind::Email || kind == IdentityKind::EmailAndApple;
@@ -339,8 +341,22 @@ void IdentitySettings::SignOut() {
 
 void IdentitySettings::DeleteIdentity() {
     if (Busy()) return;
-    // Deleting needs a recent sign-in, which a password proves; a guest has none to give.
-    if (HasEmail(IdentityTexts::KindOf(User()))) return AskPassword(AfterConfirm::Delete);
+    // Deleting needs a recent sign-in, which a password proves, or for an Apple-only user a sign-in
+    // with Apple again; a guest has none to give. Without it the deletion would be refused after
+    // the game had already signed out and quit.
+    const IdentityKind kind = IdentityTexts::KindOf(User());
+    if (HasEmail(kind)) return AskPassword(AfterConfirm::Delete);
+    if (kind == IdentityKind::Apple && reauthenticateWithApple) {
+        const std::string uid = User()->userId;
+        Wait(kAppleSignIn, Action::Delete, [this, uid] {
+            if (!User() || User()->userId != uid)
+                return Say(Page::Overview, "Esa no es la cuenta de Apple de esta partida.");
+            deleteRequested.Invoke();
+        });
+        reauthenticateWithApple(engine::Guard(
+            this, [this](const services::IdentityResult& result) { OnOutcome(kAppleSignIn, result); }));
+        return;
+    }
     deleteRequested.Invoke();
 }
 

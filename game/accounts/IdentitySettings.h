@@ -30,6 +30,9 @@ class IdentitySettings : public engine::Component {
     enum class Page { Overview, Link, SignIn, ChangeEmail, ChangePassword, Reset, Reauthenticate, kCount };
 
     AuthManager* auth = nullptr;
+    // Optional: signs an Apple-only user in with Apple again, which confirms a deletion (the layout
+    // wires it to its Apple sign-in).
+    std::function<void(services::IdentityProvider::Completion)> reauthenticateWithApple;
     // Who is signed in: the kind, the e-mail (empty for a guest) and what that means for the save.
     engine::Text* kindText = nullptr;
     engine::Text* emailText = nullptr;

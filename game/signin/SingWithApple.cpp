@@ -35,6 +35,12 @@ services::AppleIdCredential ProviderCredential(const services::AppleCredential& 
     return c;
 }
 
+services::IdentityResult Cancelled() {
+    services::IdentityResult result;
+    result.outcome = services::IdentityOutcome::Cancelled;
+    return result;
+}
+
 }  // namespace
 
 void SingWithApple::Awake() {
@@ -130,6 +136,28 @@ void SingWithApple::LinkToGuest(const services::AppleCredential& credential, con
             else if (result.outcome == services::IdentityOutcome::Failed)
                 engine::Log::Error("LinkCredential (Apple) encountered an error: " + result.error.ToString());
         });
+}
+
+void SingWithApple::Reauthenticate(std::function<void(const services::IdentityResult&)> done) {
+    if (!apple_ || !services::Services::Get().identityProvider) return done(Cancelled());
+    auto toProvider = [done](const services::AppleCredential& credential, const std::string& rawNonce) {
+        auto* auth = services::Services::Get().identityProvider;
+        if (credential.kind != services::AppleCredential::Kind::AppleId || !auth) return done(Cancelled());
+        auth->SignInWithAppleCredential(ProviderCredential(credential, rawNonce), done);
+    };
+    const NoncePair quick = FreshNonce();
+    apple_->QuickLogin(
+        quick.hashed, "",
+        engine::Guard(
+            this, [toProvider, raw = quick.raw](const services::AppleCredential& c) { toProvider(c, raw); }),
+        engine::Guard(this, [this, toProvider, done](const services::AppleSignInError&) {
+            const NoncePair asked = FreshNonce();
+            apple_->LoginWithAppleId(
+                services::AppleLoginOptions{true, true}, asked.hashed, "",
+                engine::Guard(this, [toProvider, raw = asked.raw](
+                                        const services::AppleCredential& c) { toProvider(c, raw); }),
+                engine::Guard(this, [done](const services::AppleSignInError&) { done(Cancelled()); }));
+        }));
 }
 
 void SingWithApple::SignInWithApple() {

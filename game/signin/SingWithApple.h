@@ -4,6 +4,7 @@
 // (the user id, and with it the save, kept), and a request that only stores the Apple user id.
 // Every request that leads to a credential carries a fresh nonce pair: Apple gets the SHA-256 of
 // the raw nonce, the identity provider the raw nonce.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +12,7 @@
 namespace services {
 class AppleSignIn;
 struct AppleCredential;
+struct IdentityResult;
 }  // namespace services
 
 namespace game {
@@ -34,6 +36,9 @@ class SingWithApple : public engine::Component {
     void LogInWithApple();
     void LogInWithAppleAsGuest();
     void SignInWithApple();
+    // Signs the Apple user in again (silently first, then asking), for the changes that need a
+    // recent sign-in; `done` gets the identity provider's answer, Cancelled when Apple refused.
+    void Reauthenticate(std::function<void(const services::IdentityResult&)> done);
 
     [[nodiscard]] services::AppleSignIn* appleService() const { return apple_; }
 

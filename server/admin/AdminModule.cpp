@@ -46,6 +46,7 @@ std::vector<Migration> AdminModule::Migrations() const {
          "CREATE TABLE operator_sessions ("
          "  token_sha256 TEXT PRIMARY KEY,"
          "  operator_id INTEGER NOT NULL REFERENCES operators(id) ON DELETE CASCADE,"
+         // Left empty: the form token is derived from the session token (Operators.cpp).
          "  csrf TEXT NOT NULL,"
          "  created_ms INTEGER NOT NULL,"
          "  expires_ms INTEGER NOT NULL);"

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "server/admin/AdminAccess.h"
 #include "server/admin/AdminRoutes.h"
@@ -45,6 +46,28 @@ nlohmann::json CheckedEdit(const nlohmann::json& record) {
     (void)NormaliseQuestion(out);
     return out;
 }
+
+// An edit keeps to the categories and difficulties the bank uses: a typo would open a
+// category of one question, shown to players under a name nobody chose.
+void RequireKnownKinds(Transaction& tx, const nlohmann::json& record) {
+    std::set<std::string> categories, difficulties;
+    // The edited question's stored kinds count too: an edit may keep what it had.
+    for (const auto& row : tx.Query("SELECT body FROM questions")) {
+        const auto body = nlohmann::json::parse(row.Text(0), nullptr, false);
+        if (!body.is_object()) continue;
+        categories.insert(Text(body, "category"));
+        difficulties.insert(Text(body, "Dificultad"));
+    }
+    const auto require = [](const std::set<std::string>& known, const nlohmann::json& value,
+                            const char* field) {
+        if (known.empty() || known.count(value.get<std::string>())) return;
+        std::string list;
+        for (const auto& k : known) list += (list.empty() ? "" : ", ") + k;
+        throw ApiError::BadRequest(std::string("\"") + field + "\" must be one the bank uses: " + list);
+    };
+    require(categories, record["category"], "category");
+    require(difficulties, record["Dificultad"], "Dificultad");
+}
 }  // namespace
 
 void RegisterAdminQuestionRoutes(ServerContext& context, const AdminAccess& access, HttpServer& http) {
@@ -83,6 +106,7 @@ void RegisterAdminQuestionRoutes(ServerContext& context, const AdminAccess& acce
         if (!tx->QueryOne("SELECT 1 FROM questions WHERE question_id = ?", {record["ID"].get<std::string>()}))
             throw ApiError::NotFound("UnknownQuestion",
                                      "no question has the ID " + record["ID"].get<std::string>());
+        RequireKnownKinds(*tx, record);
         (void)context.content().ImportQuestions(*tx, nlohmann::json::array({record}));
         Operators::Audit(*tx, session.operatorId, "question.edit", record.dump(), context.NowMillis());
         tx->Commit();

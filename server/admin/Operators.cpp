@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/crypto/Hmac.h"
 #include "engine/crypto/SecureRandom.h"
 #include "engine/crypto/Sha256.h"
 #include "server/accounts/PasswordHasher.h"
@@ -28,6 +29,13 @@ bool IsName(const std::string& name) {
 const PasswordHasher& Hasher() {
     static const PasswordHasher hasher(2);
     return hasher;
+}
+
+// The form token of a session, derived from its token rather than stored: the store then holds
+// nothing of a session but the token's digest.
+std::string CsrfOf(const std::string& token) {
+    const std::string mac = engine::Hmac::Sha256(token, "operator-console-csrf");
+    return engine::ToHex(reinterpret_cast<const uint8_t*>(mac.data()), mac.size());
 }
 
 bool IsToken(const std::string& token) {
@@ -69,13 +77,14 @@ std::optional<OperatorSignIn> Operators::SignIn(Store& store, const std::string&
     // costs the same time as a wrong password.
     const bool ok = row ? Hasher().Verify(row->Text(1), password) : Hasher().VerifyNothing(password);
     if (!ok) return std::nullopt;
-    OperatorSignIn out{row->Int(0), engine::SecureRandom::Hex(32), engine::SecureRandom::Hex(32)};
+    OperatorSignIn out{row->Int(0), engine::SecureRandom::Hex(32), ""};
+    out.csrf = CsrfOf(out.token);
     auto tx = store.Begin(TxMode::Write);
     tx->Execute("DELETE FROM operator_sessions WHERE expires_ms <= ?", {nowMs});
     tx->Execute(
         "INSERT INTO operator_sessions (token_sha256, operator_id, csrf, created_ms, expires_ms) "
         "VALUES (?, ?, ?, ?, ?)",
-        {engine::Sha256::Hex(out.token), out.operatorId, out.csrf, nowMs, nowMs + kSessionLifetimeMs});
+        {engine::Sha256::Hex(out.token), out.operatorId, std::string(), nowMs, nowMs + kSessionLifetimeMs});
     Audit(*tx, out.operatorId, "signin", "", nowMs);
     tx->Commit();
     return out;
@@ -84,11 +93,11 @@ std::optional<OperatorSignIn> Operators::SignIn(Store& store, const std::string&
 std::optional<OperatorSession> Operators::Find(Transaction& tx, const std::string& token, int64_t nowMs) {
     if (!IsToken(token)) return std::nullopt;
     auto row = tx.QueryOne(
-        "SELECT o.id, o.name, s.csrf FROM operator_sessions s JOIN operators o ON o.id = s.operator_id "
+        "SELECT o.id, o.name FROM operator_sessions s JOIN operators o ON o.id = s.operator_id "
         "WHERE s.token_sha256 = ? AND s.expires_ms > ?",
         {engine::Sha256::Hex(token), nowMs});
     if (!row) return std::nullopt;
-    return OperatorSession{row->Int(0), row->Text(1), row->Text(2)};
+    return OperatorSession{row->Int(0), row->Text(1), CsrfOf(token)};
 }
 
 void Operators::SignOut(Transaction& tx, const std::string& token) {

@@ -39,20 +39,39 @@ Session Sessions::Require(Transaction& tx, const std::string& token) {
     return RequireDigest(tx, Digest(token));
 }
 
-Session Sessions::RequireDigest(Transaction& tx, const std::string& digest) {
+namespace {
+struct StoredSession {
+    Session session;
+    int64_t expiresMs = 0;
+};
+
+StoredSession Read(Transaction& tx, const std::string& digest, int64_t nowMs) {
     auto row = tx.QueryOne(
         "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
         "WHERE s.token_sha256 = ?",
         {digest});
     if (!row) throw ApiError::Unauthorized("the session token is not valid");
-    if (row->Int(2) <= now_()) throw ApiError::Unauthorized("the session has expired: sign in again");
-    return {row->Int(0), row->Text(1)};
+    if (row->Int(2) <= nowMs) throw ApiError::Unauthorized("the session has expired: sign in again");
+    return {{row->Int(0), row->Text(1)}, row->Int(2)};
+}
+}  // namespace
+
+Session Sessions::RequireDigest(Transaction& tx, const std::string& digest) {
+    return Read(tx, digest, now_()).session;
 }
 
 Session Sessions::Require(const JsonRequest& request) {
     const std::string token = request.Header(kHeader);
-    auto tx = store_.Begin(TxMode::Read);
-    return Require(*tx, token);
+    const int64_t now = now_();
+    if (auto held = recent_.Find(token, now)) return *std::move(held);
+    const std::string digest = Digest(token);
+    const uint64_t forgets = recent_.forgets();
+    StoredSession stored = [&] {
+        auto tx = store_.Begin(TxMode::Read);
+        return Read(*tx, digest, now);
+    }();
+    recent_.Keep(token, stored.session, stored.expiresMs, now, forgets);
+    return std::move(stored.session);
 }
 
 }  // namespace server

@@ -5,16 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "server/core/RecentSessions.h"
+#include "server/core/Session.h"
 #include "server/store/Store.h"
 
 namespace server {
 
 struct JsonRequest;
-
-struct Session {
-    int64_t playerId = 0;  // players.id
-    std::string publicId;  // the player id clients see
-};
 
 class Sessions {
   public:
@@ -26,7 +23,8 @@ class Sessions {
     // Opens a session for the player inside the caller's transaction; answers the token.
     [[nodiscard]] std::string Create(Transaction& tx, int64_t playerId);
     // The session of the request's header; throws ApiError 401 when it is missing, malformed,
-    // unknown or expired.
+    // unknown or expired. For routes that only read: it may answer from a check of the last few
+    // seconds (RecentSessions), where a call that writes checks in its own transaction.
     [[nodiscard]] Session Require(const JsonRequest& request);
     // The same check inside the caller's transaction.
     [[nodiscard]] Session Require(Transaction& tx, const std::string& token);
@@ -35,10 +33,14 @@ class Sessions {
     // stored under that digest (401 for an unknown or expired one).
     [[nodiscard]] static std::string Digest(const std::string& token);
     [[nodiscard]] Session RequireDigest(Transaction& tx, const std::string& digest);
+    // After a player's erasure has committed: its sessions are gone from the store, so no check
+    // held in memory may answer for them.
+    void ForgetChecked() { recent_.ForgetAll(); }
 
   private:
     Store& store_;
     std::function<int64_t()> now_;
+    RecentSessions recent_;
 };
 
 }  // namespace server

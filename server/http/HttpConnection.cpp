@@ -169,7 +169,16 @@ void HttpConnection::WaitForRequest() {
     if (stopping_ || front_.stopping) return Close();
     if (buffer_.size() > 0) return StartRequest();  // a pipelined request is already here
     Arm(Clock::now() + std::chrono::milliseconds(front_.options.idleMs));
-    WaitReadable(State::Idle);
+    // The next request is read by the loop itself rather than waited for: a wait re-arms the socket
+    // in epoll (one more system call per request), where a read that found the socket drained last
+    // time is queued as it is.
+    socket_.async_read_some(buffer_.prepare(kReadBytes),
+                            [self = shared_from_this()](const error_code& ec, size_t n) {
+                                if (self->state_ != State::Idle) return;
+                                if (ec || n == 0) return self->Close();
+                                self->buffer_.commit(n);
+                                self->StartRequest();
+                            });
 }
 
 void HttpConnection::WaitReadable(State waiting) {
@@ -177,7 +186,6 @@ void HttpConnection::WaitReadable(State waiting) {
                        [self = shared_from_this(), waiting](const error_code& ec) {
                            if (self->state_ != waiting) return;
                            if (ec) return self->Close();
-                           if (waiting == State::Idle) return self->StartRequest();
                            self->ReadMore();
                        });
 }

@@ -30,7 +30,7 @@ void RaiseDescriptorLimit() {
 HttpFront::HttpFront(const HttpServerOptions& o)
     : options(o),
       tickMs(std::max(1, std::min({o.idleMs, o.headerMs, o.bodyMs, o.requestMs, o.writeMs}))),
-      router(options.onFailure) {
+      router(options.onFailure, options.compress) {
     // Loop 0 only accepts: a route that waits on another loop never delays a new connection.
     const size_t loops = 1 + static_cast<size_t>(std::max(1, options.threads));
     for (size_t i = 0; i < loops; ++i) {

@@ -161,7 +161,7 @@ void HttpRouter::WriteReply(const HttpRequest& req, JsonReply& reply, HttpRespon
     res.status = 200;
     res.contentType = kJsonType;
     for (auto& [name, value] : reply.headers) res.SetHeader(name, value);
-    const std::string accept = req.Header("Accept-Encoding");
+    const std::string accept = compress_ ? req.Header("Accept-Encoding") : std::string();
     if (reply.serialised) {
         auto entry = bodies_.Find(reply.serialised);
         res.SetHeader("ETag", entry->etag());

@@ -22,7 +22,7 @@ class HttpRouter {
     using OpenStream = std::function<std::shared_ptr<HttpStream>(const std::string& contentType)>;
     using OnFailure = std::function<void(std::string_view)>;
 
-    explicit HttpRouter(OnFailure onFailure) : onFailure_(std::move(onFailure)) {}
+    HttpRouter(OnFailure onFailure, bool compress) : onFailure_(std::move(onFailure)), compress_(compress) {}
 
     void Post(const std::string& path, HttpServer::JsonHandler handler);
     void PostForm(const std::string& path, HttpServer::JsonHandler handler);
@@ -61,6 +61,7 @@ class HttpRouter {
     EncodedBodies bodies_;
     bool anySlow_ = false;
     OnFailure onFailure_;  // told of every answer 500
+    bool compress_;        // HttpServerOptions::compress
 };
 
 }  // namespace server

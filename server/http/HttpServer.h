@@ -33,6 +33,10 @@ struct HttpServerOptions {
     // Threads that run the Slow routes (password hashing), beside the loops: also the most such
     // routes that run at once.
     int slowThreads = 4;
+    // Answers go out compressed to clients that accept it. Off for a server whose only client shares
+    // its process (the embedded one): there the bank's compression costs seconds of CPU and tens of
+    // megabytes of the game's memory, and carries nothing over a network.
+    bool compress = true;
     size_t maxBodyBytes = 1 << 20;
     size_t maxHeaderBytes = 16 << 10;
     // Deadlines, in milliseconds. A kept-alive connection may wait `idleMs` for its next request;

@@ -2,16 +2,23 @@
 
 #include "engine/crypto/SecureRandom.h"
 #include "engine/crypto/Sha256.h"
+#include "server/accounts/PasswordHasher.h"
 #include "server/core/ServerLog.h"
 #include "server/http/ApiError.h"
 #include "server/http/JsonInput.h"
-#include "server/identity/PasswordHasher.h"
 #include "server/simulator/SignInSimulator.h"
 
 namespace server {
 
 namespace {
 constexpr const char* kIdKind = "id";
+
+// The accounts' hasher, with the same parameters; the hashes run on the slow routes' pool, which
+// already bounds how many run at once.
+const PasswordHasher& Hasher() {
+    static const PasswordHasher hasher;
+    return hasher;
+}
 constexpr const char* kRefreshKind = "refresh";
 constexpr const char* kResetKind = "reset";
 
@@ -131,8 +138,8 @@ void IdentityService::CheckPassword(const std::string& email, const std::string&
         }
     }
     // Hashing runs outside any transaction: it takes far longer than the reads around it.
-    const bool ok = hash.empty() ? (PasswordHasher::VerifyNothing(password), false)
-                                 : PasswordHasher::Verify(hash, password);
+    // An unknown e-mail costs the time of a wrong password.
+    const bool ok = hash.empty() ? Hasher().VerifyNothing(password) : Hasher().Verify(hash, password);
     if (!ok) {
         throttle_.Failed(email);
         throw WrongCredentials();
@@ -144,7 +151,7 @@ IdentitySession IdentityService::CreateEmailAccount(const std::string& emailText
                                                     const std::string& password) {
     const std::string email = NormalEmail(emailText);
     CheckNewPassword(password);
-    const std::string hash = PasswordHasher::Hash(password);
+    const std::string hash = Hasher().Hash(password);
     auto tx = store_.Begin(TxMode::Write);
     if (tx->QueryOne("SELECT 1 FROM identity_users WHERE email = ?", {email}))
         throw Refusal(409, "EmailInUse", "another account already uses this e-mail");
@@ -241,7 +248,7 @@ IdentitySession IdentityService::LinkEmail(const IdentityCaller& caller, const s
                          "SELECT 1 FROM identity_users WHERE email = ?", "EmailInUse",
                          "another account already uses this e-mail",
                          "UPDATE identity_users SET email = ?, password_hash = ? WHERE uid = ?", email,
-                         PasswordHasher::Hash(password)});
+                         Hasher().Hash(password)});
 }
 
 IdentitySession IdentityService::LinkApple(const IdentityCaller& caller, const AppleCredential& credential) {
@@ -337,7 +344,7 @@ void IdentityService::ResetPassword(const std::string& resetToken, const std::st
     CheckNewPassword(newPassword);
     if (!IsToken(resetToken))
         throw Refusal(400, "InvalidResetLink", "the reset link is not valid or has expired");
-    const std::string hash = PasswordHasher::Hash(newPassword);
+    const std::string hash = Hasher().Hash(newPassword);
     auto tx = store_.Begin(TxMode::Write);
     auto row = tx->QueryOne(
         "SELECT uid FROM identity_tokens WHERE token_sha256 = ? AND kind = ? AND spent = 0 AND expires_ms > "
@@ -378,7 +385,7 @@ IdentityUser IdentityService::ChangeEmail(const IdentityCaller& caller, const st
 void IdentityService::ChangePassword(const IdentityCaller& caller, const std::string& password) {
     CheckNewPassword(password);
     RequireRecent(caller);
-    const std::string hash = PasswordHasher::Hash(password);
+    const std::string hash = Hasher().Hash(password);
     auto tx = store_.Begin(TxMode::Write);
     auto row = tx->QueryOne("SELECT password_hash FROM identity_users WHERE uid = ?", {caller.uid});
     if (!row) throw ApiError::Unauthorized("the user no longer exists");

@@ -56,7 +56,41 @@ class CheckQuestions(unittest.TestCase):
             faults, _ = checker.check([path])
         repeats = [f for f in faults if "near-duplicate" in f]
         self.assertEqual(repeats, ["bank.json[1]: near-duplicate of bank.json[0] (same right answer, most words shared)"])
-        self.assertTrue(any("the right answer is the longest in 3 of 3" in f for f in faults), faults)
+        self.assertTrue(any("always picking the longest answer (a random one among equals) wins 100.0% of 3" in f
+                            for f in faults), faults)
+
+    def test_a_right_answer_tied_for_the_longest_or_shortest_counts_as_its_chance(self):
+        def record(number, right, wrongs):
+            return {"question": f"¿Pregunta número {number}?", "right": right, "wrong": wrongs[0],
+                    "worngTwo": wrongs[1], "wrongThree": wrongs[2], "category": "Historia",
+                    "SubTipo": "Edad Antigua", "Dificultad": "Fácil", "ID": f"P{number:04d}"}
+        tied_longest = ("Bogotá", ("Madrid", "Lima", "Roma"))  # a coin toss between two: wins 1/2
+        not_extreme = ("Quito", ("Madrid", "Lima", "Roma"))  # neither longest nor shortest: wins 0
+        tied_shortest = ("Lima", ("Roma", "Madrid", "Bogotá"))  # shortest with one other: wins 1/2
+        cases = [
+            # Never strictly the longest, so the count of strict wins saw nothing: 50 % by ties alone.
+            ("ties for the longest give it away", [tied_longest] * 4, "longest answer", "50.0%"),
+            ("ties for the shortest give it away", [tied_shortest] * 4, "shortest answer", "50.0%"),
+            # Half a win in two of four questions is 25 %, what guessing wins: not a fault.
+            ("a tie's chance up to the cap passes", [tied_longest, tied_longest, not_extreme, not_extreme],
+             None, None),
+            # Counted whole, three three-way ties would win 75 %; at a third each they win 25 %.
+            ("a three-way tie is a third of a win", [("Roma", ("Lima", "Oslo", "Ur"))] * 3 + [not_extreme],
+             None, None),
+        ]
+        for name, bank, extreme, share in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                path = pathlib.Path(folder) / "bank.json"
+                path.write_text(json.dumps([record(n + 1, r, w) for n, (r, w) in enumerate(bank)]),
+                                encoding="utf-8")
+                faults, _ = checker.check([path])
+                given_away = [f for f in faults if "length gives the answer away" in f]
+                if extreme is None:
+                    self.assertEqual(given_away, [])
+                else:
+                    self.assertEqual(len(given_away), 1, faults)
+                    self.assertIn(f"always picking the {extreme} (a random one among equals) wins {share}",
+                                  given_away[0])
 
     def test_near_identical_texts_count_as_one_question_but_signed_answers_differ(self):
         self.assertEqual(checker.fold("¿Cuál es la CAPITAL de  Perú?"), checker.fold("cual es la capital de peru"))

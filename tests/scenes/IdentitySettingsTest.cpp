@@ -16,6 +16,7 @@
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
 #include "support/FakeIdentityProvider.h"
+#include "support/FakePlatformSignIn.h"
 #include "support/UiInput.h"
 #include "support/World.h"
 
@@ -31,6 +32,14 @@ bool Shown(const char* name) {
 
 services::IdentityResult Refusal(const std::string& code, int status) {
     return {IdentityOutcome::Failed, {services::ErrorCode::HttpStatus, code + ": refused", status}};
+}
+
+services::IdentityUser AppleUser(const std::string& id) {
+    services::IdentityUser user;
+    user.userId = id;
+    user.anonymous = false;
+    user.providers = {services::AppleIdCredential::kProviderId};
+    return user;
 }
 
 services::IdentityUser EmailUser(const std::string& id, const std::string& email) {
@@ -52,6 +61,7 @@ class IdentitySettingsScreens : public ::testing::Test {
         s.gameBackend = &backend;
         s.analytics = &analytics;
         s.identityProvider = &provider;
+        s.appleSignIn = &apple;
         services::Services::Install(s);
         scenes::SceneRegistry::RegisterAll();
         world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
@@ -77,6 +87,7 @@ class IdentitySettingsScreens : public ::testing::Test {
     test::FakeGameBackend backend;
     test::FakeAnalytics analytics;
     test::FakeIdentityProvider provider;
+    test::FakeAppleSignIn apple;
     test::World world;
     test::UiInput ui{world};
 };
@@ -206,6 +217,40 @@ TEST_F(IdentitySettingsScreens, TheResetMailGoesToTheSignedInEmailAndDeletingAsk
     world.Frames(3);
     EXPECT_EQ(std::count(provider.calls.begin(), provider.calls.end(), "DeleteSignedInUser"), 1);
     EXPECT_FALSE(provider.user.has_value());
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// An Apple-only user has no password to confirm: signing in with Apple again is the recent sign-in
+// the deletion needs. Refused by Apple, nothing is deleted and the game stays; allowed, the deletion
+// is confirmed as any other.
+TEST_F(IdentitySettingsScreens, AnAppleUserConfirmsTheDeletionBySigningInWithAppleAgain) {
+    Start(AppleUser("apple-1"));
+    provider.nextUser = AppleUser("apple-1");
+    OpenAccount();
+    const auto appleSignIns = [this] {
+        return std::count_if(provider.calls.begin(), provider.calls.end(), [](const std::string& call) {
+            return call.rfind("SignInWithAppleCredential:", 0) == 0;
+        });
+    };
+
+    apple.quickAnswers = {test::FakeAppleSignIn::Failure()};
+    apple.interactiveAnswers = {test::FakeAppleSignIn::Failure("the player said no")};
+    ASSERT_TRUE(ui.Click("Eliminar Identidad (Button)"));
+    world.Frames(6);
+    EXPECT_EQ(appleSignIns(), 0);
+    EXPECT_EQ(Label("Mensaje Cuenta"), "Se canceló. Probá de nuevo.");
+    EXPECT_FALSE(Shown("Confirmacion"));
+    EXPECT_FALSE(engine::Application::quitRequested());
+
+    apple.quickAnswers = {test::FakeAppleSignIn::Credential("apple-token")};
+    ASSERT_TRUE(ui.Click("Eliminar Identidad (Button)"));
+    world.Frames(6);
+    EXPECT_EQ(appleSignIns(), 1);
+    ASSERT_TRUE(Shown("Confirmacion"));
+    EXPECT_EQ(std::count(provider.calls.begin(), provider.calls.end(), "DeleteSignedInUser"), 0);
+    ASSERT_TRUE(ui.Click("Confirmar (Button)"));
+    world.Frames(3);
+    EXPECT_EQ(std::count(provider.calls.begin(), provider.calls.end(), "DeleteSignedInUser"), 1);
     EXPECT_TRUE(engine::Application::quitRequested());
 }
 

@@ -97,8 +97,11 @@ TEST(GameServiceHttp, EveryPlayerCallNeedsAValidSession) {
             EXPECT_EQ(r.code(), "Unauthorized") << path;
         }
     }
+    // The read routes' check may answer from memory: one held just before must not outlive the session.
+    ASSERT_EQ(s.Post("/game/FetchTitleData", json::object(), valid).status, 200);
     s.context().ShiftClock(server::Sessions::kLifetimeMs + 1000);
-    EXPECT_EQ(s.Post("/game/FetchAccountInfo", json::object(), valid).status, 401);
+    for (const char* path : {"/game/FetchAccountInfo", "/game/FetchTitleData", "/game/FetchServerTime"})
+        EXPECT_EQ(s.Post(path, json::object(), valid).status, 401) << path;
 }
 
 TEST(GameServiceHttp, SignInCreatesOnlyWhenAskedAndFindsTheSameAccountAgain) {

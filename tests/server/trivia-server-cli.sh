@@ -31,12 +31,14 @@ total() { curl -s "$base/public/questions?limit=10&page=1" | sed -E 's/.*"total"
 [ "$(total)" = "0" ] || fail "the empty bank does not answer total 0"
 "$bin" import-questions "$work/questions.json" --db "$work/cli.db" >/dev/null
 "$bin" set-title-data ServerStatus "$work/status.json" --db "$work/cli.db" >/dev/null
-sleep 0.3
+# The running server sees a content change within a moment; a loaded machine makes the moment longer.
+for _ in $(seq 100); do [ "$(total)" = "1" ] && break; sleep 0.1; done
 [ "$(total)" = "1" ] || fail "the running server did not see the imported question"
 token="$(curl -s -X POST "$base/game/SignInWithCustomId" -d '{"customId":"cli","createAccount":true}' |
   sed -E 's/.*"sessionToken":"([0-9a-f]+)".*/\1/')"
-curl -s -X POST "$base/game/FetchTitleData" -H "X-Session-Token: $token" -d '{}' | grep -q Mantenimiento ||
-  fail "the running server did not see the new title data"
+status() { curl -s -X POST "$base/game/FetchTitleData" -H "X-Session-Token: $token" -d '{}'; }
+for _ in $(seq 100); do status | grep -q Mantenimiento && break; sleep 0.1; done
+status | grep -q Mantenimiento || fail "the running server did not see the new title data"
 if "$bin" import-questions /nonexistent.json --db "$work/cli.db" 2>/dev/null; then fail "a missing file was accepted"; fi
 
 echo '{"Items":[{"ItemId":"Premio Trivolta","DisplayName":"Premio"}]}' >"$work/catalog.json"

@@ -104,11 +104,12 @@ std::string BoardRows::Entries(Store& store, const std::vector<RankedEntry>& ran
         for (const size_t i : missing) {
             auto it = read.find(ranked[i].entry.playerId);
             if (it == read.end()) continue;
-            rows[i] = Row{it->second, ranked[i].rowStamp};
+            rows[i] = Row{std::make_shared<const std::string>(std::move(it->second)), ranked[i].rowStamp};
             Keep(ranked[i].entry.playerId, *rows[i], forgets);
         }
     }
     std::string list = "[";
+    list.reserve(ranked.size() * 128);
     for (size_t i = 0; i < ranked.size(); ++i) {
         if (!rows[i]) continue;
         if (list.size() > 1) list += ',';
@@ -117,7 +118,7 @@ std::string BoardRows::Entries(Store& store, const std::vector<RankedEntry>& ran
         list += ",\"StatValue\":";
         list += std::to_string(ranked[i].entry.value);
         list += ',';
-        list += rows[i]->json;
+        list += *rows[i]->json;
         list += '}';
     }
     list += ']';

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,7 +48,8 @@ class BoardRows {
     struct Row {
         // `"PlayerId":…,"DisplayName":…,"AvatarUrl":…` as JSON text: an entry is written, not built
         // as a value and serialised (seven values cost several times the rest of the request).
-        std::string json;
+        // Shared: a page takes its rows out of the shard's lock with no copy of their text.
+        std::shared_ptr<const std::string> json;
         uint64_t stamp = 0;
     };
     struct Shard {

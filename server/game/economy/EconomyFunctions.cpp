@@ -6,6 +6,7 @@
 #include "server/core/FunctionRegistry.h"
 #include "server/core/ServerContext.h"
 #include "server/core/ServerLog.h"
+#include "server/core/Sessions.h"
 #include "server/game/economy/Catalogs.h"
 #include "server/game/economy/Economy.h"
 #include "server/game/economy/Games.h"
@@ -189,6 +190,7 @@ nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
     call.tx.Execute("DELETE FROM players WHERE id = ?", {call.playerId});
     economy.statistics().ErasePlayer(call.tx, call.playerId, call.afterCommit);
     call.afterCommit.push_back([&economy, playerId = call.playerId] { economy.ProfileChanged(playerId); });
+    call.afterCommit.push_back([&server = call.server] { server.sessions().ForgetChecked(); });
     return nullptr;
 }
 

@@ -17,9 +17,16 @@ constexpr size_t kMaxName = 100;
 constexpr int64_t kMaxPage = 100;
 
 // {"Leaderboard": entries, "Version": version}, written as text around the entries' text.
-JsonReply BoardReply(const std::string& entries, int version) {
-    return JsonReply::Written("{\"Leaderboard\":" + entries + ",\"Version\":" + std::to_string(version) +
-                              "}");
+JsonReply BoardReply(std::string entries, int version) {
+    static constexpr std::string_view kHead = "{\"Leaderboard\":";
+    std::string text;
+    text.reserve(kHead.size() + entries.size() + 24);
+    text += kHead;
+    text += entries;
+    text += ",\"Version\":";
+    text += std::to_string(version);
+    text += '}';
+    return JsonReply::Written(std::move(text));
 }
 
 struct BoardQuery {
@@ -64,20 +71,14 @@ void RegisterEconomyRoutes(Economy& economy, HttpServer& http) {
         JsonInput in(req.body);
         const BoardQuery query = ReadBoardQuery(economy, in);
         const auto start = static_cast<size_t>(in.Int("startPosition", 0, INT32_MAX));
-        {
-            auto tx = ctx.store().Begin(TxMode::Read);
-            (void)ctx.sessions().Require(*tx, req.Header(Sessions::kHeader));
-        }
+        (void)ctx.sessions().Require(req);
         auto page = economy.index().Page(query.statistic, query.version, start, query.count);
         return BoardReply(economy.rows().Entries(ctx.store(), page), query.version);
     });
     http.Post("/game/FetchLeaderboardAroundPlayer", [&ctx, &economy](JsonRequest& req) -> JsonReply {
         JsonInput in(req.body);
         const BoardQuery query = ReadBoardQuery(economy, in);
-        const int64_t playerId = [&] {
-            auto tx = ctx.store().Begin(TxMode::Read);
-            return ctx.sessions().Require(*tx, req.Header(Sessions::kHeader)).playerId;
-        }();
+        const int64_t playerId = ctx.sessions().Require(req).playerId;
         auto page = economy.index().AroundPlayer(query.statistic, query.version, playerId, query.count);
         return BoardReply(economy.rows().Entries(ctx.store(), page), query.version);
     });

@@ -22,6 +22,8 @@ TEST_F(ConsoleTest, AnEditFollowsTheCheckersRulesAndReachesTheQuestionService) {
         {"a missing field", "category", nullptr, 400},
         {"answers alike but for accents and case", "wrong", "SI 1", 400},
         {"an ID not in the bank", "ID", "no-such-id", 404},
+        {"a category the bank does not use", "category", "Historiaa", 400},
+        {"a difficulty the bank does not use", "Dificultad", "Facilísima", 400},
     };
     for (const auto& c : cases) {
         nlohmann::json record = original;
@@ -84,7 +86,14 @@ TEST(Operators, SessionsOpenOnlyWithTheRightPasswordAndCloseOnExpiryOrANewPasswo
     EXPECT_NE(signIn->token, signIn->csrf);
     {
         auto tx = store.Begin(server::TxMode::Read);
-        EXPECT_TRUE(server::Operators::Find(*tx, token, server::Operators::kSessionLifetimeMs - 1));
+        // The stored row gives away neither the cookie nor the form token; both are worked out again.
+        for (const auto& row : tx->Query("SELECT token_sha256 || ' ' || csrf FROM operator_sessions", {})) {
+            EXPECT_EQ(row.Text(0).find(token), std::string::npos);
+            EXPECT_EQ(row.Text(0).find(signIn->csrf), std::string::npos);
+        }
+        const auto found = server::Operators::Find(*tx, token, server::Operators::kSessionLifetimeMs - 1);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->csrf, signIn->csrf);
         EXPECT_FALSE(server::Operators::Find(*tx, token, server::Operators::kSessionLifetimeMs));
     }
     server::Operators::Add(store, "op", "una-clave-nueva", 1);

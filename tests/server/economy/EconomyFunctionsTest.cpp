@@ -195,9 +195,13 @@ TEST(EconomyFunctions, BorrarCuentaLeavesNothingBehind) {
     (void)s.Call(stays, "SetScoreWithoutTickets", {{"Leaderboardname", "Trivolta"}, {"Playerscore", 0}});
     ASSERT_GT(s.RowsOfPlayer(rowId), 5);
 
+    const json page = {{"statisticName", "Trivolta"}, {"startPosition", 0}, {"maxResultsCount", 7}};
+    ASSERT_EQ(s.Post("/game/FetchLeaderboard", page, token).status, 200);  // its session checked, and held
+
     ASSERT_EQ(s.Call(token, "BorrarCuenta"), nullptr);
     EXPECT_EQ(s.RowsOfPlayer(rowId), 0);
     EXPECT_EQ(s.Post("/game/FetchAccountInfo", json::object(), token).status, 401);
+    EXPECT_EQ(s.Post("/game/FetchLeaderboard", page, token).status, 401);
     const json board = s.Board(stays, "Trivolta", 0, 7)["Leaderboard"];
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0]["DisplayName"], "Hola");

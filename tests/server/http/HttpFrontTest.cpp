@@ -306,6 +306,18 @@ TEST(HttpFront, SharedTextsCarryAnETagAndGoOutCompressedOnce) {
     EXPECT_EQ(changed->status, 200);
     EXPECT_NE(changed->get_header_value("ETag"), etag);
     EXPECT_EQ(changed->body, *f.page);
+
+    // A front told not to compress (the embedded server's) answers plain text to every client.
+    auto options = Front::Options();
+    options.compress = false;
+    Front plainFront(std::move(options));
+    httplib::Client local("127.0.0.1", plainFront.port);
+    local.set_decompress(false);
+    auto uncompressed = local.Get("/page", {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(uncompressed);
+    EXPECT_EQ(uncompressed->get_header_value("Content-Encoding"), "");
+    EXPECT_EQ(uncompressed->body, *plainFront.page);
+    EXPECT_FALSE(uncompressed->get_header_value("ETag").empty());
 }
 
 TEST(HttpFront, StreamsHoldNoThreadAndEndWithEitherSide) {

@@ -188,10 +188,17 @@ class SmtpRelay(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertLess(time.monotonic() - started, 2, "the request waited for the relay")
             outbox = os.path.join(self.work, "outbox")
+
+            def kept():
+                # A mail is written under a hidden temporary name first, then renamed: only the
+                # renamed file counts.
+                names = os.listdir(outbox) if os.path.isdir(outbox) else []
+                return [name for name in names if name.endswith(".eml")]
+
             deadline = time.monotonic() + 30
-            while time.monotonic() < deadline and not (os.path.isdir(outbox) and os.listdir(outbox)):
+            while time.monotonic() < deadline and not kept():
                 time.sleep(0.2)
-            mails = [name for name in os.listdir(outbox) if name.endswith(".eml")]
+            mails = kept()
             self.assertEqual(len(mails), 1)
             with open(os.path.join(outbox, mails[0]), encoding="utf-8") as mail:
                 self.assertIn("/identity/reset?token=", mail.read())
