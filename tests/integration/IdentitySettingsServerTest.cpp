@@ -22,6 +22,7 @@
 #include "services/identity/HttpIdentityProvider.h"
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
+#include "support/HomeScene.h"
 #include "support/TestServer.h"
 #include "support/UiInput.h"
 #include "support/World.h"
@@ -71,10 +72,7 @@ class IdentitySettingsServer : public ::testing::Test {
     void TearDown() override { services::Services::Install({}); }
 
     void Home() {
-        world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
-        game::Singleton::Instance()->DataUser()->Data =
-            services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
-        engine::SceneManager::LoadScene("Home");
+        test::LoadHomeOfAna(world);
         world.Frames(10);
         ASSERT_TRUE(ui.Click("Ajustes (Button)"));
         world.Advance(0.5);

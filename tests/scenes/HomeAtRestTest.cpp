@@ -18,6 +18,7 @@
 #include "services/Services.h"
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
+#include "support/HomeScene.h"
 #include "support/World.h"
 
 namespace {
@@ -44,10 +45,7 @@ TEST(HomeAtRest, PaintsNothingUntilTheCountdownTurnsAndPaintsTheFrameItTurnsIn) 
     renderer->Install();
     scenes::SceneRegistry::RegisterAll();
     world.SetLocalNow(engine::DateTime::FromParts(2026, 12, 24, 20, 30, 50));
-    world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
-    game::Singleton::Instance()->DataUser()->Data =
-        services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
-    engine::SceneManager::LoadScene("Home");
+    test::LoadHomeOfAna(world);
     world.Advance(5);  // the entrance's fades and counters end
     const std::string before = Countdown();
     ASSERT_FALSE(before.empty());

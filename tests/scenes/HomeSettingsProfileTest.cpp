@@ -15,6 +15,7 @@
 #include "services/Services.h"
 #include "support/FakeAnalytics.h"
 #include "support/FakeGameBackend.h"
+#include "support/HomeScene.h"
 #include "support/UiInput.h"
 #include "support/World.h"
 
@@ -36,10 +37,7 @@ class HomeSettingsProfile : public ::testing::Test {
         backend.avatarUrl = "icono-trivo-04";
         services::Services::Install({&backend, &analytics, nullptr, nullptr});
         scenes::SceneRegistry::RegisterAll();
-        world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
-        game::Singleton::Instance()->DataUser()->Data =
-            services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
-        engine::SceneManager::LoadScene("Home");
+        test::LoadHomeOfAna(world);
         world.Frames(10);
     }
 

@@ -17,6 +17,7 @@
 #include "support/FakeGameBackend.h"
 #include "support/FakeIdentityProvider.h"
 #include "support/FakePlatformSignIn.h"
+#include "support/HomeScene.h"
 #include "support/UiInput.h"
 #include "support/World.h"
 
@@ -64,10 +65,7 @@ class IdentitySettingsScreens : public ::testing::Test {
         s.appleSignIn = &apple;
         services::Services::Install(s);
         scenes::SceneRegistry::RegisterAll();
-        world.Load([](engine::Scene&) { scenes::StartScene::BuildContext(); }, "Boot");
-        game::Singleton::Instance()->DataUser()->Data =
-            services::AccountInfo{"player-1", "Ana", "icono-trivo-04"};
-        engine::SceneManager::LoadScene("Home");
+        test::LoadHomeOfAna(world);
         world.Frames(10);
         ASSERT_TRUE(ui.Click("Ajustes (Button)"));
         world.Advance(0.5);
