@@ -7,6 +7,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/store/SqliteLogVfs.h"
+
 namespace server {
 
 namespace {
@@ -25,7 +27,7 @@ class SqliteConnection {
   public:
     explicit SqliteConnection(const std::string& path) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, SqliteLogVfs::Name()) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             db_ = nullptr;
