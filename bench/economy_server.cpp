@@ -241,7 +241,13 @@ void BM_WholeGamesLoopback(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGamesLoopback)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeGamesLoopback)
+    ->Threads(1)
+    ->Threads(16)
+    ->Threads(64)
+    ->UseRealTime()
+    ->MinWarmUpTime(3.0)
+    ->MinTime(3.0);
 
 // The floor of the same run: the same clients and requests against a bare server that answers each
 // with the bytes of a scored game's reply.
@@ -260,7 +266,7 @@ void BM_WholeGamesBareFloor(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGamesBareFloor)->Threads(64)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeGamesBareFloor)->Threads(64)->UseRealTime()->MinWarmUpTime(3.0)->MinTime(3.0);
 
 }  // namespace
 
@@ -290,7 +296,7 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
         const std::string digest = server::Sessions::Digest(token);
         std::string event = server::ServerContext::EventText({{"functionName", name}, {"argument", args}});
         context.writes().Run([&](server::Transaction& tx) {
-            const auto session = context.sessions().RequireDigest(tx, digest);
+            const auto session = context.sessions().RequireForWrite(tx, token, digest);
             server::FunctionCall c{session.playerId, session.publicId,   args, tx,
                                    context,          context.NowMillis()};
             context.RecordEventText(tx, session.playerId, "server_function_called", event);
@@ -307,6 +313,6 @@ void BM_WholeGamesInProcess(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGamesInProcess)->Threads(16)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeGamesInProcess)->Threads(16)->UseRealTime()->MinWarmUpTime(3.0)->MinTime(3.0);
 
 }  // namespace

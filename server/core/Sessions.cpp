@@ -60,6 +60,17 @@ Session Sessions::RequireDigest(Transaction& tx, const std::string& digest) {
     return Read(tx, digest, now_()).session;
 }
 
+Session Sessions::RequireForWrite(Transaction& tx, const std::string& token, const std::string& digest) {
+    const int64_t now = now_();
+    if (tx.dialect() == SqlDialect::Sqlite) {
+        if (auto held = recent_.Find(token, now)) return *std::move(held);
+    }
+    const uint64_t forgets = recent_.forgets();
+    StoredSession stored = Read(tx, digest, now);
+    recent_.Keep(token, stored.session, stored.expiresMs, now, forgets);
+    return std::move(stored.session);
+}
+
 Session Sessions::Require(const JsonRequest& request) {
     const std::string token = request.Header(kHeader);
     const int64_t now = now_();

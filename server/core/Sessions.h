@@ -33,8 +33,15 @@ class Sessions {
     // stored under that digest (401 for an unknown or expired one).
     [[nodiscard]] static std::string Digest(const std::string& token);
     [[nodiscard]] Session RequireDigest(Transaction& tx, const std::string& digest);
-    // After a player's erasure has committed: its sessions are gone from the store, so no check
-    // held in memory may answer for them.
+    // The check of a call that writes, inside its write transaction. On SQLite, whose one writer is
+    // this process, a session checked in the last few seconds answers (RecentSessions): every
+    // erasure runs here and forgets them. Processes sharing PostgreSQL erase players each other's
+    // checks cannot see, so there the store answers every time.
+    [[nodiscard]] Session RequireForWrite(Transaction& tx, const std::string& token,
+                                          const std::string& digest);
+    // When a player's erasure runs, and again once it has committed: its sessions are gone from the
+    // store, so no check held in memory may answer for them, neither for the calls that follow it in
+    // its own transaction nor for a read that began before it.
     void ForgetChecked() { recent_.ForgetAll(); }
 
   private:

@@ -13,7 +13,8 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
     http.Post("/game/CallServerFunction", [&context](JsonRequest& req) -> JsonReply {
         // Calls of many players share one transaction (group commit), run one after another: what needs
         // no data of the store is done here first, beside other calls.
-        const std::string digest = Sessions::Digest(req.Header(Sessions::kHeader));
+        const std::string token = req.Header(Sessions::kHeader);
+        const std::string digest = Sessions::Digest(token);
         std::string name;
         nlohmann::json args;
         const ServerFunction* function = nullptr;
@@ -40,7 +41,7 @@ void RegisterFunctionRoutes(ServerContext& context, HttpServer& http) {
         nlohmann::json result;
         std::vector<std::function<void()>> afterCommit;
         context.writes().Run([&](Transaction& tx) {
-            const Session session = context.sessions().RequireDigest(tx, digest);
+            const Session session = context.sessions().RequireForWrite(tx, token, digest);
             if (refused) std::rethrow_exception(refused);
             FunctionCall call{session.playerId, session.publicId, args, tx, context, context.NowMillis()};
             // Recorded first: a handler may delete its own player (and the player's events). A copy: the

@@ -184,6 +184,7 @@ nlohmann::json ResetTickets(Economy& economy, FunctionCall& call) {
 }
 
 nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
+    call.server.sessions().ForgetChecked();
     for (auto& hook : call.server.hooks().playerErasing) hook(call.tx, call.playerId, call.publicId);
     // The events that name the player go too; every other row follows the player by cascade.
     call.tx.Execute("DELETE FROM events WHERE player_id = ?", {call.playerId});

@@ -2,8 +2,11 @@
 
 #include <thread>
 
+#include "server/core/ServerContext.h"
+#include "server/core/Sessions.h"
 #include "server/game/economy/EconomyCommands.h"
 #include "server/game/economy/ResetSchedule.h"
+#include "server/http/ApiError.h"
 #include "support/EconomyServer.h"
 
 #include <map>
@@ -202,10 +205,32 @@ TEST(EconomyFunctions, BorrarCuentaLeavesNothingBehind) {
     EXPECT_EQ(s.RowsOfPlayer(rowId), 0);
     EXPECT_EQ(s.Post("/game/FetchAccountInfo", json::object(), token).status, 401);
     EXPECT_EQ(s.Post("/game/FetchLeaderboard", page, token).status, 401);
+    EXPECT_EQ(s.Call(token, "JugarTrivolta")["status"], 401);  // its writes' session was held too
     const json board = s.Board(stays, "Trivolta", 0, 7)["Leaderboard"];
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0]["DisplayName"], "Hola");
     EXPECT_EQ(board[0]["Position"], 0);
+}
+
+// Calls of one batch share its transaction: a call after an erasure in the same transaction finds
+// the player's session gone, though a write of a moment before held it.
+TEST(EconomyFunctions, ACallAfterAnErasureInItsOwnTransactionIsRefused) {
+    test::EconomyServer s;
+    const std::string token = s.SignIn("leaving", "Adiós");
+    ASSERT_EQ(s.Call(token, "JugarTrivolta"), true);
+    auto& context = s.context();
+    const std::string digest = server::Sessions::Digest(token);
+    auto tx = context.store().Begin(server::TxMode::Write);
+    const server::Session session = context.sessions().RequireForWrite(*tx, token, digest);
+    server::FunctionCall erase{session.playerId, session.publicId,   json::object(), *tx,
+                               context,          context.NowMillis()};
+    (void)context.functions().Find("BorrarCuenta")->handler(erase);
+    try {
+        (void)context.sessions().RequireForWrite(*tx, token, digest);
+        ADD_FAILURE() << "the erased player's session answered";
+    } catch (const server::ApiError& e) {
+        EXPECT_EQ(e.status(), 401);
+    }
 }
 
 }  // namespace
