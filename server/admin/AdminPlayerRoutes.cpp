@@ -1,5 +1,6 @@
 #include "server/admin/AdminAccess.h"
 #include "server/admin/AdminRoutes.h"
+#include "server/core/PlayerEvents.h"
 #include "server/core/ServerContext.h"
 #include "server/game/economy/ItemInstances.h"
 #include "server/http/ApiError.h"
@@ -66,10 +67,7 @@ void RegisterAdminPlayerRoutes(ServerContext& context, const AdminAccess& access
                              {"openedMs", row.Int(2)},
                              {"points", row.Int(3)}});
         }
-        const int64_t calls =
-            tx->QueryOne(
-                  "SELECT COUNT(*) FROM events WHERE player_id = ? AND name = 'server_function_called'", {id})
-                ->Int(0);
+        const int64_t calls = PlayerEvents::Count(*tx, id, "server_function_called");
         nlohmann::json items = nlohmann::json::array();
         for (const auto& item : ItemInstances::List(*tx, id)) items.push_back(item.ToJson(context.baseUrl()));
         nlohmann::json identities = nlohmann::json::array();

@@ -48,8 +48,7 @@ std::string ServerContext::EventText(const nlohmann::json& body) {
 
 void ServerContext::RecordEventText(Transaction& tx, int64_t playerId, std::string_view name,
                                     std::string text) const {
-    tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
-               {playerId, std::string(name), std::move(text), NowMillis()});
+    events_.Record(tx, playerId, name, std::move(text), NowMillis());
 }
 
 }  // namespace server

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/core/FunctionRegistry.h"
+#include "server/core/PlayerEvents.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -131,6 +132,7 @@ class ServerContext {
     std::unique_ptr<SignInSimulator> simulator_;
     std::unique_ptr<Counters> counters_;
     std::unique_ptr<ChangeFeed> changes_;
+    mutable PlayerEvents events_;
 };
 
 }  // namespace server

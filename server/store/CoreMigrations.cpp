@@ -72,6 +72,31 @@ const std::vector<Migration>& CoreMigrations() {
          "  item TEXT NOT NULL,"
          "  digest TEXT NOT NULL,"
          "  PRIMARY KEY (kind, item));"},
+        // SQLite: events are appended without an index by player (and so without a reference that
+        // needs one), their owners filed aside in bulk (PlayerEvents.h). PostgreSQL keeps both.
+        {5, "events: owners filed in bulk",
+         "CREATE TABLE events_filed ("
+         "  id INTEGER PRIMARY KEY,"
+         "  player_id INTEGER,"
+         "  name TEXT NOT NULL,"
+         "  body TEXT NOT NULL,"
+         "  created_ms INTEGER NOT NULL);"
+         "INSERT INTO events_filed (id, player_id, name, body, created_ms) "
+         "  SELECT id, player_id, name, body, created_ms FROM events;"
+         "DROP TABLE events;"
+         "ALTER TABLE events_filed RENAME TO events;"
+         "CREATE TABLE event_owners ("
+         "  player_id INTEGER NOT NULL,"
+         "  event_id INTEGER NOT NULL,"
+         "  PRIMARY KEY (player_id, event_id)) WITHOUT ROWID;"
+         "INSERT INTO event_owners (player_id, event_id) "
+         "  SELECT player_id, id FROM events WHERE player_id IS NOT NULL ORDER BY player_id, id;"
+         "CREATE TABLE event_owners_mark ("
+         "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+         "  last_event_id INTEGER NOT NULL);"
+         "INSERT INTO event_owners_mark (id, last_event_id) "
+         "  VALUES (1, (SELECT COALESCE(MAX(id), 0) FROM events));",
+         "SELECT 1"},
     };
     return migrations;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "server/core/FunctionRegistry.h"
+#include "server/core/PlayerEvents.h"
 #include "server/core/ServerContext.h"
 #include "server/core/ServerLog.h"
 #include "server/core/Sessions.h"
@@ -187,7 +188,7 @@ nlohmann::json BorrarCuenta(Economy& economy, FunctionCall& call) {
     call.server.sessions().ForgetChecked();
     for (auto& hook : call.server.hooks().playerErasing) hook(call.tx, call.playerId, call.publicId);
     // The events that name the player go too; every other row follows the player by cascade.
-    call.tx.Execute("DELETE FROM events WHERE player_id = ?", {call.playerId});
+    PlayerEvents::ErasePlayer(call.tx, call.playerId);
     call.tx.Execute("DELETE FROM players WHERE id = ?", {call.playerId});
     economy.statistics().ErasePlayer(call.tx, call.playerId, call.afterCommit);
     call.afterCommit.push_back([&economy, playerId = call.playerId] { economy.ProfileChanged(playerId); });
