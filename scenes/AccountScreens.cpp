@@ -372,6 +372,8 @@ void AccountScreens::SettingsRows(GameObject* card, float top) {
     auto* remove = SceneKit::Button("Eliminar Cuenta (Button)", card, {0, top - 390}, {840, 110},
                                     "Eliminar cuenta", kError.WithAlpha(0.12f), kError);
     auto* deletion = remove->gameObject()->AddComponent<game::DeleteAccountSettings>();
+    // Settings closes first, as for the terms: its card would cover the question.
+    remove->onClick.AddPersistent([] { SetPopUp(game::PopUpType::Settings, false); });
     remove->onClick.AddPersistent<&game::DeleteAccountSettings::PopUpDeleteAccount>(deletion);
 }
 

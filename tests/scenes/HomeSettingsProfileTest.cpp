@@ -2,6 +2,7 @@
 // profile icon open them, and their controls reach the preferences, the mixer and the back end.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Text.h"
@@ -83,6 +84,34 @@ TEST_F(HomeSettingsProfile, TheHeaderIconOpensTheProfileWhereNameAndIconAreChang
     ASSERT_EQ(backend.Count("SetAvatarUrl"), 1u);
     EXPECT_EQ(backend.Last("SetAvatarUrl")->args[0], "icono-trivo-02");
     EXPECT_EQ(header->IconName(), "icono-trivo-02");
+}
+
+}  // namespace
+
+namespace {
+
+// "Eliminar cuenta" closes Ajustes before asking, so that the question is not under its card and
+// its confirmation is what the click reaches.
+class HomeSettingsOnIos : public HomeSettingsProfile {
+  protected:
+    void SetUp() override {
+        engine::Application::SetPlatform(engine::RuntimePlatform::IPhonePlayer);
+        HomeSettingsProfile::SetUp();
+    }
+    void TearDown() override { engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer); }
+};
+
+TEST_F(HomeSettingsOnIos, DeletingTheAccountAsksOverHomeAndTheConfirmationCallsTheBackEnd) {
+    ASSERT_TRUE(ui.Click("Ajustes (Button)"));
+    world.Advance(0.5);
+    ASSERT_TRUE(Shown("Eliminar Cuenta (Button)"));
+    ASSERT_TRUE(ui.Click("Eliminar Cuenta (Button)"));
+    world.Advance(0.5);
+    EXPECT_FALSE(Shown("Settings"));
+    ASSERT_TRUE(Shown("DeleteAccount"));
+    ASSERT_TRUE(ui.Click("Confirmar Eliminar (Button)"));
+    world.Frames(2);
+    EXPECT_EQ(backend.Count("BorrarCuenta"), 1u);
 }
 
 }  // namespace
