@@ -7,8 +7,8 @@ void PlayerEvents::Record(Transaction& tx, int64_t playerId, std::string_view na
     tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
                {playerId, std::string(name), std::move(body), nowMs});
     // Counted in memory: a filing that a rolled-back batch undid only leaves the next one more to do.
-    if (tx.dialect() == SqlDialect::Sqlite && recorded_.fetch_add(1) % kFileEvery == kFileEvery - 1)
-        FileOwners(tx);
+    // A process files at its first event too, so what short runs before it left stays short.
+    if (tx.dialect() == SqlDialect::Sqlite && recorded_.fetch_add(1) % kFileEvery == 0) FileOwners(tx);
 }
 
 void PlayerEvents::FileOwners(Transaction& tx) {

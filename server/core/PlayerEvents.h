@@ -20,8 +20,8 @@ class PlayerEvents {
     // Events recorded between two filings.
     static constexpr int64_t kFileEvery = 4096;
 
-    // Appends an event naming the player; files the owners of the events since the last filing
-    // when enough have come, in the same transaction.
+    // Appends an event naming the player; at this object's first event and when enough have come
+    // since, files the owners of the events since the last filing, in the same transaction.
     void Record(Transaction& tx, int64_t playerId, std::string_view name, std::string body, int64_t nowMs);
     // Files the owners of every event recorded since the last filing (SQLite; nothing elsewhere).
     static void FileOwners(Transaction& tx);

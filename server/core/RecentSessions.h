@@ -6,9 +6,10 @@
 //
 // A held session is trusted for `kTrustMs` after its check and never past its own expiry. Sessions
 // end only with their player (by cascade) or by expiry: an erasure by this process forgets every
-// held session at once (`ForgetAll`) when it runs and again once it has committed, and a check read from a
-// store snapshot older than a forget is not kept. An erasure committed by another process of the same
-// database is seen once the entry's trust runs out. Bounded: a full shard is emptied. Safe from every thread.
+// held session at once (`ForgetAll`) when it runs and again once it has committed, and a check
+// read from a store snapshot older than a forget is not kept. An erasure committed by another
+// process of the same database is seen once the entry's trust runs out. Bounded: a full shard is
+// emptied. Safe from every thread.
 #include <array>
 #include <atomic>
 #include <cstdint>

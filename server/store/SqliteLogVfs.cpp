@@ -137,44 +137,46 @@ using M = sqlite3_io_methods;
 sqlite3_io_methods logMethods;
 sqlite3_io_methods databaseMethods;
 
+// Every method of the system's file, reached through this file system's own.
+sqlite3_io_methods Forwarding(const sqlite3_io_methods& real) {
+    sqlite3_io_methods methods = real;
+    methods.xRead = Pass<&M::xRead, void*, int, sqlite3_int64>;
+    methods.xWrite = Pass<&M::xWrite, const void*, int, sqlite3_int64>;
+    methods.xTruncate = Pass<&M::xTruncate, sqlite3_int64>;
+    methods.xSync = Pass<&M::xSync, int>;
+    methods.xFileSize = Pass<&M::xFileSize, sqlite3_int64*>;
+    methods.xLock = Pass<&M::xLock, int>;
+    methods.xUnlock = Pass<&M::xUnlock, int>;
+    methods.xCheckReservedLock = Pass<&M::xCheckReservedLock, int*>;
+    methods.xFileControl = Pass<&M::xFileControl, int, void*>;
+    methods.xSectorSize = Pass<&M::xSectorSize>;
+    methods.xDeviceCharacteristics = Pass<&M::xDeviceCharacteristics>;
+    if (real.iVersion >= 2) {
+        methods.xShmMap = Pass<&M::xShmMap, int, int, int, void volatile**>;
+        methods.xShmLock = Pass<&M::xShmLock, int, int, int>;
+        methods.xShmBarrier = Pass<&M::xShmBarrier>;
+        methods.xShmUnmap = Pass<&M::xShmUnmap, int>;
+    }
+    if (real.iVersion >= 3) {
+        methods.xFetch = Pass<&M::xFetch, sqlite3_int64, int, void**>;
+        methods.xUnfetch = Pass<&M::xUnfetch, sqlite3_int64, void*>;
+    }
+    return methods;
+}
+
 void BuildMethods(const sqlite3_io_methods& real) {
-    logMethods = real;
+    databaseMethods = Forwarding(real);
+    databaseMethods.xClose = DatabaseClose;
+    if (real.iVersion >= 2) databaseMethods.xShmBarrier = DatabaseShmBarrier;
+
+    logMethods = Forwarding(real);
     logMethods.xClose = LogClose;
     logMethods.xRead = FlushThen<&M::xRead, void*, int, sqlite3_int64>;
     logMethods.xWrite = LogWrite;
     logMethods.xTruncate = FlushThen<&M::xTruncate, sqlite3_int64>;
     logMethods.xSync = FlushThen<&M::xSync, int>;
     logMethods.xFileSize = FlushThen<&M::xFileSize, sqlite3_int64*>;
-    logMethods.xLock = Pass<&M::xLock, int>;
-    logMethods.xUnlock = Pass<&M::xUnlock, int>;
-    logMethods.xCheckReservedLock = Pass<&M::xCheckReservedLock, int*>;
     logMethods.xFileControl = FlushThen<&M::xFileControl, int, void*>;
-    logMethods.xSectorSize = Pass<&M::xSectorSize>;
-    logMethods.xDeviceCharacteristics = Pass<&M::xDeviceCharacteristics>;
-
-    databaseMethods = real;
-    databaseMethods.xClose = DatabaseClose;
-    databaseMethods.xRead = Pass<&M::xRead, void*, int, sqlite3_int64>;
-    databaseMethods.xWrite = Pass<&M::xWrite, const void*, int, sqlite3_int64>;
-    databaseMethods.xTruncate = Pass<&M::xTruncate, sqlite3_int64>;
-    databaseMethods.xSync = Pass<&M::xSync, int>;
-    databaseMethods.xFileSize = Pass<&M::xFileSize, sqlite3_int64*>;
-    databaseMethods.xLock = Pass<&M::xLock, int>;
-    databaseMethods.xUnlock = Pass<&M::xUnlock, int>;
-    databaseMethods.xCheckReservedLock = Pass<&M::xCheckReservedLock, int*>;
-    databaseMethods.xFileControl = Pass<&M::xFileControl, int, void*>;
-    databaseMethods.xSectorSize = Pass<&M::xSectorSize>;
-    databaseMethods.xDeviceCharacteristics = Pass<&M::xDeviceCharacteristics>;
-    if (real.iVersion >= 2) {
-        databaseMethods.xShmMap = Pass<&M::xShmMap, int, int, int, void volatile**>;
-        databaseMethods.xShmLock = Pass<&M::xShmLock, int, int, int>;
-        databaseMethods.xShmBarrier = DatabaseShmBarrier;
-        databaseMethods.xShmUnmap = Pass<&M::xShmUnmap, int>;
-    }
-    if (real.iVersion >= 3) {
-        databaseMethods.xFetch = Pass<&M::xFetch, sqlite3_int64, int, void**>;
-        databaseMethods.xUnfetch = Pass<&M::xUnfetch, sqlite3_int64, void*>;
-    }
 }
 
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
