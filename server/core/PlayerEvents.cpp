@@ -2,6 +2,11 @@
 
 namespace server {
 
+namespace {
+// Each filed event id of the owners' rows as `j.value`, beside its row `o`.
+constexpr const char* kFiledIds = "event_owners o, json_each('[' || o.event_ids || ']') j";
+}  // namespace
+
 void PlayerEvents::Record(Transaction& tx, int64_t playerId, std::string_view name, std::string body,
                           int64_t nowMs) {
     tx.Execute("INSERT INTO events (player_id, name, body, created_ms) VALUES (?, ?, ?, ?)",
@@ -17,8 +22,8 @@ void PlayerEvents::FileOwners(Transaction& tx) {
     const int64_t mark = tx.QueryOne("SELECT last_event_id FROM event_owners_mark")->Int(0);
     if (last <= mark) return;
     tx.Execute(
-        "INSERT INTO event_owners (player_id, event_id) SELECT player_id, id FROM events WHERE id > ? AND "
-        "id <= ? AND player_id IS NOT NULL ORDER BY player_id, id",
+        "INSERT INTO event_owners (player_id, first_event_id, event_ids) SELECT player_id, MIN(id), "
+        "group_concat(id) FROM events WHERE id > ? AND id <= ? AND player_id IS NOT NULL GROUP BY player_id",
         {mark, last});
     tx.Execute("UPDATE event_owners_mark SET last_event_id = ?", {last});
 }
@@ -28,7 +33,8 @@ void PlayerEvents::ErasePlayer(Transaction& tx, int64_t playerId) {
         tx.Execute("DELETE FROM events WHERE player_id = ?", {playerId});
         return;
     }
-    tx.Execute("DELETE FROM events WHERE id IN (SELECT event_id FROM event_owners WHERE player_id = ?)",
+    tx.Execute(std::string("DELETE FROM events WHERE id IN (SELECT j.value FROM ") + kFiledIds +
+                   " WHERE o.player_id = ?)",
                {playerId});
     tx.Execute(
         "DELETE FROM events WHERE id > (SELECT last_event_id FROM event_owners_mark) AND player_id = ?",
@@ -46,12 +52,11 @@ int64_t PlayerEvents::Count(Transaction& tx, int64_t playerId, const std::string
         return tx.QueryOne("SELECT COUNT(*) FROM events WHERE player_id = ? AND name = ?", {playerId, name})
             ->Int(0);
     }
-    const int64_t filed =
-        tx.QueryOne(
-              "SELECT COUNT(*) FROM event_owners o JOIN events e ON e.id = o.event_id WHERE "
-              "o.player_id = ? AND e.name = ?",
-              {playerId, name})
-            ->Int(0);
+    const int64_t filed = tx.QueryOne(std::string("SELECT COUNT(*) FROM ") + kFiledIds +
+                                          " JOIN events e ON e.id = j.value WHERE "
+                                          "o.player_id = ? AND e.name = ?",
+                                      {playerId, name})
+                              ->Int(0);
     const int64_t unfiled = tx.QueryOne(
                                   "SELECT COUNT(*) FROM events WHERE id > (SELECT last_event_id FROM "
                                   "event_owners_mark) AND player_id = ? AND name = ?",

@@ -3,9 +3,9 @@
 // and an index of events by player gave each of those inserts a page of its own to write (the
 // leaf of that player's entries): on SQLite's one writer, a fifth of a call's time. On SQLite the
 // events are therefore only appended, and their owners are filed in bulk into `event_owners`, a
-// few thousand at a time in player order, where one page takes many; the events past the filing
-// mark, a short range of the newest rows, are read directly. PostgreSQL, which writes beside its
-// other transactions, keeps its index on the events table. Safe from every thread.
+// few thousand events at a time, one row per player and filing that lists the player's event ids;
+// the events past the filing mark, a short range of the newest rows, are read directly. PostgreSQL, which
+// writes beside its other transactions, keeps its index on the events table. Safe from every thread.
 #include <atomic>
 #include <cstdint>
 #include <string>
